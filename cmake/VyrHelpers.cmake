@@ -1,0 +1,41 @@
+# Adds every child folder of DIR that holds a CMakeLists.txt, so that each subsystem
+# keeps its own build file.
+function(vyr_add_children dir)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${dir}
+       ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${child}/CMakeLists.txt)
+      add_subdirectory(${dir}/${child})
+    endif()
+  endforeach()
+endfunction()
+
+# vyr_test(NAME SOURCES... LIBS lib...) builds one GoogleTest program and registers its
+# tests with ctest, headless.
+function(vyr_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  target_compile_definitions(${name} PRIVATE
+    VYR_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VYR_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+include(GoogleTest)
+
+# vyr_fuzz(NAME SOURCES... LIBS lib... [SECONDS n]) builds a fuzz target (a file that defines
+# LLVMFuzzerTestOneInput) with our own driver: it feeds the seed corpus in fuzz/NAME/corpus (if any)
+# and then random and mutated inputs for a bounded time, and runs as a ctest test.
+function(vyr_fuzz name)
+  cmake_parse_arguments(F "" "SECONDS" "SOURCES;LIBS" ${ARGN})
+  if(NOT F_SECONDS)
+    set(F_SECONDS 20)
+  endif()
+  add_executable(fuzz_${name} ${F_SOURCES} ${F_UNPARSED_ARGUMENTS} ${PROJECT_SOURCE_DIR}/fuzz/driver.cpp)
+  target_link_libraries(fuzz_${name} PRIVATE ${F_LIBS} Threads::Threads)
+  add_test(NAME fuzz_${name}
+           COMMAND fuzz_${name} --seconds ${F_SECONDS} --corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus)
+  set_tests_properties(fuzz_${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+endfunction()

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the benchmarks need.
+# As root it runs apt-get; otherwise it prints the one line to run and fails.
+set -euo pipefail
+
+VYR_PACKAGES_BUILD=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev fonts-dejavu-core)
+VYR_PACKAGES_TEST=(libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev python3 python3-dbf
+                   libswe-dev swe-standard-data libnova-dev xvfb xauth)
+
+vyr_need() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null 2>&1 ||
+      { apt-get update >/dev/null && apt-get install -y --no-install-recommends "${missing[@]}"; }
+  else
+    echo "Missing packages. Run as root:"
+    echo "  apt-get install ${missing[*]}"
+    exit 1
+  fi
+}
