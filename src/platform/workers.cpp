@@ -1,0 +1,10 @@
+#include "platform/workers.h"
+
+namespace vyr {
+
+WorkerQueues& workerQueues() {
+  static WorkerQueues queues;
+  return queues;
+}
+
+}  // namespace vyr
