@@ -1,0 +1,27 @@
+#include "ephem/charttime.h"
+
+#include "ephem/timescales.h"
+#include "platform/critsec.h"
+
+namespace vyr::ephem {
+
+namespace {
+ChartTime gChartTime;  // guarded by the process critical section
+}  // namespace
+
+void WriteChartTime(const ChartTime& time) {
+  vyr::CriticalSection guard;
+  gChartTime = time;
+}
+
+ChartTime ReadChartTime() {
+  vyr::CriticalSection guard;
+  return gChartTime;
+}
+
+double ChartTimeJulianDateUt(const ChartTime& time) {
+  return JulianDateFromCalendar(time.year, time.month, static_cast<double>(time.day)) +
+         time.utSeconds / 86400.0;
+}
+
+}  // namespace vyr::ephem

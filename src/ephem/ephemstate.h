@@ -1,0 +1,49 @@
+// The working state of one ephemeris computation: the instant, the one-entry caches of
+// obliquity, nutation and Earth velocity, the Earth's position and the last results.
+//
+// There is no hidden static anywhere in the ephemeris: whoever computes (the plot thread,
+// a tool, a test) owns an EphemerisState and passes it by reference. The caches make
+// consecutive calls for the same date cheap; a fresh state simply starts cold. The
+// planetary theories keep their orbit records and mean anomalies in an object of their
+// own, passed beside this one.
+#pragma once
+
+#include "ephem/nutation1980.h"
+#include "ephem/obliquity.h"
+#include "ephem/timescales.h"
+#include "ephem/vector.h"
+
+namespace vyr::ephem {
+
+// The Earth's heliocentric velocity (J2000.0 equatorial, au per day) and the TDT it was
+// computed for; -1 before the first computation.
+struct EarthVelocityCache {
+  double date = -1.0;
+  Vec3 velocityAuPerDay;
+};
+
+// Distances and angle cosines of the triangle Sun, Earth, body from the last planet
+// reduction: p = body - Earth, q = heliocentric body, e = heliocentric Earth.
+struct PlanetAngles {
+  double earthBodyAu = 0.0;  // EO = |p|
+  double sunBodyAu = 0.0;    // SO = |q|
+  double sunEarthAu = 0.0;   // SE = |e|
+  double cosPhase = 0.0;     // cos i = p.q / (EO SO), the phase angle at the body
+  double cosEarth = 0.0;     // cos e' = e.p / (SE EO), minus the cosine of the elongation
+  double cosSun = 0.0;       // cos s = q.e / (SO SE), the angle at the Sun
+};
+
+struct EphemerisState {
+  EphemerisTime time;
+  ObliquityState obliquity;
+  NutationAngles nutation;
+  EarthPosition earth;
+  EarthVelocityCache earthVelocity;
+  PlanetAngles planetAngles;
+  ChartPlace place;
+  // The Moon's phase value from its last reduction, 0 <= value < 8: (elongation from the
+  // Sun + 180 degrees) / 45, so 0 is full Moon and 4 is new Moon.
+  float moonPhaseValue = 0.0f;
+};
+
+}  // namespace vyr::ephem
