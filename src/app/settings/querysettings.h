@@ -1,0 +1,33 @@
+// The database query's settings, stored as the 41 bytes of profile key "Query":
+//   offset 0   9 x int16  sequence switches (Name 1, Name 2, Constellation, Right Ascension,
+//                         Object Type, Observed Object, Observed Date, Observed Messier,
+//                         Observed Herschel); one of them on
+//   offset 18  19 bytes   search argument, NUL-terminated
+//   offset 37  int32      search limit, 1 to 256
+// Integers little-endian.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace vyr::app {
+
+inline constexpr std::size_t kQuerySequenceCount = 9;
+inline constexpr std::size_t kQuerySearchBytes = 19;  // 18 characters and the NUL
+inline constexpr std::size_t kQuerySettingsBytes = 41;
+
+struct QuerySettings {
+  std::array<std::int16_t, kQuerySequenceCount> sequence{1, 0, 0, 0, 0, 0, 0, 0, 0};
+  std::string searchArgument = "Noctaryn";  // at most 18 characters
+  std::int32_t searchLimit = 1;
+
+  bool operator==(const QuerySettings&) const = default;
+};
+
+std::array<std::uint8_t, kQuerySettingsBytes> encodeQuerySettings(const QuerySettings& q);
+// The search argument ends at its first NUL or after 18 characters, whichever comes first.
+QuerySettings decodeQuerySettings(const std::uint8_t* bytes);
+
+}  // namespace vyr::app

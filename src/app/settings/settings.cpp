@@ -1,0 +1,308 @@
+#include "app/settings/settings.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+
+#include "platform/messagebox.h"
+
+namespace vyr::app {
+namespace {
+
+std::unique_ptr<Profile>& profileSlot() {
+  static std::unique_ptr<Profile> profile;
+  return profile;
+}
+
+void say(const char* line) {
+  std::fputs(line, stdout);
+  std::fflush(stdout);
+}
+
+std::optional<std::int32_t> readInt32(const Profile& profile, const char* key) {
+  std::uint8_t bytes[4];
+  if (!profile.readData(kProfileApp, key, bytes, sizeof bytes)) return std::nullopt;
+  const std::uint32_t v = std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
+                          std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24;
+  return static_cast<std::int32_t>(v);
+}
+
+bool writeInt32(const char* key, std::int32_t value) {
+  Profile* profile = settingsProfile();
+  if (!profile) return false;
+  const auto v = static_cast<std::uint32_t>(value);
+  const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                                 static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
+  return profile->writeData(kProfileApp, key, bytes, sizeof bytes);
+}
+
+bool writeString(const char* key, const std::string& value) {
+  Profile* profile = settingsProfile();
+  return profile && profile->writeString(kProfileApp, key, value);
+}
+
+bool writeBytes(const char* key, const std::uint8_t* data, std::size_t size) {
+  Profile* profile = settingsProfile();
+  return profile && profile->writeData(kProfileApp, key, data, size);
+}
+
+void readFilter(const Profile& profile, const char* key, FilterRecord& out) {
+  out = defaultFilterRecord();
+  std::uint8_t bytes[kFilterRecordBytes];
+  if (profile.readData(kProfileApp, key, bytes, sizeof bytes)) {
+    FilterRecord read = defaultFilterRecord();
+    if (decodeFilterRecord(bytes, read)) out = read;
+  }
+}
+
+bool writeFilter(const char* key, const FilterRecord& filter, const char* failure) {
+  const auto bytes = encodeFilterRecord(filter);
+  if (writeBytes(key, bytes.data(), bytes.size())) return true;
+  say(failure);
+  return false;
+}
+
+}  // namespace
+
+Settings& settings() {
+  static Settings s;
+  return s;
+}
+
+Profile* settingsProfile() { return profileSlot().get(); }
+
+std::string programDirectoryFrom(const char* argv0) {
+  const std::string path = argv0 ? argv0 : "";
+  const auto slash = path.rfind('/');
+  if (slash != std::string::npos) return path.substr(0, slash + 1);
+  char buffer[4096];
+  if (::getcwd(buffer, sizeof buffer)) {
+    std::string cwd = buffer;
+    if (cwd.empty() || cwd.back() != '/') cwd += '/';
+    return cwd;
+  }
+  return "./";
+}
+
+void applyTimeZone(const std::string& timeZoneText) {
+  ::setenv("TZ", timeZoneText.c_str(), 1);
+  ::tzset();
+}
+
+int readSettings(Settings& out, const char* argv0, const std::string& profilePath) {
+  profileSlot().reset();
+  out = Settings{};
+
+  // Derived paths. They are kept whole even past 80 characters: a cut path would name
+  // another file.
+  out.programDirectory = programDirectoryFrom(argv0);
+  out.catalogueIndexPath = out.programDirectory + kCatalogueIndexName;
+  out.helpFilePath = out.programDirectory + kHelpFileName;
+  const std::string defaultObjects = out.programDirectory + kDefaultObjectTable;
+  const std::string defaultLog = out.programDirectory + kDefaultLogTable;
+  const std::string defaultImages = out.programDirectory + kDefaultImageDirectory;
+
+  std::unique_ptr<Profile> opened = Profile::open(profilePath);
+  if (!opened) {
+    say("Unable to open file vyrlume.ini\n");
+    return 1;
+  }
+  const Profile& profile = *opened;
+  profileSlot() = std::move(opened);
+
+  if (const auto flags = readInt32(profile, "MinMaxFrame")) {
+    out.minMaxFrame = static_cast<std::uint32_t>(*flags);
+  } else {
+    say("Unable to read MinMaxFrame parameter\n");
+    out.minMaxFrame = 0;
+  }
+
+  const auto setup = profile.readString(kProfileApp, "Setup", 1);
+  if (!setup) {
+    say("Unable to read Setup parameter\n");
+    return 1;
+  }
+  out.setupFlag = *setup;
+
+  out.objectTablePath = profile.readString(kProfileApp, "VyrData", kMaxPathChars).value_or(defaultObjects);
+  out.logTablePath = profile.readString(kProfileApp, "VyrLogf", kMaxPathChars).value_or(defaultLog);
+  out.imageDirectory = profile.readString(kProfileApp, "VyrView", kMaxPathChars).value_or(defaultImages);
+
+  const auto lat = profile.readString(kProfileApp, "Lat", kLatitudeChars);
+  if (!lat) {
+    say("Unable to read Lat parameter\n");
+    return 1;
+  }
+  out.site.latitudeText = *lat;
+  out.site.latitude = parseLatitudeText(*lat);
+
+  const auto lon = profile.readString(kProfileApp, "Lon", kLongitudeChars);
+  if (!lon) {
+    say("Unable to read Lon parameter\n");
+    return 1;
+  }
+  out.site.longitudeText = *lon;
+  out.site.longitude = parseLongitudeText(*lon);
+
+  const auto tz = profile.readString(kProfileApp, "TZ", kTimeZoneChars);
+  if (!tz) {
+    say("Unable to read TZ parameter\n");
+    return 1;
+  }
+  out.site.timeZoneText = *tz;
+  applyTimeZone(*tz);
+
+  const auto com = profile.readString(kProfileApp, "Com", kPortChars);
+  if (!com) {
+    say("Unable to read Com parameter\n");
+    return 1;
+  }
+  out.site.telescopePort = *com;
+
+  // A field of zero or fewer degrees cannot be drawn (every projection divides by it), so
+  // such a value counts as unreadable.
+  const auto zoom = readInt32(profile, "Zoom");
+  if (!zoom || *zoom <= 0) {
+    say("Unable to read Zoom parameter\n");
+    return 1;
+  }
+  out.zoomDegrees = *zoom;
+
+  // A negative buffer count cannot be allocated: unreadable as well.
+  const auto objects = readInt32(profile, "Objects");
+  if (!objects || *objects < 0) {
+    say("Unable to read Objects parameter\n");
+    return 1;
+  }
+  out.objectBuffers = *objects;
+
+  std::uint8_t display[kDisplaySwitchesBytes];
+  if (profile.readData(kProfileApp, "Display", display, sizeof display)) {
+    out.display = decodeDisplaySwitches(display);
+  }
+  std::uint8_t query[kQuerySettingsBytes];
+  if (profile.readData(kProfileApp, "Query", query, sizeof query)) {
+    out.query = decodeQuerySettings(query);
+  }
+  readFilter(profile, "LoadFilter", out.loadFilter);
+  readFilter(profile, "DisplayFilter", out.displayFilter);
+  readFilter(profile, "QueryFilter", out.queryFilter);
+  return 0;
+}
+
+bool closeSettingsProfile() {
+  std::unique_ptr<Profile> profile = std::move(profileSlot());
+  return profile && profile->close();
+}
+
+// Derived constants are computed by the caller after a successful read (start-up step 3);
+// they stay as read until the next start even when the Location dialog changes the texts.
+
+bool writeMinMaxFrame(std::uint32_t flags) {
+  settings().minMaxFrame = flags;
+  return writeInt32("MinMaxFrame", static_cast<std::int32_t>(flags));
+}
+
+bool writeZoom(std::int32_t zoomDegrees) {
+  settings().zoomDegrees = zoomDegrees;
+  if (writeInt32("Zoom", zoomDegrees)) return true;
+  say("Unable to write Zoom parameter\n");
+  return false;
+}
+
+bool writeObjects(std::int32_t buffers) {
+  settings().objectBuffers = buffers;
+  if (writeInt32("Objects", buffers)) return true;
+  errorBox("Unable to write Objects parameter");
+  return false;
+}
+
+bool writeDisplay(const DisplaySwitches& display) {
+  settings().display = display;
+  const auto bytes = encodeDisplaySwitches(display);
+  if (writeBytes("Display", bytes.data(), bytes.size())) return true;
+  say("Unable to write Display parameter\n");
+  return false;
+}
+
+bool writeQuery(const QuerySettings& query) {
+  settings().query = query;
+  const auto bytes = encodeQuerySettings(query);
+  if (writeBytes("Query", bytes.data(), bytes.size())) return true;
+  say("Unable to write Query parameter\n");
+  return false;
+}
+
+bool writeLoadFilter(const FilterRecord& filter) {
+  settings().loadFilter = filter;
+  return writeFilter("LoadFilter", filter, "Unable to write LoadFilter parameter\n");
+}
+
+bool writeDisplayFilter(const FilterRecord& filter) {
+  settings().displayFilter = filter;
+  return writeFilter("DisplayFilter", filter, "Unable to write DisplayFilter parameter\n");
+}
+
+bool writeQueryFilter(const FilterRecord& filter) {
+  settings().queryFilter = filter;
+  return writeFilter("QueryFilter", filter, "Unable to write QueryFilter parameter\n");
+}
+
+bool writeLocation(const std::string& timeZoneText, const std::string& latitudeText,
+                   const std::string& longitudeText, const std::string& port) {
+  ObserverSite& site = settings().site;
+  bool all = true;
+  site.timeZoneText = timeZoneText.substr(0, kTimeZoneChars);
+  if (!writeString("TZ", site.timeZoneText)) {
+    errorBox("Unable to write TZ parameter");
+    all = false;
+  }
+  site.latitudeText = latitudeText.substr(0, kLatitudeChars);
+  if (!writeString("Lat", site.latitudeText)) {
+    errorBox("Unable to write Lat parameter");
+    all = false;
+  }
+  site.longitudeText = longitudeText.substr(0, kLongitudeChars);
+  if (!writeString("Lon", site.longitudeText)) {
+    errorBox("Unable to write Lon parameter");
+    all = false;
+  }
+  site.telescopePort = port.substr(0, kPortChars);
+  if (!writeString("Com", site.telescopePort)) {
+    errorBox("Unable to write Com parameter");
+    all = false;
+  }
+  settings().setupFlag = "N";
+  if (!writeString("Setup", "N")) {
+    errorBox("Unable to write Setup parameter\n");
+    all = false;
+  }
+  return all;
+}
+
+bool writeFilenames(const std::string& objectTable, const std::string& logTable,
+                    const std::string& imageDirectory) {
+  Settings& s = settings();
+  bool all = true;
+  s.objectTablePath = objectTable.substr(0, kMaxPathChars);
+  if (!writeString("VyrData", s.objectTablePath)) {
+    errorBox("Unable to write VyrData parameter");
+    all = false;
+  }
+  s.logTablePath = logTable.substr(0, kMaxPathChars);
+  if (!writeString("VyrLogf", s.logTablePath)) {
+    errorBox("Unable to write VyrLogf parameter");
+    all = false;
+  }
+  s.imageDirectory = imageDirectory.substr(0, kMaxPathChars);
+  if (!writeString("VyrView", s.imageDirectory)) {
+    errorBox("Unable to write VyrView parameter");
+    all = false;
+  }
+  return all;
+}
+
+}  // namespace vyr::app

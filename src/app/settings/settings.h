@@ -1,0 +1,101 @@
+// The program's settings: the records read once at start from the private profile
+// "VYRLUME.INI" (application "Vyrlume"), the derived file paths, and the writers that save
+// single keys back as dialogs and commands change them.
+//
+//   vyr::app::Settings& s = vyr::app::settings();
+//   if (vyr::app::readSettings(s, argv[0]) != 0) { /* message already on stdout */ }
+//
+// Thread: read on the main thread before any worker exists; written later on the main thread
+// only. Workers read the in-memory values without a lock (the fields they read are fixed after
+// start or are copied into ViewState).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/settings/displayswitches.h"
+#include "app/settings/observersite.h"
+#include "app/settings/querysettings.h"
+#include "app/settings/filterrecord.h"
+#include "platform/profile.h"
+
+namespace vyr::app {
+
+inline constexpr const char* kProfileFileName = "VYRLUME.INI";
+inline constexpr const char* kProfileApp = "Vyrlume";
+// Every path is held in an 81-byte buffer by the original layout: at most 80 characters.
+inline constexpr std::size_t kMaxPathChars = 80;
+
+inline constexpr const char* kDefaultObjectTable = "VyrData.dbf";
+inline constexpr const char* kDefaultLogTable = "VyrLogf.dbf";
+inline constexpr const char* kDefaultImageDirectory = "Images/";
+inline constexpr const char* kCatalogueIndexName = "vyrlume.ndx";
+inline constexpr const char* kHelpFileName = "Vyrlume.Hlp";
+
+struct Settings {
+  std::string programDirectory;    // ends with "/"
+  std::string catalogueIndexPath;  // programDirectory + "vyrlume.ndx"
+  std::string helpFilePath;        // programDirectory + "Vyrlume.Hlp"
+
+  std::uint32_t minMaxFrame = 0;  // "MinMaxFrame": the frame's last minimize/maximize flags
+  std::string setupFlag;          // "Setup": "N" once a location has been saved
+  std::string objectTablePath;    // "VyrData"
+  std::string logTablePath;       // "VyrLogf"
+  std::string imageDirectory;     // "VyrView"
+  ObserverSite site;              // "Lat", "Lon", "TZ", "Com" and the derived constants
+  std::int32_t zoomDegrees = 0;   // "Zoom": the chart's horizontal field in whole degrees
+  std::int32_t objectBuffers = 0; // "Objects": catalogue buffers to allocate (Vdat_max)
+  DisplaySwitches display;        // "Display"
+  QuerySettings query;            // "Query"
+  FilterRecord loadFilter;    // "LoadFilter"
+  FilterRecord displayFilter; // "DisplayFilter"
+  FilterRecord queryFilter;   // "QueryFilter"
+
+  bool firstRun() const { return setupFlag != "N"; }
+};
+
+// The program-wide settings record and its open profile.
+Settings& settings();
+// Null until readSettings has opened the profile, and again after closeSettingsProfile.
+Profile* settingsProfile();
+
+// The directory part of the program's path as invoked: everything up to and including the
+// last "/". A path without "/" gives the current directory (with a trailing "/"), or "./"
+// when even that cannot be had.
+std::string programDirectoryFrom(const char* argv0);
+
+// Reads every setting in the fixed order: derived paths, then the profile file at
+// profilePath, then its keys. Returns 0 on success; 1 when the profile cannot be opened or a
+// mandatory key is missing, after writing that key's message to standard output. Also sets
+// TZ for the process. The profile stays open (settingsProfile()) until closeSettingsProfile.
+int readSettings(Settings& out, const char* argv0, const std::string& profilePath = kProfileFileName);
+
+// Closes the profile opened by readSettings. False when closing failed (or none was open).
+bool closeSettingsProfile();
+
+// Applies a time-zone text ("CST+06CDT") to the process: TZ in the environment and tzset().
+void applyTimeZone(const std::string& timeZoneText);
+
+// Writers of single keys (main thread). Each writes the in-memory value first, then the key;
+// a failure is reported as the program always has: an error box for the setup keys, a line
+// on standard output for the view keys. Return whether the key was written.
+bool writeMinMaxFrame(std::uint32_t flags);             // failure ignored
+bool writeZoom(std::int32_t zoomDegrees);               // "Unable to write Zoom parameter\n"
+bool writeObjects(std::int32_t buffers);                // box "Unable to write Objects parameter"
+bool writeDisplay(const DisplaySwitches& display);      // "Unable to write Display parameter\n"
+bool writeQuery(const QuerySettings& query);            // "Unable to write Query parameter\n"
+bool writeLoadFilter(const FilterRecord& filter);   // "Unable to write LoadFilter parameter\n"
+bool writeDisplayFilter(const FilterRecord& filter);
+bool writeQueryFilter(const FilterRecord& filter);
+// The Location keys in the dialog's order: TZ, Lat, Lon, Com, then Setup := "N". Each failure
+// shows its own box and the sequence goes on. True when all five were written.
+bool writeLocation(const std::string& timeZoneText, const std::string& latitudeText,
+                   const std::string& longitudeText, const std::string& port);
+// "VyrData", "VyrLogf", "VyrView" in turn; each failure its own box.
+bool writeFilenames(const std::string& objectTable, const std::string& logTable,
+                    const std::string& imageDirectory);
+
+}  // namespace vyr::app
