@@ -205,6 +205,7 @@ void StoreChartPlace(ChartPlace& place, double raRad, double decRad) {
 
 void TopocentricPlace(EphemerisState& state, const SiteConstants& site, PolarPosition place,
                       double jdUt) {
+  state.apparentGeocentric = place;
   const double theta =
       SiderealTime(jdUt, site.eastLongitudeDeg, state.time.tdt, state.nutation, state.obliquity) *
       kDegToRad / 240.0;
@@ -227,7 +228,10 @@ void TopocentricPlace(EphemerisState& state, const SiteConstants& site, PolarPos
   const double sinDec = sa * sphi + ca * std::cos(azimuth) * cphi;
   const double hourAngle =
       QuadrantAngle(sa * cphi - ca * std::cos(azimuth) * sphi, -ca * std::sin(azimuth));
-  StoreChartPlace(state.place, theta - hourAngle, SafeAsin(sinDec));
+  const double raOut = ReduceRadians(theta - hourAngle);
+  const double decOut = SafeAsin(sinDec);
+  state.topocentric = {raOut, decOut, place.radiusAu};
+  StoreChartPlace(state.place, theta - hourAngle, decOut);
 }
 
 }  // namespace vyr::ephem

@@ -41,6 +41,12 @@ struct EphemerisState {
   EarthVelocityCache earthVelocity;
   PlanetAngles planetAngles;
   ChartPlace place;
+  // The input of the last topocentric stage: apparent geocentric right ascension and
+  // declination of date (radians) and the true geocentric distance (au).
+  PolarPosition apparentGeocentric;
+  // The output of the last topocentric stage in full precision (radians; radius unused),
+  // before it is rounded into `place`.
+  PolarPosition topocentric;
   // The Moon's phase value from its last reduction, 0 <= value < 8: (elongation from the
   // Sun + 180 degrees) / 45, so 0 is full Moon and 4 is new Moon.
   float moonPhaseValue = 0.0f;

@@ -11,4 +11,8 @@ struct SiteConstants {
   double geocentricDistance = 1.0;      // in Earth equatorial radii
 };
 
+// The site constants of a geodetic latitude (degrees, north positive) and a longitude in
+// the profile's sense (degrees, west positive), on the WGS 84 ellipsoid at sea level.
+SiteConstants MakeSiteConstants(double latitudeDeg, double westLongitudeDeg);
+
 }  // namespace vyr::ephem
