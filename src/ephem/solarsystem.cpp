@@ -1,0 +1,130 @@
+#include "ephem/solarsystem.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "ephem/apparent.h"
+// The Moon's reduction: void ReduceMoon(EphemerisState&, const SiteConstants&) writes
+// state.place (through TopocentricPlace) and state.moonPhaseValue.
+#if __has_include("ephem/moon.h")
+#include "ephem/moon.h"
+#define VYR_EPHEM_HAVE_MOON 1
+#endif
+#include "ephem/timescales.h"
+
+namespace vyr::ephem {
+
+namespace {
+
+// Binds one orbit record of the context to the PositionSource the reduction asks.
+struct RecordPosition {
+  EphemerisContext& context;
+  OrbitRecord& record;
+  void operator()(double jdTdt, Vec3& rect, PolarPosition& polar) const {
+    HeliocentricPosition(jdTdt, record, context.theory.state, context.state.obliquity, rect, polar);
+  }
+};
+
+bool RecordOf(SolarSystemBody body, Body& out) {
+  switch (body) {
+    case SolarSystemBody::kMercury: out = Body::Mercury; return true;
+    case SolarSystemBody::kVenus: out = Body::Venus; return true;
+    case SolarSystemBody::kMars: out = Body::Mars; return true;
+    case SolarSystemBody::kJupiter: out = Body::Jupiter; return true;
+    case SolarSystemBody::kSaturn: out = Body::Saturn; return true;
+    case SolarSystemBody::kUranus: out = Body::Uranus; return true;
+    case SolarSystemBody::kNeptune: out = Body::Neptune; return true;
+    case SolarSystemBody::kPluto: out = Body::Pluto; return true;
+    case SolarSystemBody::kComet: out = Body::Comet; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+SolarSystemBody SolarSystemBodyFromName(std::string_view name) {
+  for (const SolarSystemName& row : kSolarSystemNames) {
+    const std::size_t n = static_cast<std::size_t>(row.compared);
+    if (name.size() >= n && std::memcmp(name.data(), row.prefix, n) == 0) return row.body;
+  }
+  return SolarSystemBody::kNone;
+}
+
+const char* SolarSystemBodyName(SolarSystemBody body) {
+  for (const SolarSystemName& row : kSolarSystemNames)
+    if (row.body == body) return row.prefix;
+  return "";
+}
+
+int MoonPhaseIndex(float moonPhaseValue) {
+  if (!(moonPhaseValue >= 0.0f)) return 5;  // NaN or negative: treat as full Moon
+  if (!(moonPhaseValue < 8.0f)) moonPhaseValue = 0.0f;
+  int index = static_cast<int>(moonPhaseValue + 5.0f);
+  if (index > 7) index -= 8;
+  return index;
+}
+
+SolarSystemUpdate ComputeSolarSystemBody(EphemerisContext& context, SolarSystemBody body,
+                                         const SiteConstants& site) {
+  SolarSystemUpdate result;
+  result.body = body;
+  if (body == SolarSystemBody::kNone || body == SolarSystemBody::kEarth) return result;
+
+  EphemerisState& state = context.state;
+  const double t = state.time.tdt;
+  OrbitRecord& earthRecord = context.theory.record(Body::Earth);
+  RecordPosition earth{context, earthRecord};
+  const PositionSource earthSource(earth);
+
+  // The Earth first, always: the reduction and the inner planets' terms depend on it.
+  earth(t, state.earth.rect, state.earth.polar);
+
+  Body recordBody;
+  if (body == SolarSystemBody::kSun) {
+    ReduceSun(state, site, earthSource);
+    state.place.magnitude = kSunMagnitude;
+  } else if (body == SolarSystemBody::kMoon) {
+#ifdef VYR_EPHEM_HAVE_MOON
+    ReduceMoon(state, site);
+#else
+    state.place.valid = false;
+#endif
+    state.place.magnitude = kMoonMagnitude;
+    result.moonPhaseValue = state.moonPhaseValue;
+    result.moonPhaseIndex = MoonPhaseIndex(state.moonPhaseValue);
+  } else if (RecordOf(body, recordBody)) {
+    RecordPosition planet{context, context.theory.record(recordBody)};
+    const PositionSource planetSource(planet);
+    Vec3 q;
+    PolarPosition polar;
+    planet(t, q, polar);
+    ReducePlanet(state, site, planetSource, earthSource, planet.record.magnitude, q);
+  }
+
+  result.place = state.place;
+  result.status = state.place.valid ? SolarSystemStatus::kComputed : SolarSystemStatus::kInvalid;
+  return result;
+}
+
+SolarSystemUpdate UpdateSolarSystemBodyAt(EphemerisContext& context, std::string_view name,
+                                          const ChartTime& time, const SiteConstants& site) {
+  SolarSystemUpdate result;
+  if (name.substr(0, 5) == "Earth") {
+    result.body = SolarSystemBody::kEarth;
+    return result;
+  }
+  SetEphemerisTime(context.state.time, ChartTimeJulianDateUt(time));
+  return ComputeSolarSystemBody(context, SolarSystemBodyFromName(name), site);
+}
+
+SolarSystemUpdate UpdateSolarSystemBody(EphemerisContext& context, std::string_view name,
+                                        const SiteConstants& site) {
+  if (name.substr(0, 5) == "Earth") {
+    SolarSystemUpdate result;
+    result.body = SolarSystemBody::kEarth;
+    return result;  // the critical section is not entered for the Earth
+  }
+  return UpdateSolarSystemBodyAt(context, name, ReadChartTime(), site);
+}
+
+}  // namespace vyr::ephem

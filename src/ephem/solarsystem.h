@@ -1,0 +1,116 @@
+// The solar-system bodies of the chart: which body a catalogue name stands for, and the
+// topocentric apparent place, magnitude and Moon phase of that body for the chart's time.
+//
+// The chart's UpdateSolarSystemObject is a thin wrapper over UpdateSolarSystemBody:
+//
+//   // plot thread, once per solar-system object of a redraw
+//   const vyr::ephem::SolarSystemUpdate u =
+//       vyr::ephem::UpdateSolarSystemBody(context, object.name, site);
+//   if (u.status == vyr::ephem::SolarSystemStatus::kComputed) {
+//     object.ra = u.place.raHours; object.dec = u.place.decDegrees; object.mag = u.place.magnitude;
+//     if (u.body == vyr::ephem::SolarSystemBody::kMoon) view.moonPhaseIndex = u.moonPhaseIndex;
+//   }
+//   // kSkipped (Earth, unknown names) and kInvalid (no finite place) leave the object alone.
+//
+// Runs on the thread that owns the EphemerisContext (the plot thread); only the read of
+// the chart time takes the process critical section.
+#pragma once
+
+#include <string_view>
+
+#include "ephem/charttime.h"
+#include "ephem/ephemstate.h"
+#include "ephem/heliocentric.h"
+#include "ephem/site.h"
+
+namespace vyr::ephem {
+
+// Everything one computing thread needs: the reduction state with its caches and the
+// planetary theories' records. The program keeps one for the plot thread; tools and tests
+// make their own. Start with a fresh one (or keep one) — nothing else is shared.
+struct EphemerisContext {
+  EphemerisState state;
+  PlanetTheory theory;
+};
+
+enum class SolarSystemBody {
+  kNone,  // the name matches no row: the object keeps its stored values
+  kEarth,  // the object is never changed
+  kSun,
+  kMercury,
+  kVenus,
+  kMoon,
+  kMars,
+  kJupiter,
+  kSaturn,
+  kUranus,
+  kNeptune,
+  kPluto,
+  kComet,
+};
+
+// One row of the name table: the first `compared` characters of a catalogue name are
+// compared byte for byte, case-sensitively, with the prefix.
+struct SolarSystemName {
+  const char* prefix;
+  int compared;
+  SolarSystemBody body;
+};
+
+// The name table in the order the rows are tried (the first match wins). "Comet" is
+// compared on its first four characters only, so "Comet West" is the stored comet.
+inline constexpr SolarSystemName kSolarSystemNames[] = {
+    {"Earth", 5, SolarSystemBody::kEarth},     {"Sun", 3, SolarSystemBody::kSun},
+    {"Mercury", 7, SolarSystemBody::kMercury}, {"Venus", 5, SolarSystemBody::kVenus},
+    {"Moon", 4, SolarSystemBody::kMoon},       {"Mars", 4, SolarSystemBody::kMars},
+    {"Jupiter", 7, SolarSystemBody::kJupiter}, {"Saturn", 6, SolarSystemBody::kSaturn},
+    {"Uranus", 6, SolarSystemBody::kUranus},   {"Neptune", 7, SolarSystemBody::kNeptune},
+    {"Pluto", 5, SolarSystemBody::kPluto},     {"Comet", 4, SolarSystemBody::kComet},
+};
+
+// The body a catalogue name stands for (kNone when no row matches).
+SolarSystemBody SolarSystemBodyFromName(std::string_view name);
+
+// The name the tool prints for a body ("Sun", "Mercury", ... "Comet").
+const char* SolarSystemBodyName(SolarSystemBody body);
+
+// Magnitudes the chart uses for the two bodies without a magnitude formula.
+inline constexpr float kSunMagnitude = -27.0f;
+inline constexpr float kMoonMagnitude = -10.0f;
+
+// The Moon's phase symbol index 0..7 from its phase value 0 <= v < 8: the integer part
+// of v + 5, less 8 above 7 (full Moon 0 -> 5, new Moon 4 -> 1). Out-of-range or NaN
+// values give the nearest sensible index (NaN gives 5, the full disc).
+int MoonPhaseIndex(float moonPhaseValue);
+
+enum class SolarSystemStatus {
+  kSkipped,   // Earth, or a name without a row: leave the object as it is
+  kComputed,  // place holds finite values to store in the object
+  kInvalid,   // the computation gave no finite place (damaged elements, absurd date)
+};
+
+struct SolarSystemUpdate {
+  SolarSystemStatus status = SolarSystemStatus::kSkipped;
+  SolarSystemBody body = SolarSystemBody::kNone;
+  ChartPlace place;             // raHours in [0, 24), decDegrees, magnitude
+  float moonPhaseValue = 0.0f;  // Moon only
+  int moonPhaseIndex = 0;       // Moon only
+};
+
+// Computes a body for an instant already set in context.state.time (UT and TDT): the Earth
+// first, then the body through the whole reduction to the topocentric place of `site`.
+// kEarth and kNone return kSkipped without computing.
+SolarSystemUpdate ComputeSolarSystemBody(EphemerisContext& context, SolarSystemBody body,
+                                         const SiteConstants& site);
+
+// The chart's step for one catalogue object: "Earth..." returns at once; otherwise the
+// chart time is read under the critical section (ReadChartTime), turned into the instant,
+// and the body of the name table computed. Plot thread.
+SolarSystemUpdate UpdateSolarSystemBody(EphemerisContext& context, std::string_view name,
+                                        const SiteConstants& site);
+
+// The same for a given chart time (tools and tests; no lock taken).
+SolarSystemUpdate UpdateSolarSystemBodyAt(EphemerisContext& context, std::string_view name,
+                                          const ChartTime& time, const SiteConstants& site);
+
+}  // namespace vyr::ephem
