@@ -1,0 +1,114 @@
+#include "chart/projection.h"
+
+#include <cmath>
+
+#include "chart/viewstate.h"
+
+namespace vyr::chart {
+namespace {
+
+// Offsets beyond this are far outside any window; refusing them keeps the conversion to an
+// integer defined (a point near the antipode or a tiny zoom can give huge or infinite values).
+constexpr float kMaxOffset = 1.0e9f;
+
+bool truncates(float value, std::int32_t& out) {
+  if (!(std::fabs(value) < kMaxOffset)) return false;  // NaN and infinities fail too
+  out = static_cast<std::int32_t>(value);
+  return true;
+}
+
+struct Offsets {
+  float u;  // toward the east
+  float v;  // toward the north
+  float d;
+};
+
+Offsets stereographic(const Frame& frame, float delta, float decDegrees) {
+  const float dec = static_cast<float>(decDegrees * kRadiansPerDegree);
+  const float sinDec = static_cast<float>(std::sin(static_cast<double>(dec)));
+  const float cosDec = static_cast<float>(std::cos(static_cast<double>(dec)));
+  const float sinDelta = static_cast<float>(std::sin(static_cast<double>(delta)));
+  const float cosDelta = static_cast<float>(std::cos(static_cast<double>(delta)));
+  const float d = frame.sinCentreDec * sinDec + 1.0f + frame.cosCentreDec * cosDec * cosDelta;
+  const float twoR = 2.0f * frame.scale;
+  const float u = twoR * cosDec * sinDelta / d;
+  const float v = twoR * (frame.cosCentreDec * sinDec - frame.sinCentreDec * cosDec * cosDelta) / d;
+  return {u, v, d};
+}
+
+}  // namespace
+
+float usableZoom(float zoomDegrees) {
+  if (!(zoomDegrees > 0.0f) || !std::isfinite(zoomDegrees)) return kFallbackZoomDegrees;
+  if (zoomDegrees < kMinimumZoomDegrees) return kMinimumZoomDegrees;
+  return zoomDegrees;
+}
+
+Frame makeFrame(float zoomDegrees, std::int32_t width, std::int32_t height, float centreRaHours,
+                float centreDecDegrees, std::int32_t flipHorizontal, std::int32_t flipVertical,
+                std::int32_t mode) {
+  Frame f;
+  f.mode = mode;
+  f.zoomDegrees = usableZoom(zoomDegrees);
+  f.width = width;
+  f.height = height;
+  f.cx = width / 2;
+  f.cy = height / 2;
+  f.xmax = width - 1;
+  f.ymax = height - 1;
+  f.centreRaHours = centreRaHours;
+  f.centreDecDegrees = centreDecDegrees;
+  f.flipHorizontal = flipHorizontal ? 1 : 0;
+  f.flipVertical = flipVertical ? 1 : 0;
+  f.scale = static_cast<float>(kScaleNumerator * width) / f.zoomDegrees;
+  f.centreRaAngle = centreRaHours * kRadiansPerHour;
+  const float dec0 = static_cast<float>(centreDecDegrees * kRadiansPerDegree);
+  f.sinCentreDec = static_cast<float>(std::sin(static_cast<double>(dec0)));
+  f.cosCentreDec = static_cast<float>(std::cos(static_cast<double>(dec0)));
+  return f;
+}
+
+Frame takeFrame(const ViewState& view, const Frame& previous) {
+  const std::int32_t mode = view.mode.load();
+  float ra = previous.centreRaHours;
+  float dec = previous.centreDecDegrees;
+  if (mode == kModeManual || mode == kModeClocking) {
+    ra = view.centreRaHours.load();
+    dec = view.centreDecDegrees.load();
+  } else if (mode == kModeTelescope) {
+    ra = view.telescopeRaHours.load();
+    dec = view.telescopeDecDegrees.load();
+  }
+  return makeFrame(view.zoomDegrees.load(), view.clientWidth.load(), view.clientHeight.load(), ra,
+                   dec, view.flipHorizontal.load(), view.flipVertical.load(), mode);
+}
+
+std::optional<Pel> projectObject(const Frame& frame, float raHours, float decDegrees) {
+  const float delta = raHours * kRadiansPerHour - frame.centreRaAngle;
+  const Offsets o = stereographic(frame, delta, decDegrees);
+  Pel p;
+  if (!truncates(static_cast<float>(frame.cx) + -o.u, p.x)) return std::nullopt;
+  if (!truncates(static_cast<float>(frame.cy) + -o.v, p.y)) return std::nullopt;
+  if (frame.flipHorizontal) p.x = frame.width - p.x;
+  if (!frame.flipVertical) p.y = frame.height - p.y;
+  if (p.x < 1 || p.x > frame.xmax || p.y < 1 || p.y > frame.ymax) return std::nullopt;
+  return p;
+}
+
+std::optional<Pel> projectDottedDelta(const Frame& frame, float deltaRadians, float decDegrees) {
+  const Offsets o = stereographic(frame, deltaRadians, decDegrees);
+  if (o.d == 0.0f) return std::nullopt;
+  std::int32_t tu = 0, tv = 0;
+  if (!truncates(o.u, tu) || !truncates(o.v, tv)) return std::nullopt;
+  Pel p{frame.cx - tu, frame.cy - tv};
+  if (p.x < 0 || p.x > frame.xmax || p.y < 0 || p.y > frame.ymax) return std::nullopt;
+  if (frame.flipHorizontal) p.x = frame.width - p.x;
+  if (!frame.flipVertical) p.y = frame.height - p.y;
+  return p;
+}
+
+std::optional<Pel> projectDotted(const Frame& frame, float raHours, float decDegrees) {
+  return projectDottedDelta(frame, raHours * kRadiansPerHour - frame.centreRaAngle, decDegrees);
+}
+
+}  // namespace vyr::chart
