@@ -1,0 +1,251 @@
+// The apparent and topocentric place, the chart's name table and the robustness of the
+// whole chain: worked values, the guards at the pole and near 24h, the caches, and inputs
+// that must not hang or hand a wild place to the chart.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+#include "ephem/angles.h"
+#include "ephem/apparent.h"
+#include "ephem/charttime.h"
+#include "ephem/solarsystem.h"
+
+namespace vyr::ephem {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+SiteConstants TestSite() { return MakeSiteConstants(33.0886, 97.7911); }
+
+TEST(Refraction, WorkedValues) {
+  const struct {
+    double altitudeDeg, refractionDeg, tolerance;
+  } cases[] = {
+      {-2.0001, 0.0, 0.0},     {90.0, 0.0, 0.0},       {-2.0, 0.8550, 0.00005},
+      {0.0, 0.47778, 0.000005}, {15.0, 0.05995, 0.000005}, {15.0001, 0.05978, 0.000005},
+      {45.0, 0.016018, 0.0000005},
+  };
+  for (const auto& c : cases)
+    EXPECT_NEAR(Refraction(c.altitudeDeg), c.refractionDeg, c.tolerance) << c.altitudeDeg;
+  EXPECT_TRUE(std::isnan(Refraction(kNaN)));  // four passes, then done
+}
+
+TEST(DiurnalAberration, BodyAtThePoleKeepsItsRightAscension) {
+  const SiteConstants site = TestSite();
+  for (double dec : {0.5 * kPi, std::asin(1.0), -0.5 * kPi}) {
+    double ra = 1.234, d = dec;
+    DiurnalAberration(site, 0.3, ra, d);
+    EXPECT_EQ(ra, 1.234);
+    EXPECT_NEAR(d, dec, 2e-6);
+  }
+  double ra = 1.234, dec = 0.2;  // away from the pole the term acts
+  DiurnalAberration(site, 0.3, ra, dec);
+  EXPECT_NE(ra, 1.234);
+  EXPECT_LT(std::fabs(ra - 1.234), 2e-6);
+}
+
+TEST(DiurnalParallax, NothingBeyondTheCutOff) {
+  const SiteConstants site = TestSite();
+  double ra = 2.0, dec = 0.3;
+  DiurnalParallax(site, 1.0, ra, dec, 1758.9);
+  EXPECT_EQ(ra, 2.0);
+  EXPECT_EQ(dec, 0.3);
+  DiurnalParallax(site, 1.0, ra, dec, 0.00257);  // the Moon's distance: about a degree
+  EXPECT_GT(std::hypot(ra - 2.0, dec - 0.3), 0.005);
+}
+
+TEST(TopocentricPlace, FarBodyMovesOnlyByAberrationAndRefraction) {
+  EphemerisState state;
+  SetEphemerisTime(state.time, 2448908.5);
+  const SiteConstants site = TestSite();
+  const PolarPosition far{1.0, 0.2, 5000.0};
+  const PolarPosition near{1.0, 0.2, 1000.0};
+  TopocentricPlace(state, site, far, state.time.ut);
+  const ChartPlace a = state.place;
+  TopocentricPlace(state, site, near, state.time.ut);
+  const ChartPlace b = state.place;
+  // At 1000 au the parallax is 8.8"/1000 = 0.009", far below float resolution; only check
+  // that the far place is the parallax-free one within the two small corrections.
+  EXPECT_TRUE(a.valid);
+  EXPECT_NEAR(a.raHours, b.raHours, 1e-5);
+  EXPECT_NEAR(a.raHours, 1.0 * 12.0 / kPi, 0.02);  // refraction and aberration only
+  EXPECT_NEAR(a.decDegrees, 0.2 * kRadToDeg, 0.6);
+}
+
+TEST(StoreChartPlace, RightAscensionStaysBelow24Hours) {
+  ChartPlace p;
+  for (double ra : {-1e-12, -1e-9, kTwoPi - 1e-12, -kTwoPi * 1e-9}) {
+    StoreChartPlace(p, ra, 0.1);
+    EXPECT_GE(p.raHours, 0.0f) << ra;
+    EXPECT_LT(p.raHours, 24.0f) << ra;
+    EXPECT_TRUE(p.valid);
+  }
+  StoreChartPlace(p, -1e-5, 0.1);  // just west of 0h: near 24h, not negative
+  EXPECT_GT(p.raHours, 23.99f);
+  StoreChartPlace(p, kNaN, 0.1);
+  EXPECT_FALSE(p.valid);
+  EXPECT_EQ(p.raHours, 0.0f);
+}
+
+TEST(EarthVelocity, SameDateDoesNotRecompute) {
+  int calls = 0;
+  auto earth = [&](double jd, Vec3& rect, PolarPosition&) {
+    ++calls;
+    rect = {std::cos(jd * 0.0172), std::sin(jd * 0.0172), 0.0};
+  };
+  const PositionSource source(earth);
+  EphemerisState state;
+  PolarPosition unused;
+  earth(2448908.5, state.earth.rect, unused);
+  calls = 0;
+  const Vec3 v1 = EarthVelocity(state, source, 2448908.5);
+  const Vec3 v2 = EarthVelocity(state, source, 2448908.5);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(v1.x, v2.x);
+  EXPECT_NEAR(Norm(v1), 0.0172, 1e-5);
+}
+
+// The reference figures of the almanac example, before the topocentric stage.
+TEST(ReducePlanet, VenusAndTheSunBeforeTheTopocentricStage) {
+  const SiteConstants site = TestSite();
+  struct Case {
+    SolarSystemBody body;
+    double tdt, raHours, decDegrees, distanceAu, raTol, decTol, distTol;
+  };
+  const Case cases[] = {
+      {SolarSystemBody::kVenus, 2448976.5, 21.0782237, -18.887887, 0.9109453, 5e-8, 5e-7, 5e-8},
+      {SolarSystemBody::kSun, 2448908.5, 13.225122, -7.78351, 0.9976016, 5e-7, 5e-6, 5e-8},
+  };
+  for (const Case& c : cases) {
+    EphemerisContext context;
+    context.state.time.tdt = c.tdt;
+    context.state.time.ut = c.tdt - 59.0 / 86400.0;
+    const SolarSystemUpdate u = ComputeSolarSystemBody(context, c.body, site);
+    ASSERT_EQ(u.status, SolarSystemStatus::kComputed);
+    const PolarPosition& g = context.state.apparentGeocentric;
+    EXPECT_NEAR(ReduceRadians(g.longitudeRad) * 12.0 / kPi, c.raHours, c.raTol);
+    EXPECT_NEAR(g.latitudeRad * kRadToDeg, c.decDegrees, c.decTol);
+    EXPECT_NEAR(g.radiusAu, c.distanceAu, c.distTol);
+    if (c.body == SolarSystemBody::kVenus) {
+      EXPECT_NEAR(u.place.magnitude, -4.8348, 0.00005);
+    } else {
+      EXPECT_EQ(u.place.magnitude, -27.0f);
+    }
+  }
+}
+
+TEST(SolarSystemNames, PrefixTable) {
+  const struct {
+    const char* name;
+    SolarSystemBody body;
+  } cases[] = {
+      {"Earth", SolarSystemBody::kEarth},      {"Earthshine", SolarSystemBody::kEarth},
+      {"Sun", SolarSystemBody::kSun},          {"Mercury", SolarSystemBody::kMercury},
+      {"Venus", SolarSystemBody::kVenus},      {"Moon", SolarSystemBody::kMoon},
+      {"Mars", SolarSystemBody::kMars},        {"Marsh", SolarSystemBody::kMars},
+      {"Jupiter", SolarSystemBody::kJupiter},  {"Saturn", SolarSystemBody::kSaturn},
+      {"Uranus", SolarSystemBody::kUranus},    {"Neptune", SolarSystemBody::kNeptune},
+      {"Pluto", SolarSystemBody::kPluto},      {"Comet West", SolarSystemBody::kComet},
+      {"Come", SolarSystemBody::kComet},       {"Ceres", SolarSystemBody::kNone},
+      {"sun", SolarSystemBody::kNone},         {"Su", SolarSystemBody::kNone},
+      {"", SolarSystemBody::kNone},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SolarSystemBodyFromName(c.name), c.body) << c.name;
+}
+
+TEST(MoonPhaseIndex, Rule) {
+  const struct {
+    float value;
+    int index;
+  } cases[] = {{0.0f, 5}, {2.0f, 7}, {2.99f, 7}, {3.0f, 0}, {4.0f, 1},
+               {6.0f, 3}, {7.9f, 4}, {7.9999f, 4}};
+  for (const auto& c : cases) EXPECT_EQ(MoonPhaseIndex(c.value), c.index) << c.value;
+  for (float bad : {-1.0f, 8.0f, std::numeric_limits<float>::quiet_NaN()}) {
+    const int i = MoonPhaseIndex(bad);
+    EXPECT_GE(i, 0);
+    EXPECT_LE(i, 7);
+  }
+}
+
+TEST(UpdateSolarSystemBody, EarthAndUnknownNamesChangeNothing) {
+  EphemerisContext context;
+  const SiteConstants site = TestSite();
+  const ChartTime time{1992, 10, 13, 0};
+  SolarSystemUpdate u = UpdateSolarSystemBodyAt(context, "Earth", time, site);
+  EXPECT_EQ(u.status, SolarSystemStatus::kSkipped);
+  EXPECT_EQ(context.state.time.ut, 0.0);  // not even the time was computed
+  u = UpdateSolarSystemBodyAt(context, "Ceres", time, site);
+  EXPECT_EQ(u.status, SolarSystemStatus::kSkipped);
+  EXPECT_EQ(context.state.time.ut, 2448908.5);  // the time is computed before the lookup
+  u = UpdateSolarSystemBodyAt(context, "Comet West", time, site);
+  EXPECT_EQ(u.status, SolarSystemStatus::kComputed);
+  EXPECT_EQ(u.body, SolarSystemBody::kComet);
+}
+
+TEST(ChartTime, ReadersSeeWholeTicks) {
+  // The clock writes day and seconds together; a reader never sees a torn pair.
+  WriteChartTime({2000, 1, 1, 0});
+  std::atomic<bool> stop{false};
+  std::thread clock([&] {
+    for (int tick = 1; tick < 20000; ++tick) WriteChartTime({2000, 1, 1 + tick % 2, tick % 2 ? 0 : 86399});
+    stop = true;
+  });
+  while (!stop) {
+    const ChartTime t = ReadChartTime();
+    // Written pairs: (1, 0) first, then (2, 0) and (1, 86399) alternately.
+    const bool whole = (t.day == 2 && t.utSeconds == 0) || (t.day == 1 && (t.utSeconds == 0 || t.utSeconds == 86399));
+    EXPECT_TRUE(whole) << t.day << " " << t.utSeconds;
+  }
+  clock.join();
+}
+
+// No date or element set may hang the computation or hand a non-finite place to the chart.
+TEST(Robustness, FarDatesEndWithAFinitePlaceOrInvalid) {
+  const SiteConstants site = TestSite();
+  for (int year : {-100000, -4713, 1000, 3000, 10000, 200000}) {
+    EphemerisContext context;
+    for (const SolarSystemName& row : kSolarSystemNames) {
+      const SolarSystemUpdate u = UpdateSolarSystemBodyAt(context, row.prefix, {year, 6, 15, 43200}, site);
+      if (u.status == SolarSystemStatus::kComputed) {
+        EXPECT_TRUE(std::isfinite(u.place.raHours)) << year << " " << row.prefix;
+        EXPECT_GE(u.place.raHours, 0.0f);
+        EXPECT_LT(u.place.raHours, 24.0f);
+        EXPECT_LE(std::fabs(u.place.decDegrees), 90.0f);
+      }
+    }
+  }
+}
+
+TEST(Robustness, DamagedCometElements) {
+  const SiteConstants site = TestSite();
+  const struct {
+    double eccentricity, distance, inclination;
+    bool mayBeValid;
+  } cases[] = {
+      {kNaN, 0.9, 10.0, false},   {0.5, kNaN, 10.0, false}, {0.5, 1.0, kNaN, false},
+      {1.0, 0.9, 10.0, true},     {0.9999999, 0.9, 10.0, true}, {1.5, 0.9, 10.0, true},
+      {0.5, 0.0, 10.0, true},     {0.5, -1.0, 10.0, true},
+  };
+  for (const auto& c : cases) {
+    EphemerisContext context;
+    OrbitRecord& comet = context.theory.record(Body::Comet);
+    comet.eccentricity = c.eccentricity;
+    comet.distanceAu = c.distance;
+    comet.inclinationDeg = c.inclination;
+    const SolarSystemUpdate u = UpdateSolarSystemBodyAt(context, "Comet", {1997, 4, 1, 0}, site);
+    if (!c.mayBeValid) {
+      EXPECT_EQ(u.status, SolarSystemStatus::kInvalid) << c.eccentricity;
+    }
+    if (u.status == SolarSystemStatus::kComputed) {
+      EXPECT_TRUE(u.place.valid);
+      EXPECT_LT(u.place.raHours, 24.0f);
+      EXPECT_TRUE(std::isfinite(u.place.magnitude));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vyr::ephem
