@@ -1,0 +1,277 @@
+#include "db/objectfilter.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "chart/coordtext.h"
+
+namespace vyr::db {
+namespace {
+
+// Offsets of the scalar fields in the stored record.
+constexpr std::size_t kRaLowText = 0, kRaLow = 3, kRaHighText = 5, kRaHigh = 8;
+constexpr std::size_t kDecLowText = 10, kDecLow = 14, kDecHighText = 16, kDecHigh = 20;
+constexpr std::size_t kConText = 22, kMagText = 26, kMag = 31;
+constexpr std::size_t kGroupText = 2;
+
+std::size_t groupTextBytes(int group) { return typeGroupTextChars(group) + 1; }
+std::size_t groupFloatOffset(int group) { return kGroupText + groupTextBytes(group); }
+
+void putText(std::uint8_t* at, const char* text, std::size_t bytes) {
+  // Zero-filled, and the last byte is always the terminator.
+  std::memset(at, 0, bytes);
+  const std::size_t n = strnlen(text, bytes - 1);
+  std::memcpy(at, text, n);
+}
+
+void getText(const std::uint8_t* at, char* text, std::size_t bytes) {
+  std::memcpy(text, at, bytes);
+  text[bytes - 1] = '\0';
+}
+
+void putInt16(std::uint8_t* at, std::int16_t value) {
+  const auto v = static_cast<std::uint16_t>(value);
+  at[0] = static_cast<std::uint8_t>(v & 0xffu);
+  at[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+std::int16_t getInt16(const std::uint8_t* at) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(at[0] | (at[1] << 8)));
+}
+
+void putFloat(std::uint8_t* at, float value) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+}
+
+float getFloat(const std::uint8_t* at) {
+  std::uint32_t bits = 0;
+  for (int i = 0; i < 4; ++i) bits |= static_cast<std::uint32_t>(at[i]) << (8 * i);
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Up to maxChars characters of the text, then trailing blanks removed.
+std::string readEntry(const std::string& text, std::size_t maxChars) {
+  std::string s = text.substr(0, std::min(text.size(), maxChars));
+  chart::trimBlanks(s);
+  return s;
+}
+
+template <std::size_t N>
+void setText(char (&field)[N], const std::string& text) {
+  std::memset(field, 0, N);
+  std::memcpy(field, text.data(), std::min(text.size(), N - 1));
+}
+
+std::int16_t toInt16(long value) {
+  // The record holds 16 bits; a larger typed number keeps its low bits, as the original
+  // conversion does. Nothing here is range-checked on purpose.
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<unsigned long>(value) & 0xffffu));
+}
+
+}  // namespace
+
+ObjectFilter defaultObjectFilter() { return ObjectFilter{}; }
+
+std::array<std::uint8_t, kObjectFilterBytes> encodeObjectFilter(const ObjectFilter& f) {
+  std::array<std::uint8_t, kObjectFilterBytes> out{};
+  std::uint8_t* b = out.data();
+  putText(b + kRaLowText, f.raLowText, sizeof f.raLowText);
+  putInt16(b + kRaLow, f.raLowHours);
+  putText(b + kRaHighText, f.raHighText, sizeof f.raHighText);
+  putInt16(b + kRaHigh, f.raHighHours);
+  putText(b + kDecLowText, f.decLowText, sizeof f.decLowText);
+  putInt16(b + kDecLow, f.decLowDegrees);
+  putText(b + kDecHighText, f.decHighText, sizeof f.decHighText);
+  putInt16(b + kDecHigh, f.decHighDegrees);
+  putText(b + kConText, f.constellation, sizeof f.constellation);
+  putText(b + kMagText, f.magText, sizeof f.magText);
+  putFloat(b + kMag, f.magLimit);
+  for (int g = 0; g < kTypeGroupCount; ++g) {
+    std::uint8_t* at = b + kTypeGroupOffsets[static_cast<std::size_t>(g)];
+    const TypeGroup& group = f.groups[static_cast<std::size_t>(g)];
+    putInt16(at, group.on);
+    putText(at + kGroupText, group.magText, groupTextBytes(g));
+    putFloat(at + groupFloatOffset(g), group.magLimit);
+  }
+  return out;
+}
+
+bool decodeObjectFilter(const std::uint8_t* bytes, std::size_t size, ObjectFilter& out) {
+  if (bytes == nullptr || size != kObjectFilterBytes) return false;
+  ObjectFilter f;
+  getText(bytes + kRaLowText, f.raLowText, sizeof f.raLowText);
+  f.raLowHours = getInt16(bytes + kRaLow);
+  getText(bytes + kRaHighText, f.raHighText, sizeof f.raHighText);
+  f.raHighHours = getInt16(bytes + kRaHigh);
+  getText(bytes + kDecLowText, f.decLowText, sizeof f.decLowText);
+  f.decLowDegrees = getInt16(bytes + kDecLow);
+  getText(bytes + kDecHighText, f.decHighText, sizeof f.decHighText);
+  f.decHighDegrees = getInt16(bytes + kDecHigh);
+  getText(bytes + kConText, f.constellation, sizeof f.constellation);
+  getText(bytes + kMagText, f.magText, sizeof f.magText);
+  f.magLimit = getFloat(bytes + kMag);
+  for (int g = 0; g < kTypeGroupCount; ++g) {
+    const std::uint8_t* at = bytes + kTypeGroupOffsets[static_cast<std::size_t>(g)];
+    TypeGroup& group = f.groups[static_cast<std::size_t>(g)];
+    group.on = getInt16(at);
+    std::memset(group.magText, 0, sizeof group.magText);
+    getText(at + kGroupText, group.magText, groupTextBytes(g));
+    group.magLimit = getFloat(at + groupFloatOffset(g));
+  }
+  out = f;
+  return true;
+}
+
+int typeGroupOf(char displayType) {
+  if (isDigit(displayType)) return kGroupStars;
+  switch (displayType) {
+    case '*': return kGroupSolarSystem;
+    case 'A': return kGroupA;
+    case 'B': return kGroupB;
+    case 'C': return kGroupC;
+    case 'D': return kGroupD;
+    case 'G': return kGroupG;
+    case 'O': return kGroupO;
+    case 'P': return kGroupP;
+    case 'Q': return kGroupQ;
+    case 'X': return kGroupX;
+    default: return -1;
+  }
+}
+
+bool passesFilter(const ObjectFilter& f, std::string_view constellation, float raHours,
+                  float decDegrees, float magnitude, char displayType) {
+  // Compared as floating point, ends included; a low hour above the high one rejects all.
+  if (!(static_cast<float>(f.raLowHours) <= raHours && raHours <= static_cast<float>(f.raHighHours)))
+    return false;
+  if (!(static_cast<float>(f.decLowDegrees) <= decDegrees &&
+        decDegrees <= static_cast<float>(f.decHighDegrees)))
+    return false;
+  const std::string_view wanted(f.constellation, strnlen(f.constellation, sizeof f.constellation));
+  if (!wanted.empty()) {
+    const std::size_t n = constellation.find('\0');
+    if (constellation.substr(0, n) != wanted) return false;
+  }
+  if (f.magText[0] != '\0' && magnitude > f.magLimit) return false;
+  const int g = typeGroupOf(displayType);
+  if (g < 0) return false;
+  const TypeGroup& group = f.groups[static_cast<std::size_t>(g)];
+  if (group.on == 0) return false;
+  if (group.magText[0] != '\0' && magnitude > group.magLimit) return false;
+  return true;
+}
+
+long leadingInteger(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && isBlank(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  long value = 0;
+  constexpr long kMax = std::numeric_limits<long>::max() / 10 - 10;
+  for (; i < text.size() && isDigit(text[i]); ++i) {
+    if (value < kMax) value = value * 10 + (text[i] - '0');
+  }
+  return negative ? -value : value;
+}
+
+double leadingDecimal(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && isBlank(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  // Digits are gathered as one integer and scaled once at the end, so short texts such as
+  // "6.6" come out correctly rounded (the same value the magnitude texts of the table give).
+  std::uint64_t mantissa = 0;
+  int scale10 = 0;  // the value is mantissa * 10^scale10
+  bool anyDigit = false;
+  constexpr std::uint64_t kMantissaMax = 100000000000000000ull;  // 10^17
+  for (; i < text.size() && isDigit(text[i]); ++i) {
+    anyDigit = true;
+    if (mantissa < kMantissaMax) mantissa = mantissa * 10 + static_cast<unsigned>(text[i] - '0');
+    else ++scale10;
+  }
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    for (; i < text.size() && isDigit(text[i]); ++i) {
+      anyDigit = true;
+      if (mantissa < kMantissaMax) {
+        mantissa = mantissa * 10 + static_cast<unsigned>(text[i] - '0');
+        --scale10;
+      }
+    }
+  }
+  if (!anyDigit) return 0.0;
+  // An exponent counts only when digits follow it ("1e" reads as 1).
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    std::size_t j = i + 1;
+    bool expNegative = false;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) expNegative = text[j++] == '-';
+    if (j < text.size() && isDigit(text[j])) {
+      int exponent = 0;
+      for (; j < text.size() && isDigit(text[j]); ++j) {
+        if (exponent < 10000) exponent = exponent * 10 + (text[j] - '0');
+      }
+      scale10 += expNegative ? -exponent : exponent;
+    }
+  }
+  double value = static_cast<double>(mantissa);
+  if (scale10 < 0) value /= std::pow(10.0, -scale10);
+  else if (scale10 > 0) value *= std::pow(10.0, scale10);
+  return negative ? -value : value;
+}
+
+FilterEntries filterEntriesFrom(const ObjectFilter& f) {
+  FilterEntries e;
+  auto text = [](const char* s, std::size_t n) { return std::string(s, strnlen(s, n)); };
+  e.raLow = text(f.raLowText, sizeof f.raLowText);
+  e.raHigh = text(f.raHighText, sizeof f.raHighText);
+  e.decLow = text(f.decLowText, sizeof f.decLowText);
+  e.decHigh = text(f.decHighText, sizeof f.decHighText);
+  e.constellation = text(f.constellation, sizeof f.constellation);
+  chart::trimBlanks(e.constellation);
+  e.magnitude = text(f.magText, sizeof f.magText);
+  for (std::size_t g = 0; g < kTypeGroupCount; ++g) {
+    e.groupOn[g] = f.groups[g].on != 0;
+    e.groupMag[g] = text(f.groups[g].magText, groupTextBytes(static_cast<int>(g)));
+  }
+  return e;
+}
+
+ObjectFilter filterFromEntries(const FilterEntries& e) {
+  ObjectFilter f;
+  const std::string raLow = readEntry(e.raLow, 2);
+  setText(f.raLowText, raLow);
+  f.raLowHours = raLow.empty() ? 0 : toInt16(leadingInteger(raLow));
+  const std::string raHigh = readEntry(e.raHigh, 2);
+  setText(f.raHighText, raHigh);
+  f.raHighHours = raHigh.empty() ? 24 : toInt16(leadingInteger(raHigh));
+  const std::string decLow = readEntry(e.decLow, 3);
+  setText(f.decLowText, decLow);
+  f.decLowDegrees = decLow.empty() ? -90 : toInt16(leadingInteger(decLow));
+  const std::string decHigh = readEntry(e.decHigh, 3);
+  setText(f.decHighText, decHigh);
+  f.decHighDegrees = decHigh.empty() ? 90 : toInt16(leadingInteger(decHigh));
+  setText(f.constellation, readEntry(e.constellation, 3));
+  const std::string mag = readEntry(e.magnitude, 4);
+  setText(f.magText, mag);
+  f.magLimit = mag.empty() ? kNoMagnitudeLimit : static_cast<float>(leadingDecimal(mag));
+  for (std::size_t g = 0; g < kTypeGroupCount; ++g) {
+    TypeGroup& group = f.groups[g];
+    group.on = e.groupOn[g] ? 1 : 0;
+    const std::string text = readEntry(e.groupMag[g], typeGroupTextChars(static_cast<int>(g)));
+    std::memset(group.magText, 0, sizeof group.magText);
+    std::memcpy(group.magText, text.data(), text.size());
+    group.magLimit = text.empty() ? kNoMagnitudeLimit : static_cast<float>(leadingDecimal(text));
+  }
+  return f;
+}
+
+}  // namespace vyr::db
