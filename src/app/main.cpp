@@ -1,2 +1,4 @@
 // Vyrlume's entry point; the start-up sequence lives in the application shell.
-int main() { return 0; }
+#include "app/startup.h"
+
+int main(int argc, char** argv) { return vyr::app::runVyrlume(argc, argv); }

@@ -51,6 +51,16 @@ bool decodeFilterRecord(const std::uint8_t* bytes, FilterRecord& out) {
   std::memcpy(out.bytes.data(), bytes, kFilterRecordBytes);
   return true;
 }
+#else
+FilterRecord defaultFilterRecord() { return db::defaultObjectFilter(); }
+
+std::array<std::uint8_t, kFilterRecordBytes> encodeFilterRecord(const FilterRecord& filter) {
+  return db::encodeObjectFilter(filter);
+}
+
+bool decodeFilterRecord(const std::uint8_t* bytes, FilterRecord& out) {
+  return db::decodeObjectFilter(bytes, kFilterRecordBytes, out);
+}
 #endif
 
 }  // namespace vyr::app

@@ -1,6 +1,5 @@
 #include "app/settings/observersite.h"
 
-#include <cmath>
 #include <cstdlib>
 
 namespace vyr::app {
@@ -31,12 +30,6 @@ SiteAngle parseColumns(const std::string& text, std::size_t degreeWidth) {
   return angle;
 }
 
-constexpr double kRadiansPerDegree = 0.017453292519943295;
-constexpr double kDegreesPerRadian = 57.29577951308232;
-constexpr double kFlattening = 1.0 / 298.257222;
-constexpr double kEquatorialRadiusMetres = 6378137.0;
-constexpr double kHeightMetres = 0.0;
-
 }  // namespace
 
 double SiteAngle::signedDegrees() const {
@@ -54,25 +47,7 @@ SiteAngle parseLatitudeText(const std::string& text) { return parseColumns(text,
 SiteAngle parseLongitudeText(const std::string& text) { return parseColumns(text, 4); }
 
 SiteConstants computeSiteConstants(const SiteAngle& latitude, const SiteAngle& longitude) {
-  SiteConstants site;
-  site.eastLongitudeDeg = -longitude.signedDegrees();
-  const double phiDeg = latitude.signedDegrees();
-  site.latitudeDeg = phiDeg;
-  const double phi = phiDeg * kRadiansPerDegree;
-  const double b = 1.0 - kFlattening;
-  const double cosPhi = std::cos(phi);
-  const double sinPhi = std::sin(phi);
-  const double k = 1.0 / std::sqrt(cosPhi * cosPhi + b * b * sinPhi * sinPhi);
-  const double u = kEquatorialRadiusMetres * k + kHeightMetres;
-  const double v = kEquatorialRadiusMetres * k * b * b + kHeightMetres;
-  const double rho = std::sqrt(u * u * cosPhi * cosPhi + v * v * sinPhi * sinPhi);
-  // acos of a ratio a hair above 1 (rounding at the equator) would be NaN.
-  const double ratio = std::fmin(1.0, u * cosPhi / rho);
-  double geocentric = std::acos(ratio) * kDegreesPerRadian;
-  if (phiDeg < 0) geocentric = -geocentric;
-  site.geocentricLatitudeDeg = geocentric;
-  site.geocentricDistance = rho / kEquatorialRadiusMetres;
-  return site;
+  return ephem::MakeSiteConstants(latitude.signedDegrees(), longitude.signedDegrees());
 }
 
 }  // namespace vyr::app

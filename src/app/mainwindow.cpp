@@ -1,0 +1,250 @@
+#include "app/mainwindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QStyle>
+
+#include "app/chartkeys.h"
+#include "app/identify.h"
+#include "app/productinfo.h"
+#include "app/programhelp.h"
+#include "app/programthreads.h"
+#include "app/settings/settings.h"
+#include "chart/chartsurface.h"
+#include "chart/viewstate.h"
+#include "platform/messagebox.h"
+#include "platform/messages.h"
+#include "platform/semaphores.h"
+#include "platform/workers.h"
+#include "resources/resourceids.h"
+#include "scope/telescopethread.h"
+
+namespace vyr::app {
+
+ChartWindow::ChartWindow(QWidget* parent) : QWidget(parent) {
+  setObjectName(QString::fromUtf8(res::CLASS_MAIN));
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  // A finished chart repaints the window; a late request after the window is gone is dropped.
+  QPointer<ChartWindow> self(this);
+  chart::chartSurface().setInvalidate([self] {
+    if (self) self->update();
+  });
+}
+
+ChartWindow::~ChartWindow() {
+  if (destroyStep_) destroyStep_();
+  chart::chartSurface().setInvalidate(nullptr);
+}
+
+void ChartWindow::resizeEvent(QResizeEvent*) {
+  // Replaces the image under the PLOT mutex and asks PlotThread for a chart.
+  chart::chartSurface().resize(width(), height());
+}
+
+void ChartWindow::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  const QRect area = event->rect();
+  bool copied = false;
+  chart::chartSurface().withImage([&](const QImage* image) {
+    if (!image) return;
+    painter.drawImage(area, *image, area);
+    copied = true;
+  });
+  if (!copied) painter.fillRect(area, Qt::black);
+}
+
+void ChartWindow::keyPressEvent(QKeyEvent* event) {
+  chart::ViewState& view = chart::viewState();
+  auto redraw = [] { workerQueues().plot.post(UM_REDRAW); };
+  auto arrow = [&](ArrowKey key) {
+    if (!arrowsActInMode(view.mode.load())) return;
+    const ChartCentre moved =
+        moveCentre({view.centreRaHours.load(), view.centreDecDegrees.load()}, key, view.zoomDegrees.load());
+    view.centreRaHours = moved.raHours;
+    view.centreDecDegrees = moved.decDegrees;
+    redraw();
+  };
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: redraw(); break;
+    case Qt::Key_Escape:
+      if (telescopeRunning()) {
+        // Stop the telescope's motion: wait until the last command went out, then send 0.
+        semaphores().c14.wait();
+        semaphores().c14.reset();
+        scope::telescopeCommand().set({0});
+        workerQueues().telescope.post(UM_SEND);
+      }
+      redraw();
+      break;
+    case Qt::Key_Left: arrow(ArrowKey::Left); break;
+    case Qt::Key_Right: arrow(ArrowKey::Right); break;
+    case Qt::Key_Up: arrow(ArrowKey::Up); break;
+    case Qt::Key_Down: arrow(ArrowKey::Down); break;
+    default: break;
+  }
+  event->accept();
+}
+
+void ChartWindow::keyReleaseEvent(QKeyEvent* event) { event->ignore(); }
+
+void ChartWindow::mousePressEvent(QMouseEvent* event) {
+  setFocus(Qt::MouseFocusReason);
+  event->accept();
+}
+
+void ChartWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) identifyAt(event->position().toPoint());
+  event->accept();
+}
+
+bool ChartWindow::identifyAt(QPoint widgetPoint) {
+  bool& open = identifyListOpen();
+  if (open) return false;
+  open = true;
+  // Chart pels have their origin at the lower left.
+  const int x = widgetPoint.x();
+  const int y = height() - 1 - widgetPoint.y();
+  std::vector<std::int32_t> hits;
+  {
+    MutexHold hold(semaphores().plot);
+    const auto& provider = identifyHooks().displayList;
+    if (provider) {
+      const std::vector<DrawnObject> drawn = provider();
+      hits = collectIdentifyHits(drawn, x, y);
+    }
+  }
+  if (hits.empty()) {
+    open = false;
+    return true;
+  }
+  identifyHits() = hits;
+  const auto& openList = identifyHooks().openList;
+  if (!openList) {
+    // No identify list in this build: nothing to show, identify stays usable.
+    open = false;
+    return true;
+  }
+  if (!openList(hits, x, y)) {
+    errorBox("Could not start PlotDtl Dialog.");
+    open = false;
+  }
+  return true;
+}
+
+void ChartWindow::placeIdentifyList(QWidget* list, int chartX, int chartY) {
+  QWidget* frame = window();
+  const QRect outer = frame->frameGeometry();
+  const QRect inner = frame->geometry();  // without the window manager's border and title
+  const int border = inner.left() - outer.left();
+  const QSize size = list->frameGeometry().size();
+  int left;
+  if (chartX >= width() / 2) {
+    left = outer.left() + outer.width() - border - size.width();
+    listAtLeft_ = false;
+  } else {
+    left = outer.left() + border;
+    listAtLeft_ = true;
+  }
+  // Chart y grows upward; screen y downward. "At the top" is just below the menu bar.
+  const QPoint chartTop = mapToGlobal(QPoint(0, 0));
+  int top;
+  if (chartY < height() / 2) {
+    top = chartTop.y() + 20;
+    listAtTop_ = true;
+  } else {
+    top = outer.bottom() - border - size.height() - 20;
+    listAtTop_ = false;
+  }
+  list->move(left, top);
+  list->raise();
+}
+
+MainFrame::MainFrame() : chart_(new ChartWindow(this)) {
+  setObjectName(QString::number(res::ID_MAIN));
+  setWindowTitle(QString());
+  setWindowIcon(programIcon());
+  setCentralWidget(chart_);
+  menu_ = std::make_unique<MainMenu>(menuBar(), this, [this](int id) { command(id); });
+}
+
+std::function<bool(int)>& MainFrame::extraCommands() {
+  static std::function<bool(int)> hook;
+  return hook;
+}
+
+void MainFrame::command(int id) {
+  switch (id) {
+    case res::IDM_EXIT:
+      // A close request, handled from the loop like any other.
+      QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+      return;
+    case res::IDM_HELP_CONTENTS:
+      if (help_) help_->contents();
+      return;
+    case res::IDM_HELP_INDEX:
+      if (help_) help_->index();
+      return;
+    case res::IDM_USING_HELP:
+      if (help_) help_->usingHelp();
+      return;
+    case res::IDM_PRODUCT_INFO: {
+      ProductInfoDialog box(chart_, false, false, {});
+      box.exec();
+      return;
+    }
+    default:
+      if (const auto& extra = extraCommands()) extra(id);
+      return;
+  }
+}
+
+void MainFrame::closeEvent(QCloseEvent* event) {
+  // The close request ends the message loop; the frame is destroyed after it.
+  event->ignore();
+  QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+void MainFrame::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::WindowStateChange) {
+    const Qt::WindowStates state = windowState();
+    std::uint32_t flags = SWP_RESTORE;
+    if (state & Qt::WindowMinimized) {
+      flags = SWP_MINIMIZE;
+    } else if (state & Qt::WindowMaximized) {
+      flags = SWP_MAXIMIZE;
+    }
+    writeMinMaxFrame(flags);  // result ignored
+  }
+  QMainWindow::changeEvent(event);
+}
+
+QPoint centredFramePosition(QSize screen, QSize frame) {
+  // The left and the bottom margin are the halves rounded toward zero; the top takes the rest.
+  const int left = (screen.width() - frame.width()) / 2;
+  const int bottom = (screen.height() - frame.height()) / 2;
+  const int top = screen.height() - frame.height() - bottom;
+  return {left, top};
+}
+
+void placeAndShowFrame(QWidget* frame, std::uint32_t minMaxFlags) {
+  const QSize size(640, 480);
+  QScreen* screen = frame->screen() ? frame->screen() : QGuiApplication::primaryScreen();
+  const QRect available = screen ? screen->geometry() : QRect(0, 0, 640, 480);
+  const QPoint at = centredFramePosition(available.size(), size) + available.topLeft();
+  frame->setGeometry(QRect(at, size));
+  if (minMaxFlags & SWP_MINIMIZE) {
+    frame->showMinimized();
+  } else if (minMaxFlags & SWP_MAXIMIZE) {
+    frame->showMaximized();
+  } else {
+    frame->show();
+  }
+}
+
+}  // namespace vyr::app

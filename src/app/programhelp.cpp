@@ -1,0 +1,67 @@
+#include "app/programhelp.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+
+#include "platform/messagebox.h"
+#include "resources/resourceids.h"
+
+namespace vyr::app {
+
+ProgramHelp::ProgramHelp(const QString& helpFilePath, QWidget* frame) : frame_(frame) {
+  auto panels = gui::HelpWindow::load(helpFilePath);
+  if (!panels) {
+    errorBox("Unable to load Vyrlume.hlp.");
+    return;
+  }
+  // Not a child of the frame: help stays usable beside a minimized chart.
+  window_ = new gui::HelpWindow(std::move(*panels));
+  window_->setWindowIcon(frame ? frame->windowIcon() : QIcon());
+  qApp->installEventFilter(this);
+}
+
+ProgramHelp::~ProgramHelp() {
+  if (qApp) qApp->removeEventFilter(this);
+  delete window_.data();
+}
+
+void ProgramHelp::contents() {
+  if (window_) window_->showContents();
+}
+
+void ProgramHelp::index() {
+  if (window_) window_->showIndex();
+}
+
+void ProgramHelp::usingHelp() {
+  if (window_) window_->showUsingHelp();
+}
+
+void ProgramHelp::panel(int id) {
+  if (!window_) return;
+  if (!window_->showPanel(id)) errorBox("Unable to display Help Item.");
+}
+
+bool ProgramHelp::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1) {
+    return QObject::eventFilter(watched, event);
+  }
+  if (!window_) return false;
+  // A menu open with an item highlighted: that item's panel.
+  const int item = highlighted_ ? highlighted_() : 0;
+  if (item != 0) {
+    if (QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) menu->close();
+    panel(res::helpPanelOf(item));
+    return true;
+  }
+  // The chart window: its own panel.
+  QWidget* target = qobject_cast<QWidget*>(watched);
+  if (target && frame_ && target->window() == frame_) {
+    panel(res::HELP_PANEL_MAIN);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace vyr::app

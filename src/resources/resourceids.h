@@ -1,0 +1,103 @@
+// Identifiers of the program's resources: the main window's menu and accelerators, the
+// dialogs and their controls, and the help panels. Widgets carry these numbers as their
+// object names (QObject::objectName() == "1150"), so tests and help find them.
+#pragma once
+
+namespace vyr::res {
+
+// The main window: frame, menu, accelerators and icon all share this identifier.
+inline constexpr int ID_MAIN = 1000;
+inline constexpr const char* CLASS_MAIN = "CLASS_MAIN";
+inline constexpr const char* kProductBanner = "Vyrlume for OS/2 v1.4";
+
+// Menu tree.
+inline constexpr int IDM_SETUP = 1100;
+inline constexpr int IDM_LOAD_FILTER = 1110;
+inline constexpr int IDM_BUFFERS = 1120;
+inline constexpr int IDM_LOCATION = 1130;
+inline constexpr int IDM_EXIT = 1150;
+inline constexpr int IDM_VIEW = 1200;
+inline constexpr int IDM_MODE = 1210;
+inline constexpr int IDM_MANUAL = 1211;
+inline constexpr int IDM_CLOCK = 1212;
+inline constexpr int IDM_TELESCOPE_MODE = 1213;
+inline constexpr int IDM_SIDEREAL = 1214;
+inline constexpr int IDM_FLIP_HORIZONTAL = 1221;
+inline constexpr int IDM_FLIP_VERTICAL = 1222;
+inline constexpr int IDM_ZOOM_OUT = 1231;
+inline constexpr int IDM_ZOOM_IN = 1232;
+inline constexpr int IDM_ZOOM_SET = 1233;
+inline constexpr int IDM_LINES = 1240;
+inline constexpr int IDM_NAMES = 1250;
+inline constexpr int IDM_DISPLAY_FILTER = 1260;
+inline constexpr int IDM_DATABASE = 1300;
+inline constexpr int IDM_QUERY = 1310;
+inline constexpr int IDM_QUERY_FILTER = 1320;
+inline constexpr int IDM_PURGE = 1330;
+inline constexpr int IDM_PURGE_VYRDATA = 1331;
+inline constexpr int IDM_PURGE_VYRLOGF = 1332;
+inline constexpr int IDM_REINDEX = 1340;
+inline constexpr int IDM_REINDEX_VYRDATA = 1341;
+inline constexpr int IDM_REINDEX_VYRLOGF = 1342;
+inline constexpr int IDM_FILENAMES = 1350;
+inline constexpr int IDM_TELESCOPE = 1400;
+inline constexpr int IDM_CONNECT = 1410;
+inline constexpr int IDM_BEGIN = 1420;
+inline constexpr int IDM_ALIGN = 1430;
+inline constexpr int IDM_SLEW = 1440;
+inline constexpr int IDM_END = 1450;
+inline constexpr int IDM_DISCONNECT = 1460;
+inline constexpr int IDM_TELESCOPE_SETUP = 1470;
+inline constexpr int IDM_HELP = 1500;
+inline constexpr int IDM_HELP_CONTENTS = 1510;
+inline constexpr int IDM_HELP_INDEX = 1520;
+inline constexpr int IDM_USING_HELP = 1530;
+inline constexpr int IDM_PRODUCT_INFO = 1540;
+
+// Dialogs.
+inline constexpr int IDD_FILENAMES = 2100;
+inline constexpr int IDD_BUFFERS = 2110;
+inline constexpr int IDD_LOCATION = 2200;
+inline constexpr int IDD_SELECTION_LIST = 2290;
+inline constexpr int IDD_QUERY = 2300;
+inline constexpr int IDD_ZOOM = 2320;
+inline constexpr int IDD_LINES = 2325;
+inline constexpr int IDD_NAMES = 2330;
+inline constexpr int IDD_FILTER = 2450;
+inline constexpr int IDD_PRODUCT_INFO = 65100;
+
+// Controls.
+inline constexpr int DID_OK = 1;
+inline constexpr int DID_CANCEL = 2;
+inline constexpr int IDC_FILENAME_VYRDATA = 2101;
+inline constexpr int IDC_FILENAME_VYRLOGF = 2102;
+inline constexpr int IDC_FILENAME_VYRVIEW = 2103;
+inline constexpr int IDC_BUFFERS_ALLOCATED = 2111;
+inline constexpr int IDC_BUFFERS_TOTAL = 2112;
+inline constexpr int IDC_BUFFERS_REQUESTED = 2113;
+inline constexpr int IDC_LOCATION_TIMEZONE = 2201;
+inline constexpr int IDC_LOCATION_HOURS_TO_GMT = 2202;
+inline constexpr int IDC_LOCATION_DAYLIGHT = 2203;
+inline constexpr int IDC_LOCATION_LATITUDE = 2204;
+inline constexpr int IDC_LOCATION_LONGITUDE = 2205;
+inline constexpr int IDC_LOCATION_PORT = 2206;
+inline constexpr int IDC_ZOOM_SPIN = 2321;
+inline constexpr int IDC_ZOOM_SLIDER = 2322;
+inline constexpr int IDC_CHECK_FIRST = 2331;  // Lines 2331-2337, Names 2331-2342
+
+// Message boxes are owned by the client window with this window identifier; the first-run
+// box has identifier 1.
+inline constexpr int ID_MESSAGE_BOX = 256;
+inline constexpr int ID_FIRST_RUN_BOX = 1;
+
+// Help: the help table of the main window, its subtable, and the panels. Every menu item's
+// panel is its identifier plus kHelpPanelOffset; 21000 is the main window's extended help.
+inline constexpr int ID_HELP_TABLE = 20000;
+inline constexpr int ID_HELP_SUBTABLE = 20001;
+inline constexpr int kHelpPanelOffset = 20000;
+inline constexpr int HELP_PANEL_MAIN = 21000;
+inline constexpr const char* kHelpWindowTitle = "Vyrlume Help";
+
+constexpr int helpPanelOf(int menuId) { return menuId + kHelpPanelOffset; }
+
+}  // namespace vyr::res
