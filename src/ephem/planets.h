@@ -1,8 +1,8 @@
 // The low-precision analytical theory of the inner planets: mean elements of date as
 // polynomials in Julian centuries from 1900 January 0.5, referred to the ecliptic and
 // equinox of J2000.0, with the largest long-period corrections and periodic terms in
-// longitude and radius (after the classic series of Meeus' "Astronomical Formulae for
-// Calculators"). The outer planets are in outerplanets.h.
+// longitude and radius (the classic calculator series of the late 1970s, e.g. Meeus,
+// Astronomical Formulae for Calculators). The outer planets are in outerplanets.h.
 #pragma once
 
 #include "ephem/angles.h"
