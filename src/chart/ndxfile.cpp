@@ -1,0 +1,127 @@
+#include "chart/ndxfile.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "chart/coordtext.h"
+
+namespace vyr::chart {
+namespace {
+
+constexpr std::size_t kKindColumn = 3;
+constexpr std::size_t kNameColumn = 4, kNameWidth = 19;
+constexpr std::size_t kRa1Column = 24, kDec1Column = 34, kRa2Column = 43, kDec2Column = 53;
+
+// Columns [from, from + width) of a piece; what lies past its end reads as empty.
+std::string_view columns(std::string_view piece, std::size_t from, std::size_t width) {
+  if (from >= piece.size()) return {};
+  return piece.substr(from, width);
+}
+
+void copyTag(std::string_view piece, char (&tag)[4]) {
+  std::memset(tag, 0, sizeof tag);
+  const std::string_view t = columns(piece, 0, 3);
+  std::memcpy(tag, t.data(), t.size());
+}
+
+// Splits a character stream into pieces of at most 125 characters, ending each at a line
+// feed; "\r\n" reads as "\n". Next is a callable returning the next byte or EOF.
+template <typename Next>
+void forEachPiece(Next next, Catalogue& cat) {
+  char piece[kNdxPieceChars];
+  int pending = EOF;  // a byte read ahead after a carriage return
+  for (;;) {
+    std::size_t n = 0;
+    while (n < kNdxPieceChars) {
+      int c = pending != EOF ? pending : next();
+      pending = EOF;
+      if (c == EOF) break;
+      if (c == '\r') {
+        const int after = next();
+        if (after == '\n') c = '\n';
+        else pending = after;
+      }
+      piece[n++] = static_cast<char>(c);
+      if (c == '\n') break;
+    }
+    if (n == 0) return;  // a read that returns nothing ends the file
+    addNdxPiece(cat, std::string_view(piece, n));
+  }
+}
+
+}  // namespace
+
+NdxKind ndxKindOf(std::string_view piece) {
+  if (piece.size() <= kKindColumn) return NdxKind::Ignored;
+  switch (piece[kKindColumn]) {
+    case '=': return NdxKind::Label;
+    case 'L': return NdxKind::FigureLine;
+    case 'B': return NdxKind::Boundary;
+    default: return NdxKind::Ignored;
+  }
+}
+
+ConstellationLabel ndxLabelFrom(std::string_view piece) {
+  ConstellationLabel label{};
+  copyTag(piece, label.tag);
+  std::string_view name = columns(piece, kNameColumn, kNameWidth);
+  // What stands in the name columns loses its last character: the line end of a short line,
+  // or the 19th column of a full one.
+  if (!name.empty()) name.remove_suffix(1);
+  std::memcpy(label.name, name.data(), name.size());
+  label.raHours = parseRa(columns(piece, kRa1Column, kRaTextChars));
+  label.decDegrees = parseDec(columns(piece, kDec1Column, kDecTextChars));
+  label.mirroredRaHours = parseRa(columns(piece, kRa2Column, kRaTextChars));
+  label.mirroredDecDegrees = parseDec(columns(piece, kDec2Column, kDecTextChars));
+  return label;
+}
+
+CatalogSegment ndxSegmentFrom(std::string_view piece) {
+  CatalogSegment seg{};
+  copyTag(piece, seg.tag);
+  seg.raHours1 = parseRa(columns(piece, kRa1Column, kRaTextChars));
+  seg.decDegrees1 = parseDec(columns(piece, kDec1Column, kDecTextChars));
+  seg.raHours2 = parseRa(columns(piece, kRa2Column, kRaTextChars));
+  seg.decDegrees2 = parseDec(columns(piece, kDec2Column, kDecTextChars));
+  return seg;
+}
+
+void addNdxPiece(Catalogue& cat, std::string_view piece) {
+  switch (ndxKindOf(piece)) {
+    case NdxKind::Label: {
+      const std::int32_t n = cat.Vndx_cnt.load(std::memory_order_relaxed);
+      if (n >= kLabelCapacity || !cat.labels) return;
+      cat.labels[static_cast<std::size_t>(n)] = ndxLabelFrom(piece);
+      cat.Vndx_cnt.store(n + 1, std::memory_order_release);
+      return;
+    }
+    case NdxKind::FigureLine: {
+      const std::int32_t n = cat.Vlin_cnt.load(std::memory_order_relaxed);
+      if (n >= kLineCapacity || !cat.lines) return;
+      cat.lines[static_cast<std::size_t>(n)] = ndxSegmentFrom(piece);
+      cat.Vlin_cnt.store(n + 1, std::memory_order_release);
+      return;
+    }
+    case NdxKind::Boundary: {
+      const std::int32_t n = cat.Vbdy_cnt.load(std::memory_order_relaxed);
+      if (n >= kBoundaryCapacity || !cat.boundaries) return;
+      cat.boundaries[static_cast<std::size_t>(n)] = ndxSegmentFrom(piece);
+      cat.Vbdy_cnt.store(n + 1, std::memory_order_release);
+      return;
+    }
+    case NdxKind::Ignored:
+      return;
+  }
+}
+
+void readNdxFile(std::FILE* file, Catalogue& cat) {
+  if (file == nullptr) return;
+  forEachPiece([file] { return std::getc(file); }, cat);
+}
+
+void readNdxText(std::string_view text, Catalogue& cat) {
+  std::size_t at = 0;
+  forEachPiece([&] { return at < text.size() ? static_cast<unsigned char>(text[at++]) : EOF; }, cat);
+}
+
+}  // namespace vyr::chart

@@ -1,0 +1,168 @@
+#include "db/databasethread.h"
+
+#include <cstdio>
+#include <mutex>
+#include <span>
+
+#include "app/settings/settings.h"
+#include "db/busymarks.h"
+#include "db/tables.h"
+#include "db/tabletags.h"
+#include "db/xbase/xbase.h"
+#include "platform/messagebox.h"
+#include "platform/messages.h"
+#include "platform/workers.h"
+
+namespace vyr::db {
+namespace {
+
+std::mutex fillerMutex;
+std::function<void()>& queryListFiller() {
+  static std::function<void()> filler;
+  return filler;
+}
+
+// The names a table goes by in its messages.
+struct TableNames {
+  const char* base;  // "VyrData"
+  const char* dbf;   // "VyrData.dbf"
+  const char* mdx;   // "VyrData.mdx"
+};
+constexpr TableNames kObjectNames{"VyrData", "VyrData.dbf", "VyrData.mdx"};
+constexpr TableNames kLogNames{"VyrLogf", "VyrLogf.dbf", "VyrLogf.mdx"};
+
+void reportTableOpen(int code, const TableNames& n) {
+  if (code == 0) return;
+  if (code == xbase::e4open) {
+    errorBox(std::string(n.dbf) + " - Open error - Select \" File/Filenames\" and restart Vyrlume");
+  } else {
+    errorBox(std::string(n.dbf) + " -  Undermined Open Error");
+    std::printf("%s = %d\n", n.dbf, code);
+    std::fflush(stdout);
+  }
+}
+
+void reportIndexOpen(int code, const TableNames& n) {
+  if (code == 0) return;
+  if (code == xbase::e4open) {
+    errorBox(std::string(n.mdx) + " - Open error - Select \" File/Reindex/" + n.base +
+             "\" to build indexes and continue");
+  } else {
+    errorBox(std::string(n.mdx) + " -  Undermined Open Error");
+    std::printf("%s = %d\n", n.mdx, code);
+    std::fflush(stdout);
+  }
+}
+
+template <std::size_t N>
+void openIndex(xbase::Context& ctx, OpenTable<N>& t, const TableNames& names) {
+  ctx.errorCode = 0;
+  t.index = xbase::i4open(*t.table);
+  int code = ctx.errorCode;
+  if (t.index == nullptr && code == 0) code = xbase::e4index;
+  reportIndexOpen(code, names);
+}
+
+// Purge (pack first) or reindex: the production index is rebuilt from the tag list.
+template <std::size_t N>
+void rebuild(xbase::Context& ctx, OpenTable<N>& t, const std::vector<xbase::TagDef>& tags,
+             const TableNames& names, bool pack) {
+  int code = 0;
+  if (!t.isOpen()) {
+    // The table failed to open at start (and was reported then); nothing to rebuild.
+    code = xbase::e4param;
+  } else {
+    if (t.index != nullptr) xbase::i4close(*t.table);
+    t.index = nullptr;
+    if (pack) {
+      // Packing renumbers the records, so the old index would point at the wrong ones if the
+      // rebuild below never happened: remove it first, and a start after an interruption
+      // asks for a reindex instead of seeking through stale keys. The pack itself writes a
+      // new file and renames it over the old, so no kept record is ever lost.
+      std::remove(productionIndexPath(t.table->path()).c_str());
+      ctx.errorCode = 0;
+      const int packCode = xbase::d4pack(*t.table);
+      if (packCode != 0) {
+        // The table is left as it was; the indexes are still rebuilt for it below.
+        std::printf("%s = %d\n", names.dbf, packCode);
+        std::fflush(stdout);
+      }
+    }
+    ctx.errorCode = 0;
+    t.index = xbase::i4create(*t.table, tags);
+    code = ctx.errorCode;
+    if (t.index == nullptr && code == 0) code = xbase::e4index;
+  }
+  if (code != 0) {
+    errorBox(std::string("An error occured rebuilding ") + names.base + " indexes");
+    std::printf("%s = %d\n", names.mdx, code);
+    std::fflush(stdout);
+  } else {
+    informationBox(pack ? "Purge Deleted Records" : "Reindex Data Files",
+                   std::string("Your ") + names.base + " indexes have been successfully rebuilt and loaded.");
+  }
+  DatabaseBusy.store(false);
+}
+
+}  // namespace
+
+DatabasePaths databasePathsFromSettings() {
+  const app::Settings& s = app::settings();
+  return {s.objectTablePath, s.logTablePath};
+}
+
+void setQueryListFiller(std::function<void()> filler) {
+  std::lock_guard<std::mutex> lock(fillerMutex);
+  queryListFiller() = std::move(filler);
+}
+
+void databaseOpenThread() { databaseOpenThread(databasePathsFromSettings(), workerQueues().database); }
+
+void databaseOpenThread(const DatabasePaths& paths, QueueSlot& slot) {
+  MessageQueue queue;
+  QueueSlotGuard published(slot, queue);
+
+  xbase::Context ctx;
+  xbase::code4init(ctx);
+
+  ObjectTable& objects = objectTable();
+  LogTable& log = logTable();
+
+  ctx.errorCode = 0;
+  const int objectCode = openObjectTable(ctx, paths.objectTable);
+  reportTableOpen(objectCode, kObjectNames);
+  if (objectCode == 0) openIndex(ctx, objects, kObjectNames);
+
+  ctx.errorCode = 0;
+  const int logCode = openLogTable(ctx, paths.logTable);
+  reportTableOpen(logCode, kLogNames);
+  ctx.errorCode = 0;
+  if (logCode == 0) openIndex(ctx, log, kLogNames);
+
+  const std::vector<xbase::TagDef> objectTags = tagDefs(ObjectTags);
+  const std::vector<xbase::TagDef> logTags = tagDefs(LogTags);
+
+  for (int msg; (msg = queue.get()) != UM_QUIT;) {
+    switch (msg) {
+      case MSG_PURGE_VYRDATA: rebuild(ctx, objects, objectTags, kObjectNames, true); break;
+      case MSG_PURGE_VYRLOGF: rebuild(ctx, log, logTags, kLogNames, true); break;
+      case MSG_REINDEX_VYRDATA: rebuild(ctx, objects, objectTags, kObjectNames, false); break;
+      case MSG_REINDEX_VYRLOGF: rebuild(ctx, log, logTags, kLogNames, false); break;
+      case UM_QUERY: {
+        std::function<void()> filler;
+        {
+          std::lock_guard<std::mutex> lock(fillerMutex);
+          filler = queryListFiller();
+        }
+        if (filler) filler();
+        break;
+      }
+      default: break;  // nothing else is posted here; an unknown number is dropped
+    }
+  }
+
+  closeTable(objects);
+  closeTable(log);
+}
+
+}  // namespace vyr::db

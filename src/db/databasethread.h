@@ -1,0 +1,40 @@
+// DatabaseOpenThread: opens the object and log tables for the rest of the run, reports what
+// failed to open, and serves the requests posted to its queue (workerQueues().database):
+//   1331 / 1332  purge VyrData / VyrLogf: records marked deleted are removed, indexes rebuilt
+//   1341 / 1342  reindex VyrData / VyrLogf
+//   UM_QUERY     fill the query list (through the filler installed with setQueryListFiller)
+//   UM_QUIT      close both tables and end
+// Requests are posted with DatabaseBusy set; the thread clears it when a purge or reindex is
+// done.
+//
+//   std::thread db([] { vyr::db::databaseOpenThread(); });   // after the loader has ended
+//   vyr::workerQueues().database.post(vyr::MSG_REINDEX_VYRDATA);
+//
+// Thread: the body runs on its own thread; the table handles it opens (tables.h) are used by
+// the main thread's dialogs too, kept apart by the busy marks.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/msgqueue.h"
+
+namespace vyr::db {
+
+struct DatabasePaths {
+  std::string objectTable;  // VyrData.dbf
+  std::string logTable;     // VyrLogf.dbf
+};
+
+// The table files named by the settings.
+DatabasePaths databasePathsFromSettings();
+
+// The thread body with the settings' tables, publishing its queue in workerQueues().database.
+void databaseOpenThread();
+// The same for given files and queue slot (tests, tools).
+void databaseOpenThread(const DatabasePaths& paths, QueueSlot& slot);
+
+// What UM_QUERY runs on the database thread; without one the request is ignored.
+void setQueryListFiller(std::function<void()> filler);
+
+}  // namespace vyr::db
