@@ -1,0 +1,30 @@
+// The engine context: settings and the error code, one per using thread.
+#pragma once
+
+#include <string>
+
+namespace vyr::xbase {
+
+struct Context {
+  // 0, or the last failure (errors.h). The program clears it before an open and reads it after.
+  int errorCode = 0;
+  // What failed, in words, for diagnostics (file name, expression and position ...).
+  std::string errorText;
+  // A note about a table that opened with a repair, e.g. a record count that did not match
+  // the file length. Empty when there was nothing to say.
+  std::string notice;
+
+  bool autoOpen = false;         // open the production index together with the table
+  bool accessExclusive = true;   // refuse a second open of a file (this or another process)
+  bool replaceIndex = true;      // creating an index file replaces an existing one
+  bool reportToStdout = true;    // the engine's own error reports go to standard output
+
+  // Records a failure and returns the code.
+  int fail(int code, const std::string& text);
+};
+
+// Resets a context to the settings the program uses: index not opened with the table,
+// exclusive opens, index creation replaces an existing file.
+void code4init(Context& ctx);
+
+}  // namespace vyr::xbase

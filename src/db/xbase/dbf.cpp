@@ -1,0 +1,508 @@
+#include "db/xbase/dbf.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "db/xbase/bytes.h"
+#include "db/xbase/errors.h"
+#include "db/xbase/mdx.h"
+
+namespace vyr::xbase {
+
+namespace {
+
+constexpr size_t kHeaderFixed = 32;
+constexpr size_t kDescriptor = 32;
+constexpr size_t kWindowBytes = 64 * 1024;
+constexpr uint8_t kLanguageDriver = 0x1B;  // U.S. code page 437
+
+void stampDate(uint8_t* p) {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm {};
+  localtime_r(&now, &tm);
+  p[0] = static_cast<uint8_t>(tm.tm_year);  // years since 1900, as dBASE IV writes it
+  p[1] = static_cast<uint8_t>(tm.tm_mon + 1);
+  p[2] = static_cast<uint8_t>(tm.tm_mday);
+}
+
+std::string baseAlias(const std::string& path) {
+  std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+  const auto dot = base.rfind('.');
+  if (dot != std::string::npos && dot > 0) base.resize(dot);
+  for (auto& c : base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return base;
+}
+
+}  // namespace
+
+int Context::fail(int code, const std::string& text) {
+  errorCode = code;
+  errorText = text;
+  if (reportToStdout) std::printf("xbase %s (%d): %s\n", errorName(code), code, text.c_str());
+  return code;
+}
+
+void code4init(Context& ctx) {
+  ctx = Context{};
+  ctx.autoOpen = false;
+  ctx.accessExclusive = true;
+  ctx.replaceIndex = true;
+}
+
+const char* errorName(int code) {
+  switch (code) {
+    case r4success: return "r4success";
+    case r4after: return "r4after";
+    case r4eof: return "r4eof";
+    case r4bof: return "r4bof";
+    case r4entry: return "r4entry";
+    case r4unique: return "r4unique";
+    case e4create: return "e4create";
+    case e4open: return "e4open";
+    case e4read: return "e4read";
+    case e4write: return "e4write";
+    case e4data: return "e4data";
+    case e4index: return "e4index";
+    case e4indexFull: return "e4indexFull";
+    case e4expr: return "e4expr";
+    case e4field: return "e4field";
+    case e4tag: return "e4tag";
+    case e4record: return "e4record";
+    case e4append: return "e4append";
+    case e4param: return "e4param";
+    case e4memory: return "e4memory";
+    default: return "unknown";
+  }
+}
+
+Table::~Table() { close(); }
+
+std::vector<FieldInfo> Table::fieldInfos() const {
+  std::vector<FieldInfo> v;
+  v.reserve(fields_.size());
+  for (const auto& f : fields_) v.push_back(f->info);
+  return v;
+}
+
+char* Table::recordForWrite() {
+  changed_ = true;
+  return record_.data();
+}
+
+int Table::parseHeader(int64_t fileSize) {
+  const std::string& p = path_;
+  if (fileSize < static_cast<int64_t>(kHeaderFixed + 1))
+    return ctx_->fail(e4data, p + ": too short for a dBASE header");
+  std::vector<uint8_t> fixed(kHeaderFixed);
+  if (file_.readAt(fixed.data(), fixed.size(), 0) != static_cast<int64_t>(fixed.size()))
+    return ctx_->fail(e4read, p + ": header cannot be read");
+  const uint8_t version = fixed[0];
+  if ((version & 0x07) < 3 || (version & 0x07) > 5)
+    return ctx_->fail(e4data, p + ": not a dBASE III/IV data file (version byte " + std::to_string(version) + ")");
+  const uint32_t count = le32(fixed, 4);
+  const int headerLen = le16(fixed, 8);
+  const int recordLen = le16(fixed, 10);
+  if (headerLen < static_cast<int>(kHeaderFixed + 1) || headerLen > fileSize)
+    return ctx_->fail(e4data, p + ": header length " + std::to_string(headerLen) + " does not fit the file");
+  if (recordLen < 2) return ctx_->fail(e4data, p + ": record length " + std::to_string(recordLen) + " is too small");
+  header_.assign(static_cast<size_t>(headerLen), 0);
+  if (file_.readAt(header_.data(), header_.size(), 0) != headerLen)
+    return ctx_->fail(e4read, p + ": header cannot be read");
+
+  fields_.clear();
+  int offset = 1;
+  size_t at = kHeaderFixed;
+  bool terminated = false;
+  while (at < header_.size()) {
+    if (header_[at] == 0x0D) {
+      terminated = true;
+      break;
+    }
+    if (at + kDescriptor > header_.size())
+      return ctx_->fail(e4data, p + ": field descriptors run past the header");
+    const uint8_t* d = header_.data() + at;
+    std::string name(reinterpret_cast<const char*>(d), strnlen(reinterpret_cast<const char*>(d), 11));
+    for (auto& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const char type = static_cast<char>(d[11]);
+    int width = d[16];
+    int decimals = d[17];
+    // Character fields wider than 255 keep the high byte in the decimals byte.
+    if (type == 'C' && decimals > 0) {
+      width += decimals * 256;
+      decimals = 0;
+    }
+    if (name.empty()) return ctx_->fail(e4data, p + ": field " + std::to_string(fields_.size() + 1) + " has no name");
+    if (width <= 0) return ctx_->fail(e4data, p + ": field " + name + " has width 0");
+    if (offset + width > recordLen)
+      return ctx_->fail(e4data, p + ": fields are longer than the record length " + std::to_string(recordLen));
+    auto f = std::make_unique<Field>();
+    f->table = this;
+    f->number = static_cast<int>(fields_.size());
+    f->info = FieldInfo{name, type, width, decimals, offset};
+    fields_.push_back(std::move(f));
+    offset += width;
+    at += kDescriptor;
+    if (fields_.size() > 2046) return ctx_->fail(e4data, p + ": too many fields");
+  }
+  if (!terminated) return ctx_->fail(e4data, p + ": field descriptors are not terminated");
+  if (fields_.empty()) return ctx_->fail(e4data, p + ": no fields");
+  if (offset != recordLen)
+    return ctx_->fail(e4data, p + ": field widths (" + std::to_string(offset) + ") and record length (" +
+                                  std::to_string(recordLen) + ") disagree");
+  headerLen_ = headerLen;
+  recordLen_ = recordLen;
+  // Trust the header's count only as far as the file really holds whole records.
+  const int64_t room = (fileSize - headerLen) / recordLen;
+  recCount_ = static_cast<long>(count);
+  if (static_cast<int64_t>(count) > room) {
+    recCount_ = static_cast<long>(room);
+    ctx_->notice = p + ": header says " + std::to_string(count) + " records, the file holds " +
+                   std::to_string(room) + "; opened with " + std::to_string(room);
+    if (ctx_->reportToStdout) std::printf("xbase: %s\n", ctx_->notice.c_str());
+  }
+  return 0;
+}
+
+int Table::openFile(const std::string& path) {
+  path_ = path;
+  alias_ = baseAlias(path);
+  if (file_.open(path, ctx_->accessExclusive) != 0)
+    return ctx_->fail(e4open, path + ": cannot open (missing, no access, or in use)");
+  const int rc = parseHeader(file_.size());
+  if (rc != 0) {
+    file_.close();
+    return rc;
+  }
+  record_.assign(static_cast<size_t>(recordLen_), ' ');
+  recno_ = 0;
+  return 0;
+}
+
+int Table::createFile(const std::string& path, const std::vector<FieldDef>& defs) {
+  path_ = path;
+  alias_ = baseAlias(path);
+  if (defs.empty() || defs.size() > 255) return ctx_->fail(e4param, path + ": a table needs 1 to 255 fields");
+  int recordLen = 1;
+  std::vector<uint8_t> header(kHeaderFixed + kDescriptor * defs.size() + 1, 0);
+  header[0] = 0x03;
+  stampDate(&header[1]);
+  for (size_t i = 0; i < defs.size(); ++i) {
+    const FieldDef& d = defs[i];
+    std::string name = d.name;
+    for (auto& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const bool typeOk = std::strchr("CNFDL", d.type) != nullptr && d.type != '\0';
+    int maxWidth = d.type == 'C' ? 254 : d.type == 'D' ? 8 : d.type == 'L' ? 1 : 20;
+    if (name.empty() || name.size() > 10 || !typeOk || d.width < 1 || d.width > maxWidth ||
+        (d.type == 'D' && d.width != 8) || d.decimals < 0 || d.decimals > 18 ||
+        (d.type == 'C' && d.decimals != 0))
+      return ctx_->fail(e4param, path + ": field " + d.name + " cannot be created as " + d.type + "(" +
+                                     std::to_string(d.width) + ")");
+    for (size_t j = 0; j < i; ++j) {
+      std::string other = defs[j].name;
+      for (auto& c : other) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (other == name) return ctx_->fail(e4param, path + ": field " + name + " appears twice");
+    }
+    uint8_t* p = &header[kHeaderFixed + kDescriptor * i];
+    std::memcpy(p, name.data(), name.size());
+    p[11] = static_cast<uint8_t>(d.type);
+    p[16] = static_cast<uint8_t>(d.width);
+    p[17] = static_cast<uint8_t>(d.decimals);
+    recordLen += d.width;
+  }
+  if (recordLen > 65535) return ctx_->fail(e4param, path + ": record too long");
+  header.back() = 0x0D;
+  put16(header, 8, static_cast<uint32_t>(header.size()));
+  put16(header, 10, static_cast<uint32_t>(recordLen));
+  header[29] = kLanguageDriver;
+
+  const std::string temp = replacementName(path);
+  File out;
+  if (out.create(temp) != 0) return ctx_->fail(e4create, temp + ": cannot create");
+  const uint8_t eof = 0x1A;
+  if (out.writeAt(header.data(), header.size(), 0) != 0 || out.writeAt(&eof, 1, static_cast<int64_t>(header.size())) != 0 ||
+      out.sync() != 0) {
+    out.close();
+    std::remove(temp.c_str());
+    return ctx_->fail(e4write, temp + ": cannot write");
+  }
+  if (replaceFile(temp, path) != 0) {
+    out.close();
+    std::remove(temp.c_str());
+    return ctx_->fail(e4create, path + ": cannot replace");
+  }
+  file_ = std::move(out);
+  const int rc = parseHeader(file_.size());
+  if (rc != 0) return rc;
+  path_ = path;
+  record_.assign(static_cast<size_t>(recordLen_), ' ');
+  recno_ = 0;
+  return 0;
+}
+
+int Table::close() {
+  int rc = 0;
+  if (file_.isOpen()) rc = flush();
+  index_.reset();
+  selected_ = nullptr;
+  file_.close();
+  return rc;
+}
+
+void Table::updateWindow(int64_t offset, const char* data, size_t len) {
+  const int64_t end = offset + static_cast<int64_t>(len);
+  const int64_t wEnd = windowStart_ + windowLen_;
+  if (windowLen_ == 0 || end <= windowStart_ || offset >= wEnd) return;
+  const int64_t from = std::max(offset, windowStart_);
+  const int64_t to = std::min(end, wEnd);
+  std::memcpy(window_.data() + (from - windowStart_), data + (from - offset), static_cast<size_t>(to - from));
+}
+
+int Table::readRecord(long recno, char* out) const {
+  if (recno < 1 || recno > recCount_) return e4record;
+  const int64_t offset = recordOffset(recno);
+  const int64_t len = recordLen_;
+  if (offset >= windowStart_ && offset + len <= windowStart_ + windowLen_) {
+    std::memcpy(out, window_.data() + (offset - windowStart_), static_cast<size_t>(len));
+    return 0;
+  }
+  // Read ahead: the table is mostly read in record order.
+  const int64_t endOfRecords = recordOffset(recCount_ + 1);
+  const int64_t want = std::min<int64_t>(std::max<int64_t>(len, static_cast<int64_t>(kWindowBytes)), endOfRecords - offset);
+  window_.resize(static_cast<size_t>(std::max<int64_t>(want, len)));
+  const int64_t got = file_.readAt(window_.data(), static_cast<size_t>(want), offset);
+  if (got < len) {
+    windowLen_ = 0;
+    return e4read;
+  }
+  windowStart_ = offset;
+  windowLen_ = got;
+  std::memcpy(out, window_.data(), static_cast<size_t>(len));
+  return 0;
+}
+
+int Table::load(long recno) {
+  const int rc = readRecord(recno, record_.data());
+  if (rc != 0) {
+    if (rc == e4record) return r4entry;
+    return ctx_->fail(rc, path_ + ": record " + std::to_string(recno) + " cannot be read");
+  }
+  recno_ = recno;
+  changed_ = false;
+  appending_ = false;
+  bof_ = eof_ = false;
+  return 0;
+}
+
+int Table::flush() {
+  if (!changed_ || appending_ || recno_ < 1 || recno_ > recCount_) {
+    changed_ = changed_ && !appending_ ? false : changed_;
+    return 0;
+  }
+  const int rc = writeRecord(recno_, record_.data(), true);
+  if (rc == 0) changed_ = false;
+  return rc;
+}
+
+int Table::go(long recno) {
+  const int rc = flush();
+  if (rc < 0) return rc;
+  appending_ = false;
+  if (recno < 1 || recno > recCount_) {
+    goEof();
+    return r4entry;
+  }
+  return load(recno);
+}
+
+void Table::goEof() {
+  std::fill(record_.begin(), record_.end(), ' ');
+  recno_ = recCount_ + 1;
+  changed_ = false;
+  appending_ = false;
+  eof_ = true;
+  bof_ = recCount_ == 0;
+}
+
+int Table::writeHeaderCount(long count) {
+  uint8_t fixed[8];
+  std::memcpy(fixed, header_.data(), 8);
+  stampDate(fixed + 1);
+  put32(MutableBytes(fixed, 8), 4, static_cast<uint32_t>(count));
+  if (file_.writeAt(fixed, 8, 0) != 0) return e4write;
+  std::memcpy(header_.data(), fixed, 8);
+  return 0;
+}
+
+int Table::writeRecord(long recno, const char* rec, bool updateTags) {
+  if (recno < 1 || recno > recCount_)
+    return ctx_->fail(e4record, path_ + ": no record " + std::to_string(recno) + " to write");
+  if (file_.readOnly()) return ctx_->fail(e4write, path_ + ": opened read-only");
+  std::vector<char> before;
+  if (updateTags && index_) {
+    before.resize(static_cast<size_t>(recordLen_));
+    if (readRecord(recno, before.data()) != 0)
+      return ctx_->fail(e4read, path_ + ": record " + std::to_string(recno) + " cannot be read");
+  }
+  const int64_t offset = recordOffset(recno);
+  if (file_.writeAt(rec, static_cast<size_t>(recordLen_), offset) != 0)
+    return ctx_->fail(e4write, path_ + ": record " + std::to_string(recno) + " cannot be written");
+  updateWindow(offset, rec, static_cast<size_t>(recordLen_));
+  if (updateTags && index_) {
+    const int rc = index_->update(recno, before.data(), rec);
+    if (rc < 0) return rc;
+  }
+  return 0;
+}
+
+int Table::appendStart() {
+  const int rc = flush();
+  if (rc < 0) return rc;
+  appending_ = true;
+  changed_ = false;
+  return 0;
+}
+
+int Table::append() {
+  if (!appending_) return ctx_->fail(e4append, path_ + ": d4append without d4append_start");
+  if (file_.readOnly()) return ctx_->fail(e4write, path_ + ": opened read-only");
+  if (recCount_ >= 0x7FFFFFFE) return ctx_->fail(e4write, path_ + ": table is full");
+  if (record_[0] != '*') record_[0] = ' ';
+  const long recno = recCount_ + 1;
+  const int64_t offset = recordOffset(recno);
+  // The record and the end mark go first; the header's count, written last, makes the
+  // record part of the table. A crash in between leaves the old count, and the next open
+  // sees only the records the header promises.
+  std::vector<char> out(record_.begin(), record_.end());
+  out.push_back(0x1A);
+  if (file_.writeAt(out.data(), out.size(), offset) != 0)
+    return ctx_->fail(e4write, path_ + ": record " + std::to_string(recno) + " cannot be written");
+  if (writeHeaderCount(recno) != 0) {
+    // Put the end mark back where it was, so the file still ends where the header says.
+    const char eof = 0x1A;
+    file_.writeAt(&eof, 1, offset);
+    file_.truncate(offset + 1);
+    return ctx_->fail(e4write, path_ + ": header cannot be written");
+  }
+  recCount_ = recno;
+  updateWindow(offset, record_.data(), static_cast<size_t>(recordLen_));
+  appending_ = false;
+  changed_ = false;
+  recno_ = recno;
+  bof_ = eof_ = false;
+  if (index_) {
+    const int rc = index_->update(recno, nullptr, record_.data());
+    if (rc < 0) return rc;
+  }
+  return 0;
+}
+
+void Table::blank() {
+  std::fill(record_.begin(), record_.end(), ' ');
+  changed_ = true;
+}
+
+void Table::setDeleted(bool deleted) {
+  if (recno_ < 1 || (recno_ > recCount_ && !appending_)) return;
+  const char mark = deleted ? '*' : ' ';
+  if (record_[0] != mark) {
+    record_[0] = mark;
+    changed_ = true;
+  }
+}
+
+void Table::setIndex(std::unique_ptr<Index> index) {
+  selected_ = nullptr;
+  index_ = std::move(index);
+}
+
+std::unique_ptr<Index> Table::takeIndex() {
+  selected_ = nullptr;
+  return std::move(index_);
+}
+
+void Table::setProductionFlag(bool on, const std::vector<std::string>& keyFields) {
+  if (file_.readOnly() || header_.size() < 29) return;
+  const uint8_t flag = on ? 1 : 0;
+  bool dirty = header_[28] != flag;
+  header_[28] = flag;
+  for (const auto& f : fields_) {
+    const size_t at = kHeaderFixed + kDescriptor * static_cast<size_t>(f->number) + 31;
+    if (at >= header_.size()) break;
+    const uint8_t mark = on && std::find(keyFields.begin(), keyFields.end(), f->info.name) != keyFields.end() ? 1 : 0;
+    if (header_[at] != mark) dirty = true;
+    header_[at] = mark;
+  }
+  if (dirty) file_.writeAt(header_.data(), header_.size(), 0);
+}
+
+int Table::pack() {
+  int rc = flush();
+  if (rc < 0) return rc;
+  if (file_.readOnly()) return ctx_->fail(e4write, path_ + ": opened read-only");
+  const std::string temp = replacementName(path_);
+  File out;
+  if (out.create(temp) != 0) return ctx_->fail(e4create, temp + ": cannot create");
+  std::vector<uint8_t> header = header_;
+  stampDate(&header[1]);
+  // Copy the kept records in large pieces.
+  std::vector<char> buf;
+  buf.reserve(kWindowBytes + static_cast<size_t>(recordLen_));
+  int64_t outAt = headerLen_;
+  long kept = 0;
+  std::vector<char> rec(static_cast<size_t>(recordLen_));
+  auto failOut = [&](int code, const std::string& what) {
+    out.close();
+    std::remove(temp.c_str());
+    return ctx_->fail(code, what);
+  };
+  // Header with a zero count first; the real count is written when all records are in.
+  put32(header, 4, 0);
+  if (out.writeAt(header.data(), header.size(), 0) != 0) return failOut(e4write, temp + ": cannot write");
+  for (long r = 1; r <= recCount_; ++r) {
+    if (readRecord(r, rec.data()) != 0) return failOut(e4read, path_ + ": record " + std::to_string(r) + " cannot be read");
+    if (rec[0] == '*') continue;
+    buf.insert(buf.end(), rec.begin(), rec.end());
+    ++kept;
+    if (buf.size() >= kWindowBytes) {
+      if (out.writeAt(buf.data(), buf.size(), outAt) != 0) return failOut(e4write, temp + ": cannot write");
+      outAt += static_cast<int64_t>(buf.size());
+      buf.clear();
+    }
+  }
+  buf.push_back(0x1A);
+  if (out.writeAt(buf.data(), buf.size(), outAt) != 0) return failOut(e4write, temp + ": cannot write");
+  put32(header, 4, static_cast<uint32_t>(kept));
+  if (out.writeAt(header.data(), 8, 0) != 0 || out.sync() != 0) return failOut(e4write, temp + ": cannot write");
+  // An open index is rebuilt for the packed records before the table file is replaced.
+  std::vector<TagDef> tags;
+  const bool hadIndex = index_ != nullptr;
+  std::string indexPath;
+  if (hadIndex) {
+    indexPath = index_->path();
+    for (const auto& t : index_->tags())
+      tags.push_back(TagDef{t->name, t->keyExpr, t->filterExpr, t->unique, t->descending});
+  }
+  if (replaceFile(temp, path_) != 0) return failOut(e4create, path_ + ": cannot replace");
+  const int blockSize = hadIndex ? index_->blockSize() : 1024;
+  index_.reset();
+  selected_ = nullptr;
+  file_ = std::move(out);
+  header_ = header;
+  recCount_ = kept;
+  windowLen_ = 0;
+  goEof();
+  recno_ = 0;
+  eof_ = false;
+  if (hadIndex) {
+    std::unique_ptr<Index> rebuilt;
+    rc = Index::create(*this, indexPath, tags, rebuilt, blockSize);
+    if (rc < 0) return rc;
+    index_ = std::move(rebuilt);
+  }
+  return 0;
+}
+
+}  // namespace vyr::xbase

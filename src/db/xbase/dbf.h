@@ -1,0 +1,134 @@
+// dBASE IV data files (.dbf): header, field descriptors, records, and the current-record
+// buffer of an open table. Use the operations in xbase.h; this header holds the types.
+//
+// File layout (all integers little-endian):
+//   header   0  1  version: 0x03 dBASE IV without memo (0x83/0x8B with a memo file)
+//            1  3  date of last update: year - 1900, month, day
+//            4  4  number of records
+//            8  2  header length: 32 + 32 * fields + 1
+//           10  2  record length: 1 (deletion mark) + sum of field widths
+//           14  1  incomplete-transaction flag      15  1  encryption flag
+//           28  1  production .mdx flag: 1 when a .mdx of the same name belongs to the table
+//           29  1  language driver (0x1B: U.S. code page 437)
+//   field   0 11  name, zero-padded              11  1  type C N F D L M
+//   (x n)  16  1  width                          17  1  decimals
+//          31  1  1 when the field is the key of a production index tag
+//   0x0D ends the descriptors; records follow at the header length, each a deletion mark
+//   (' ' or '*') and the blank-padded field texts; 0x1A ends the file.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/xbase/context.h"
+#include "db/xbase/fileio.h"
+#include "db/xbase/record.h"
+
+namespace vyr::xbase {
+
+class Index;
+class Tag;
+class Table;
+
+// A field handle: valid while its table is open.
+class Field {
+ public:
+  Table* table = nullptr;
+  int number = 0;  // 0-based position in the record
+  FieldInfo info;
+};
+
+// A field of a table to be created.
+struct FieldDef {
+  std::string name;
+  char type = 'C';
+  int width = 0;
+  int decimals = 0;
+};
+
+class Table {
+ public:
+  Table(Context& ctx) : ctx_(&ctx) {}
+  ~Table();
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+
+  Context& context() const { return *ctx_; }
+  const std::string& path() const { return path_; }
+  // The alias: the file's base name in upper case, as in error texts ("VYRDATA").
+  const std::string& alias() const { return alias_; }
+  long recordCount() const { return recCount_; }
+  int recordLength() const { return recordLen_; }
+  int headerLength() const { return headerLen_; }
+  uint8_t version() const { return header_.empty() ? 0 : header_[0]; }
+  bool productionFlag() const { return header_.size() > 28 && header_[28] != 0; }
+  bool readOnly() const { return file_.readOnly(); }
+  const std::vector<std::unique_ptr<Field>>& fields() const { return fields_; }
+  std::vector<FieldInfo> fieldInfos() const;
+  // The current record buffer: deletion mark then the fields.
+  const char* record() const { return record_.data(); }
+  char* recordForWrite();
+  long recno() const { return recno_; }
+  Index* index() const { return index_.get(); }
+  Tag* selectedTag() const { return selected_; }
+  bool atEof() const { return eof_; }
+  bool atBof() const { return bof_; }
+
+  // Implementation, used by xbase.cpp and mdx.cpp.
+  int openFile(const std::string& path);
+  int createFile(const std::string& path, const std::vector<FieldDef>& defs);
+  int close();
+  int go(long recno);
+  int flush();
+  int readRecord(long recno, char* out) const;
+  int writeRecord(long recno, const char* rec, bool updateTags);
+  int appendStart();
+  int append();
+  void blank();
+  void setDeleted(bool deleted);
+  int pack();
+  void goEof();
+  void setIndex(std::unique_ptr<Index> index);
+  std::unique_ptr<Index> takeIndex();
+  void select(Tag* tag) { selected_ = tag; }
+  void markChanged() { changed_ = true; }
+  void setBofEof(bool bof, bool eof) { bof_ = bof; eof_ = eof; }
+  void setRecno(long r) { recno_ = r; }
+  // Reads record `recno` into the buffer without flushing (used after index moves).
+  int load(long recno);
+  void setProductionFlag(bool on, const std::vector<std::string>& keyFields);
+
+ private:
+  Context* ctx_;
+  File file_;
+  std::string path_;
+  std::string alias_;
+  std::vector<uint8_t> header_;  // the whole header as read, so unknown bytes survive
+  std::vector<std::unique_ptr<Field>> fields_;
+  long recCount_ = 0;
+  int headerLen_ = 0;
+  int recordLen_ = 0;
+  std::vector<char> record_;
+  long recno_ = 0;
+  bool changed_ = false;
+  bool appending_ = false;
+  bool bof_ = false;
+  bool eof_ = false;
+  std::unique_ptr<Index> index_;
+  Tag* selected_ = nullptr;
+  // Read-ahead window over the records, for reading a table in record order.
+  mutable std::vector<char> window_;
+  mutable int64_t windowStart_ = 0;
+  mutable int64_t windowLen_ = 0;
+
+  int parseHeader(int64_t fileSize);
+  int writeHeaderCount(long count);
+  void updateWindow(int64_t offset, const char* data, size_t len);
+  int64_t recordOffset(long recno) const {
+    return static_cast<int64_t>(headerLen_) + static_cast<int64_t>(recno - 1) * recordLen_;
+  }
+};
+
+}  // namespace vyr::xbase

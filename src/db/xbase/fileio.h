@@ -1,0 +1,62 @@
+// POSIX file access for the engine: exclusive open, whole reads and writes at an offset,
+// and the write-new-then-rename replacement that keeps the old file until the new one is
+// complete. A fault-injection switch lets tests stop the writes at a chosen point.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace vyr::xbase {
+
+class File {
+ public:
+  File() = default;
+  ~File();
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+
+  // Opens an existing file for reading and writing (read-only when writing is not allowed),
+  // and takes an exclusive lock on it that also excludes other opens in this process.
+  // Returns 0 or e4open.
+  int open(const std::string& path, bool exclusive);
+  // Creates (truncates) a file for writing, exclusively locked. Returns 0 or e4create.
+  int create(const std::string& path);
+  void close();
+
+  bool isOpen() const { return fd_ >= 0; }
+  bool readOnly() const { return readOnly_; }
+  const std::string& path() const { return path_; }
+  // The file was renamed: later messages use the new name.
+  void renamed(const std::string& path) { path_ = path; }
+  // Size in bytes, or -1.
+  int64_t size() const;
+  // Reads exactly len bytes at offset; returns the number read (less at the end of file), -1 on error.
+  int64_t readAt(void* buf, size_t len, int64_t offset) const;
+  // Writes all len bytes at offset. Returns 0 or e4write.
+  int writeAt(const void* buf, size_t len, int64_t offset);
+  int truncate(int64_t len);
+  int sync();
+
+ private:
+  int fd_ = -1;
+  bool readOnly_ = false;
+  std::string path_;
+};
+
+// Writes are stopped after a set number of them, for the crash and full-disk tests:
+// `Fail` makes the write report e4write (a full disk), `Exit` ends the process at once
+// without any clean-up (a crash or power cut).
+enum class WriteFault { None, Fail, Exit };
+void setWriteFault(WriteFault mode, long writesBeforeFault);
+
+// Name of the temporary file a replacement of `path` is written to.
+std::string replacementName(const std::string& path);
+// Moves `tempPath` over `path` after flushing it. Returns 0 or e4create.
+int replaceFile(const std::string& tempPath, const std::string& path);
+
+bool fileExists(const std::string& path);
+
+}  // namespace vyr::xbase

@@ -1,0 +1,1141 @@
+#include "db/xbase/mdx.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <numeric>
+
+#include "db/xbase/bytes.h"
+#include "db/xbase/dbf.h"
+#include "db/xbase/errors.h"
+
+namespace vyr::xbase {
+
+namespace {
+
+constexpr int kPage = 512;
+constexpr int kHeaderBytes = 2048;
+constexpr int kMaxTags = 47;
+constexpr int kEntryBase = 512;
+constexpr int kEntryLen = 32;
+constexpr int kMaxDepth = 40;
+constexpr int kMaxKeyLen = 100;
+constexpr size_t kExprAt = 24;
+constexpr size_t kExprMax = 220;
+constexpr size_t kFilterAt = 762;
+
+std::string upper(std::string_view s) {
+  std::string r(s);
+  for (auto& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return r;
+}
+
+void stampDate(uint8_t* p) {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm {};
+  localtime_r(&now, &tm);
+  p[0] = static_cast<uint8_t>(tm.tm_year);
+  p[1] = static_cast<uint8_t>(tm.tm_mon + 1);
+  p[2] = static_cast<uint8_t>(tm.tm_mday);
+}
+
+double readDouble(const uint8_t* p) {
+  uint64_t bits = 0;
+  for (int i = 7; i >= 0; --i) bits = (bits << 8) | p[i];
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+
+std::string zstring(Bytes b, size_t at, size_t max) {
+  if (at >= b.size()) return {};
+  max = std::min(max, b.size() - at);
+  const char* p = reinterpret_cast<const char*>(b.data() + at);
+  return std::string(p, strnlen(p, max));
+}
+
+std::string baseName(const std::string& path) {
+  std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+  const auto dot = base.rfind('.');
+  if (dot != std::string::npos && dot > 0) base.resize(dot);
+  return base;
+}
+
+}  // namespace
+
+// ---- Keys ----------------------------------------------------------------------------------
+
+std::string numericKey(double value) {
+  std::string key(12, '\0');
+  if (!std::isfinite(value) || value == 0) {
+    key[0] = 0x34;
+    key[1] = 0x01;
+    return key;
+  }
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+  std::string digits;
+  const char* p = buf;
+  for (; *p && *p != 'e'; ++p)
+    if (*p >= '0' && *p <= '9') digits.push_back(*p);
+  const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  if (digits.size() > 20) digits.resize(20);
+  const int before = exponent + 1;
+  key[0] = static_cast<char>(std::clamp(0x34 + before, 0, 255));
+  key[1] = static_cast<char>((digits.size() << 2) | 0x01 | (value < 0 ? 0x80 : 0));
+  for (size_t i = 0; i < digits.size(); ++i) {
+    const int d = digits[i] - '0';
+    auto& byte = key[2 + i / 2];
+    byte = static_cast<char>(static_cast<uint8_t>(byte) | (i % 2 == 0 ? d << 4 : d));
+  }
+  return key;
+}
+
+double numericKeyValue(const uint8_t* key) {
+  const int exponent = static_cast<int>(key[0]) - 0x34;
+  const int ndigits = std::min((key[1] >> 2) & 0x1F, 20);
+  long double v = 0;
+  for (int i = 0; i < ndigits; ++i) {
+    const int d = i % 2 == 0 ? key[2 + i / 2] >> 4 : key[2 + i / 2] & 0x0F;
+    v = v * 10 + std::min(d, 9);
+  }
+  v *= std::pow(10.0L, exponent - ndigits);
+  return static_cast<double>((key[1] & 0x80) ? -v : v);
+}
+
+int compareNumericKeys(const uint8_t* a, const uint8_t* b) {
+  const double x = numericKeyValue(a), y = numericKeyValue(b);
+  return x < y ? -1 : x > y ? 1 : 0;
+}
+
+std::string dateKey(double jdn) {
+  uint64_t bits;
+  std::memcpy(&bits, &jdn, sizeof bits);
+  std::string key(8, '\0');
+  for (int i = 0; i < 8; ++i) key[static_cast<size_t>(i)] = static_cast<char>(bits >> (8 * i));
+  return key;
+}
+
+std::string Tag::keyOf(RecordView rec) const {
+  if (keyType == 'C') {
+    const int off = key->plainField();
+    if (off >= 0) {
+      std::string k(rec.data + off, static_cast<size_t>(keyLen));
+      return k;
+    }
+    Value v = key->evaluate(rec);
+    v.text.resize(static_cast<size_t>(keyLen), ' ');
+    return v.text;
+  }
+  const Value v = key->evaluate(rec);
+  if (keyType == 'N') return numericKey(v.number);
+  return dateKey(v.number);
+}
+
+bool Tag::passes(RecordView rec) const {
+  if (!filter) return true;
+  return filter->evaluate(rec).logical;
+}
+
+int Tag::compare(const uint8_t* a, const uint8_t* b) const {
+  int c;
+  if (keyType == 'N') c = compareNumericKeys(a, b);
+  else if (keyType == 'D') {
+    const double x = readDouble(a), y = readDouble(b);
+    c = x < y ? -1 : x > y ? 1 : 0;
+  } else {
+    c = std::memcmp(a, b, static_cast<size_t>(keyLen));
+  }
+  return descending ? -c : c;
+}
+
+int Tag::comparePrefix(const uint8_t* stored, const uint8_t* search, size_t len) const {
+  if (keyType != 'C') return compare(stored, search);
+  const int c = std::memcmp(stored, search, std::min(len, static_cast<size_t>(keyLen)));
+  return descending ? -c : c;
+}
+
+std::string Tag::searchKey(std::string_view text) const {
+  if (keyType == 'N') return numericKey(std::strtod(std::string(text).c_str(), nullptr));
+  if (keyType == 'D') return dateKey(static_cast<double>(julianDay(text)));
+  return std::string(text.substr(0, static_cast<size_t>(keyLen)));
+}
+
+std::string Tag::keyText(const uint8_t* k) const {
+  if (keyType == 'N') {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", numericKeyValue(k));
+    return buf;
+  }
+  if (keyType == 'D') {
+    const double d = readDouble(k);
+    return dateText(std::isfinite(d) && d > 0 && d < 1e8 ? static_cast<long>(d) : 0);
+  }
+  return std::string(reinterpret_cast<const char*>(k), static_cast<size_t>(keyLen));
+}
+
+// ---- Blocks --------------------------------------------------------------------------------
+
+int Index::damaged(const std::string& what) const {
+  return table_->context().fail(e4index, file_.path() + ": " + what);
+}
+
+bool Index::validChild(uint32_t page) const {
+  return page >= firstBlockPage_ &&
+         static_cast<int64_t>(page) * kPage + blockSize_ <= fileBytes_;
+}
+
+int Index::block(uint32_t page, const uint8_t*& out) {
+  auto it = cache_.find(page);
+  if (it != cache_.end()) {
+    out = it->second.data();
+    return 0;
+  }
+  if (!validChild(page)) return damaged("page " + std::to_string(page) + " lies outside the file");
+  std::vector<uint8_t> b(static_cast<size_t>(blockSize_));
+  if (file_.readAt(b.data(), b.size(), static_cast<int64_t>(page) * kPage) != blockSize_)
+    return table_->context().fail(e4read, file_.path() + ": page " + std::to_string(page) + " cannot be read");
+  auto& slot = cache_[page];
+  slot = std::move(b);
+  out = slot.data();
+  return 0;
+}
+
+int Index::writeBlock(uint32_t page, const std::vector<uint8_t>& data) {
+  if (file_.writeAt(data.data(), data.size(), static_cast<int64_t>(page) * kPage) != 0)
+    return table_->context().fail(e4write, file_.path() + ": page " + std::to_string(page) + " cannot be written");
+  const int64_t end = static_cast<int64_t>(page) * kPage + static_cast<int64_t>(data.size());
+  if (end > fileBytes_) fileBytes_ = end;
+  cache_[page] = data;
+  return 0;
+}
+
+int Index::nodeInfo(const uint8_t* b, const Tag& tag, int& n, bool& interior) const {
+  const uint32_t count = le32(Bytes(b, static_cast<size_t>(blockSize_)), 0);
+  if (count > static_cast<uint32_t>(tag.maxKeys))
+    return damaged("tag " + tag.name + ": a page holds " + std::to_string(count) + " keys, at most " +
+                   std::to_string(tag.maxKeys) + " fit");
+  n = static_cast<int>(count);
+  interior = le32(Bytes(b, static_cast<size_t>(blockSize_)), 8 + static_cast<size_t>(n) * static_cast<size_t>(tag.itemLen)) != 0;
+  return 0;
+}
+
+int Index::writeFileHeader() {
+  put32(header_, 32, pages_);
+  put32(header_, 36, freeHead_);
+  put32(header_, 40, freeCount_);
+  stampDate(&header_[44]);
+  if (file_.writeAt(header_.data() + 32, 16, 32) != 0)
+    return table_->context().fail(e4write, file_.path() + ": header cannot be written");
+  return 0;
+}
+
+int Index::writeTagHeader(Tag& tag) {
+  const uint8_t* cur = nullptr;
+  int rc = block(tag.headerPage, cur);
+  if (rc < 0) return rc;
+  std::vector<uint8_t> b(cur, cur + blockSize_);
+  put32(b, 0, tag.root);
+  put32(b, 4, tag.treePages);
+  put32(b, 248, tag.firstLeaf);
+  put32(b, 252, tag.lastLeaf);
+  stampDate(&b[257]);
+  return writeBlock(tag.headerPage, b);
+}
+
+int Index::allocate(Tag& tag, uint32_t& page) {
+  if (freeHead_ != 0) {
+    const uint8_t* b = nullptr;
+    const int rc = block(freeHead_, b);
+    if (rc < 0) return rc;
+    page = freeHead_;
+    freeHead_ = le32(Bytes(b, static_cast<size_t>(blockSize_)), 4);
+    if (freeHead_ != 0 && !validChild(freeHead_)) freeHead_ = 0;  // a damaged free list is dropped
+    if (freeCount_ > 0) --freeCount_;
+  } else {
+    if (pages_ > 0xFFFFFFFFu - static_cast<uint32_t>(adder_))
+      return table_->context().fail(e4indexFull, file_.path() + ": index file full");
+    page = pages_;
+    pages_ += static_cast<uint32_t>(adder_);
+    fileBytes_ = std::max<int64_t>(fileBytes_, static_cast<int64_t>(pages_) * kPage);
+  }
+  tag.treePages += static_cast<uint32_t>(adder_);
+  return writeFileHeader();
+}
+
+int Index::release(Tag& tag, uint32_t page) {
+  std::vector<uint8_t> b(static_cast<size_t>(blockSize_), 0);
+  put32(b, 4, freeHead_);
+  int rc = writeBlock(page, b);
+  if (rc < 0) return rc;
+  freeHead_ = page;
+  ++freeCount_;
+  if (tag.treePages >= static_cast<uint32_t>(adder_)) tag.treePages -= static_cast<uint32_t>(adder_);
+  return writeFileHeader();
+}
+
+// ---- Opening -------------------------------------------------------------------------------
+
+Tag* Index::find(std::string_view name) const {
+  const std::string want = upper(name);
+  for (const auto& t : tags_)
+    if (t->name == want) return t.get();
+  return nullptr;
+}
+
+std::vector<TagDef> Index::tagDefs() const {
+  std::vector<TagDef> defs;
+  for (const auto& t : tags_) defs.push_back(TagDef{t->name, t->keyExpr, t->filterExpr, t->unique, t->descending});
+  return defs;
+}
+
+int Index::open(Table& table, const std::string& path, std::unique_ptr<Index>& out) {
+  auto index = std::make_unique<Index>(table);
+  Context& ctx = table.context();
+  if (index->file_.open(path, ctx.accessExclusive) != 0)
+    return ctx.fail(e4open, path + ": cannot open (missing, no access, or in use)");
+  const int rc = index->load();
+  if (rc < 0) return rc;
+  out = std::move(index);
+  return 0;
+}
+
+int Index::load() {
+  Context& ctx = table_->context();
+  fileBytes_ = file_.size();
+  if (fileBytes_ < kHeaderBytes) return damaged("too short for an index header");
+  header_.assign(kHeaderBytes, 0);
+  if (file_.readAt(header_.data(), header_.size(), 0) != kHeaderBytes)
+    return ctx.fail(e4read, file_.path() + ": header cannot be read");
+  const int adder = le16(header_, 20);
+  const int bs = le16(header_, 22);
+  if (adder < 1 || adder > 32 || bs != adder * kPage)
+    return damaged("block size " + std::to_string(bs) + " / " + std::to_string(adder) + " pages is not valid");
+  adder_ = adder;
+  blockSize_ = bs;
+  firstBlockPage_ = static_cast<uint32_t>(std::max(kHeaderBytes / kPage, adder));
+  const int ntags = le16(header_, 28);
+  if (ntags > kMaxTags) return damaged(std::to_string(ntags) + " tags is more than an index holds");
+  pages_ = std::max<uint32_t>(le32(header_, 32), static_cast<uint32_t>((fileBytes_ + kPage - 1) / kPage));
+  if (pages_ < firstBlockPage_) pages_ = firstBlockPage_;
+  freeHead_ = le32(header_, 36);
+  freeCount_ = le32(header_, 40);
+  if (freeHead_ != 0 && !validChild(freeHead_)) {
+    freeHead_ = 0;
+    freeCount_ = 0;
+  }
+  const std::vector<FieldInfo> fields = table_->fieldInfos();
+  for (int i = 1; i <= ntags; ++i) {
+    const Bytes e(header_.data() + kEntryBase + kEntryLen * i, kEntryLen);
+    auto tag = std::make_unique<Tag>();
+    tag->index = this;
+    tag->entry = i;
+    tag->headerPage = le32(e, 0);
+    tag->name = upper(zstring(e, 4, 11));
+    if (tag->name.empty()) return damaged("tag " + std::to_string(i) + " has no name");
+    const uint8_t* h = nullptr;
+    if (!validChild(tag->headerPage)) return damaged("tag " + tag->name + ": header page outside the file");
+    int rc = block(tag->headerPage, h);
+    if (rc < 0) return rc;
+    const Bytes hb(h, static_cast<size_t>(blockSize_));
+    tag->root = le32(hb, 0);
+    tag->treePages = le32(hb, 4);
+    const uint8_t format = hb[8];
+    tag->keyType = static_cast<char>(hb[9]);
+    tag->keyLen = le16(hb, 12);
+    tag->maxKeys = le16(hb, 14);
+    tag->itemLen = le16(hb, 18);
+    tag->descending = (format & 0x08) != 0;
+    tag->unique = (format & 0x40) != 0 || hb[23] != 0;
+    tag->firstLeaf = le32(hb, 248);
+    tag->lastLeaf = le32(hb, 252);
+    tag->keyExpr = zstring(hb, kExprAt, kExprMax);
+    tag->filterExpr = hb[245] ? zstring(hb, kFilterAt, static_cast<size_t>(blockSize_) - kFilterAt) : std::string();
+    const std::string& nm = tag->name;
+    if (tag->keyType != 'C' && tag->keyType != 'N' && tag->keyType != 'D')
+      return damaged("tag " + nm + ": key type " + std::to_string(static_cast<int>(hb[9])) + " is not C, N or D");
+    if (tag->keyLen < 1 || tag->keyLen > kMaxKeyLen) return damaged("tag " + nm + ": key length " + std::to_string(tag->keyLen));
+    if ((tag->keyType == 'N' && tag->keyLen != 12) || (tag->keyType == 'D' && tag->keyLen != 8))
+      return damaged("tag " + nm + ": key length " + std::to_string(tag->keyLen) + " does not suit key type " + tag->keyType);
+    if (tag->itemLen < tag->keyLen + 4) return damaged("tag " + nm + ": keys are longer than their items");
+    if (tag->maxKeys < 2 || 12 + static_cast<int64_t>(tag->maxKeys) * tag->itemLen > blockSize_)
+      return damaged("tag " + nm + ": " + std::to_string(tag->maxKeys) + " keys per page do not fit a block");
+    if (!validChild(tag->root)) return damaged("tag " + nm + ": root page outside the file");
+    std::string why;
+    tag->key = Expression::compile(tag->keyExpr, fields, &why);
+    if (!tag->key) return ctx.fail(e4expr, file_.path() + ": tag " + nm + ": " + why);
+    const ValueType kt = tag->key->type();
+    if ((tag->keyType == 'C' && kt != ValueType::Character) || (tag->keyType == 'N' && kt != ValueType::Numeric) ||
+        (tag->keyType == 'D' && kt != ValueType::Date))
+      return ctx.fail(e4expr, file_.path() + ": tag " + nm + ": key expression \"" + tag->keyExpr +
+                                  "\" does not give the tag's key type " + tag->keyType);
+    if (!tag->filterExpr.empty()) {
+      tag->filter = Expression::compile(tag->filterExpr, fields, &why);
+      if (!tag->filter) return ctx.fail(e4expr, file_.path() + ": tag " + nm + ": " + why);
+      if (tag->filter->type() != ValueType::Logical)
+        return ctx.fail(e4expr, file_.path() + ": tag " + nm + ": filter \"" + tag->filterExpr + "\" is not logical");
+    }
+    tags_.push_back(std::move(tag));
+  }
+  return 0;
+}
+
+// ---- Navigation ----------------------------------------------------------------------------
+
+int Index::descend(Tag& tag, const uint8_t* key, size_t len, bool upperBound, bool prefix) {
+  tag.path.clear();
+  tag.cursorVersion = version_;
+  uint32_t page = tag.root;
+  for (int depth = 0;; ++depth) {
+    if (depth >= kMaxDepth) return damaged("tag " + tag.name + ": tree deeper than " + std::to_string(kMaxDepth));
+    for (const auto& l : tag.path)
+      if (l.page == page) return damaged("tag " + tag.name + ": page " + std::to_string(page) + " points back to itself");
+    const uint8_t* b = nullptr;
+    int rc = block(page, b);
+    if (rc < 0) return rc;
+    int n;
+    bool interior;
+    rc = nodeInfo(b, tag, n, interior);
+    if (rc < 0) return rc;
+    // Binary search: first slot whose key is >= (or >) the search key.
+    int lo = 0, hi = n;
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      const uint8_t* k = b + 8 + static_cast<size_t>(mid) * static_cast<size_t>(tag.itemLen) + 4;
+      const int c = prefix ? tag.comparePrefix(k, key, len) : tag.compare(k, key);
+      if (upperBound ? c > 0 : c >= 0) hi = mid;
+      else lo = mid + 1;
+    }
+    tag.path.push_back({page, lo});
+    if (!interior) return 0;
+    page = le32(Bytes(b, static_cast<size_t>(blockSize_)), 8 + static_cast<size_t>(lo) * static_cast<size_t>(tag.itemLen));
+    if (!validChild(page)) return damaged("tag " + tag.name + ": a page points outside the file");
+  }
+}
+
+int Index::leftmost(Tag& tag, uint32_t page) {
+  for (;;) {
+    if (tag.path.size() >= static_cast<size_t>(kMaxDepth)) return damaged("tag " + tag.name + ": tree too deep");
+    for (const auto& l : tag.path)
+      if (l.page == page) return damaged("tag " + tag.name + ": page " + std::to_string(page) + " points back to itself");
+    const uint8_t* b = nullptr;
+    int rc = block(page, b);
+    if (rc < 0) return rc;
+    int n;
+    bool interior;
+    rc = nodeInfo(b, tag, n, interior);
+    if (rc < 0) return rc;
+    tag.path.push_back({page, 0});
+    if (!interior) return 0;
+    page = le32(Bytes(b, static_cast<size_t>(blockSize_)), 8);
+    if (!validChild(page)) return damaged("tag " + tag.name + ": a page points outside the file");
+  }
+}
+
+int Index::rightmost(Tag& tag, uint32_t page) {
+  for (;;) {
+    if (tag.path.size() >= static_cast<size_t>(kMaxDepth)) return damaged("tag " + tag.name + ": tree too deep");
+    for (const auto& l : tag.path)
+      if (l.page == page) return damaged("tag " + tag.name + ": page " + std::to_string(page) + " points back to itself");
+    const uint8_t* b = nullptr;
+    int rc = block(page, b);
+    if (rc < 0) return rc;
+    int n;
+    bool interior;
+    rc = nodeInfo(b, tag, n, interior);
+    if (rc < 0) return rc;
+    if (!interior) {
+      tag.path.push_back({page, n - 1});
+      return 0;
+    }
+    tag.path.push_back({page, n});
+    page = le32(Bytes(b, static_cast<size_t>(blockSize_)), 8 + static_cast<size_t>(n) * static_cast<size_t>(tag.itemLen));
+    if (!validChild(page)) return damaged("tag " + tag.name + ": a page points outside the file");
+  }
+}
+
+// Moves the cursor forward until it stands on an entry (leaves may be empty or the slot past
+// their last key). An empty path means past the end.
+int Index::settleForward(Tag& tag) {
+  for (int guard = 0; !tag.path.empty(); ++guard) {
+    if (guard > 4 * kMaxDepth + 1000000) return damaged("tag " + tag.name + ": tree cannot be walked");
+    Tag::Level& leaf = tag.path.back();
+    const uint8_t* b = nullptr;
+    int rc = block(leaf.page, b);
+    if (rc < 0) return rc;
+    int n;
+    bool interior;
+    rc = nodeInfo(b, tag, n, interior);
+    if (rc < 0) return rc;
+    if (leaf.slot < n) return 0;
+    // Up until a parent has a next child, then down its left edge.
+    tag.path.pop_back();
+    while (!tag.path.empty()) {
+      Tag::Level& up = tag.path.back();
+      const uint8_t* pb = nullptr;
+      rc = block(up.page, pb);
+      if (rc < 0) return rc;
+      int pn;
+      bool pint;
+      rc = nodeInfo(pb, tag, pn, pint);
+      if (rc < 0) return rc;
+      if (up.slot < pn) {
+        ++up.slot;
+        const uint32_t child = le32(Bytes(pb, static_cast<size_t>(blockSize_)),
+                                    8 + static_cast<size_t>(up.slot) * static_cast<size_t>(tag.itemLen));
+        if (!validChild(child)) return damaged("tag " + tag.name + ": a page points outside the file");
+        rc = leftmost(tag, child);
+        if (rc < 0) return rc;
+        break;
+      }
+      tag.path.pop_back();
+    }
+  }
+  return r4eof;
+}
+
+namespace {
+// Moves back to the previous entry; r4bof (path emptied) before the first.
+}  // namespace
+
+int Index::first(Tag& tag) {
+  tag.path.clear();
+  tag.cursorVersion = version_;
+  int rc = leftmost(tag, tag.root);
+  if (rc < 0) return rc;
+  return settleForward(tag);
+}
+
+int Index::last(Tag& tag) {
+  tag.path.clear();
+  tag.cursorVersion = version_;
+  int rc = rightmost(tag, tag.root);
+  if (rc < 0) return rc;
+  if (tag.path.back().slot >= 0) return 0;
+  // The last leaf is empty: step back.
+  rc = prev(tag);
+  return rc == r4bof ? r4eof : rc;
+}
+
+int Index::next(Tag& tag) {
+  if (tag.path.empty()) return r4eof;
+  ++tag.path.back().slot;
+  return settleForward(tag);
+}
+
+int Index::prev(Tag& tag) {
+  if (tag.path.empty()) return r4bof;
+  const std::vector<Tag::Level> saved = tag.path;
+  for (int guard = 0;; ++guard) {
+    if (guard > 1000000) return damaged("tag " + tag.name + ": tree cannot be walked");
+    Tag::Level& leaf = tag.path.back();
+    if (leaf.slot > 0) {
+      --leaf.slot;
+      return 0;
+    }
+    tag.path.pop_back();
+    bool descended = false;
+    while (!tag.path.empty()) {
+      Tag::Level& up = tag.path.back();
+      if (up.slot > 0) {
+        --up.slot;
+        const uint8_t* pb = nullptr;
+        int rc = block(up.page, pb);
+        if (rc < 0) return rc;
+        const uint32_t child = le32(Bytes(pb, static_cast<size_t>(blockSize_)),
+                                    8 + static_cast<size_t>(up.slot) * static_cast<size_t>(tag.itemLen));
+        if (!validChild(child)) return damaged("tag " + tag.name + ": a page points outside the file");
+        rc = rightmost(tag, child);
+        if (rc < 0) return rc;
+        descended = true;
+        break;
+      }
+      tag.path.pop_back();
+    }
+    if (!descended) {
+      tag.path = saved;
+      return r4bof;
+    }
+    if (tag.path.back().slot >= 0) return 0;
+    // An empty leaf: keep going back from it (its slot is -1, so set it to 0 first).
+    tag.path.back().slot = 0;
+  }
+}
+
+int Index::current(Tag& tag, const uint8_t*& key, long& recno) {
+  if (tag.path.empty()) return r4eof;
+  const Tag::Level& leaf = tag.path.back();
+  const uint8_t* b = nullptr;
+  int rc = block(leaf.page, b);
+  if (rc < 0) return rc;
+  int n;
+  bool interior;
+  rc = nodeInfo(b, tag, n, interior);
+  if (rc < 0) return rc;
+  if (interior || leaf.slot < 0 || leaf.slot >= n) return damaged("tag " + tag.name + ": cursor lost");
+  const uint8_t* item = b + 8 + static_cast<size_t>(leaf.slot) * static_cast<size_t>(tag.itemLen);
+  key = item + 4;
+  const uint32_t r = le32(Bytes(item, 4), 0);
+  if (r < 1 || r > static_cast<uint32_t>(table_->recordCount()))
+    return damaged("tag " + tag.name + ": record number " + std::to_string(r) + " is not in the table");
+  recno = static_cast<long>(r);
+  return 0;
+}
+
+int Index::seek(Tag& tag, const std::string& key, bool& exact, long& recno) {
+  exact = false;
+  int rc = descend(tag, reinterpret_cast<const uint8_t*>(key.data()), key.size(), false, true);
+  if (rc < 0) return rc;
+  rc = settleForward(tag);
+  if (rc != 0) return rc;
+  const uint8_t* k = nullptr;
+  rc = current(tag, k, recno);
+  if (rc != 0) return rc;
+  exact = tag.comparePrefix(k, reinterpret_cast<const uint8_t*>(key.data()), key.size()) == 0;
+  return 0;
+}
+
+int Index::locate(Tag& tag, const std::string& key, long recno, bool& found) {
+  found = false;
+  int rc = descend(tag, reinterpret_cast<const uint8_t*>(key.data()), key.size(), false, false);
+  if (rc < 0) return rc;
+  rc = settleForward(tag);
+  for (long guard = 0; rc == 0; ++guard) {
+    const uint8_t* k = nullptr;
+    long r = 0;
+    rc = current(tag, k, r);
+    if (rc != 0) return rc;
+    if (tag.compare(k, reinterpret_cast<const uint8_t*>(key.data())) != 0) return 0;
+    if (r == recno) {
+      found = true;
+      return 0;
+    }
+    if (guard > 100000000) return damaged("tag " + tag.name + ": tree cannot be walked");
+    rc = next(tag);
+  }
+  return rc;
+}
+
+int Index::forEach(Tag& tag, const std::function<bool(const uint8_t*, long)>& fn) {
+  int rc = first(tag);
+  const int64_t limit = (fileBytes_ / kPage + 1) * static_cast<int64_t>(tag.maxKeys);
+  for (int64_t seen = 0; rc == 0; ++seen) {
+    if (seen > limit) return damaged("tag " + tag.name + ": more keys than the file can hold (pages shared)");
+    const uint8_t* k = nullptr;
+    long r = 0;
+    rc = current(tag, k, r);
+    if (rc != 0) return rc;
+    if (!fn(k, r)) return 0;
+    rc = next(tag);
+  }
+  return rc == r4eof ? 0 : rc;
+}
+
+// ---- Maintenance ---------------------------------------------------------------------------
+
+int Index::refreshLeafEnds(Tag& tag) {
+  const std::vector<Tag::Level> saved = tag.path;
+  tag.path.clear();
+  int rc = leftmost(tag, tag.root);
+  if (rc < 0) return rc;
+  const uint32_t firstLeaf = tag.path.back().page;
+  tag.path.clear();
+  rc = rightmost(tag, tag.root);
+  if (rc < 0) return rc;
+  const uint32_t lastLeaf = tag.path.back().page;
+  tag.path = saved;
+  tag.firstLeaf = firstLeaf;
+  tag.lastLeaf = lastLeaf;
+  return writeTagHeader(tag);
+}
+
+// Inserts `item` (pointer + key, itemLen bytes) at `slot` of the node at path[level]. For an
+// interior node, the pointer at `slot` is first replaced by `rightPage` (the new right half of
+// a child that split; the item carries the left half). Splits a full node and goes up.
+int Index::splitInsert(Tag& tag, size_t level, int slot, const std::vector<uint8_t>& item) {
+  std::vector<uint8_t> insertItem = item;
+  uint32_t rightOfChild = 0;
+  bool structure = false;
+  for (;;) {
+    const uint32_t page = tag.path[level].page;
+    const uint8_t* cur = nullptr;
+    int rc = block(page, cur);
+    if (rc < 0) return rc;
+    int n;
+    bool interior;
+    rc = nodeInfo(cur, tag, n, interior);
+    if (rc < 0) return rc;
+    const size_t il = static_cast<size_t>(tag.itemLen);
+    // Items as a list: leaves n, interior nodes n + 1 (the last one's key unused).
+    const int count = interior ? n + 1 : n;
+    std::vector<uint8_t> items(static_cast<size_t>(count + 1) * il, 0);
+    std::memcpy(items.data(), cur + 8, static_cast<size_t>(count) * il);
+    if (interior && rightOfChild) put32(MutableBytes(items.data() + static_cast<size_t>(slot) * il, 4), 0, rightOfChild);
+    std::memmove(items.data() + static_cast<size_t>(slot + 1) * il, items.data() + static_cast<size_t>(slot) * il,
+                 static_cast<size_t>(count - slot) * il);
+    std::memcpy(items.data() + static_cast<size_t>(slot) * il, insertItem.data(), il);
+    const int newKeys = n + 1;
+    if (newKeys <= tag.maxKeys) {
+      std::vector<uint8_t> b(static_cast<size_t>(blockSize_), 0);
+      put32(b, 0, static_cast<uint32_t>(newKeys));
+      std::memcpy(b.data() + 8, items.data(), static_cast<size_t>(count + 1) * il);
+      if (!interior) put32(b, 8 + static_cast<size_t>(newKeys) * il, 0);
+      rc = writeBlock(page, b);
+      if (rc < 0) return rc;
+      return structure ? refreshLeafEnds(tag) : 0;
+    }
+    // Split: the left half stays in this page, the right half goes to a new one.
+    structure = true;
+    uint32_t right = 0;
+    rc = allocate(tag, right);
+    if (rc < 0) return rc;
+    std::vector<uint8_t> lb(static_cast<size_t>(blockSize_), 0), rb(static_cast<size_t>(blockSize_), 0);
+    std::vector<uint8_t> sep(il, 0);
+    if (!interior) {
+      const int total = count + 1;
+      // Appending at the end of a leaf leaves the old leaf full: sequential keys pack tight.
+      const int leftCount = slot == count ? count : total / 2;
+      put32(lb, 0, static_cast<uint32_t>(leftCount));
+      std::memcpy(lb.data() + 8, items.data(), static_cast<size_t>(leftCount) * il);
+      put32(rb, 0, static_cast<uint32_t>(total - leftCount));
+      std::memcpy(rb.data() + 8, items.data() + static_cast<size_t>(leftCount) * il, static_cast<size_t>(total - leftCount) * il);
+      std::memcpy(sep.data(), items.data() + static_cast<size_t>(leftCount - 1) * il, il);
+    } else {
+      // newKeys keys and newKeys + 1 pointers; key m goes up.
+      const int m = newKeys / 2;
+      put32(lb, 0, static_cast<uint32_t>(m));
+      std::memcpy(lb.data() + 8, items.data(), static_cast<size_t>(m + 1) * il);
+      put32(rb, 0, static_cast<uint32_t>(newKeys - m - 1));
+      std::memcpy(rb.data() + 8, items.data() + static_cast<size_t>(m + 1) * il, static_cast<size_t>(newKeys - m) * il);
+      std::memcpy(sep.data(), items.data() + static_cast<size_t>(m) * il, il);
+    }
+    rc = writeBlock(right, rb);
+    if (rc < 0) return rc;
+    rc = writeBlock(page, lb);
+    if (rc < 0) return rc;
+    put32(sep, 0, page);
+    if (level == 0) {
+      uint32_t newRoot = 0;
+      rc = allocate(tag, newRoot);
+      if (rc < 0) return rc;
+      std::vector<uint8_t> root(static_cast<size_t>(blockSize_), 0);
+      put32(root, 0, 1);
+      std::memcpy(root.data() + 8, sep.data(), il);
+      put32(root, 8 + il, right);
+      rc = writeBlock(newRoot, root);
+      if (rc < 0) return rc;
+      tag.root = newRoot;
+      return refreshLeafEnds(tag);
+    }
+    --level;
+    slot = tag.path[level].slot;
+    insertItem = sep;
+    rightOfChild = right;
+  }
+}
+
+int Index::insertKey(Tag& tag, const std::string& key, long recno) {
+  const auto* k = reinterpret_cast<const uint8_t*>(key.data());
+  int rc;
+  if (tag.unique) {
+    rc = descend(tag, k, key.size(), false, false);
+    if (rc < 0) return rc;
+    rc = settleForward(tag);
+    if (rc < 0) return rc;
+    if (rc == 0) {
+      const uint8_t* found = nullptr;
+      long r = 0;
+      rc = current(tag, found, r);
+      if (rc < 0) return rc;
+      if (tag.compare(found, k) == 0) return r4unique;
+    }
+  }
+  rc = descend(tag, k, key.size(), true, false);
+  if (rc < 0) return rc;
+  std::vector<uint8_t> item(static_cast<size_t>(tag.itemLen), 0);
+  put32(item, 0, static_cast<uint32_t>(recno));
+  std::memcpy(item.data() + 4, key.data(), std::min(key.size(), static_cast<size_t>(tag.keyLen)));
+  ++version_;
+  return splitInsert(tag, tag.path.size() - 1, tag.path.back().slot, item);
+}
+
+// Removes the entry under path[level] (a key in a leaf, a pointer in an interior node).
+int Index::removeSlot(Tag& tag, size_t level) {
+  bool structure = false;
+  for (;;) {
+    const uint32_t page = tag.path[level].page;
+    const int slot = tag.path[level].slot;
+    const uint8_t* cur = nullptr;
+    int rc = block(page, cur);
+    if (rc < 0) return rc;
+    int n;
+    bool interior;
+    rc = nodeInfo(cur, tag, n, interior);
+    if (rc < 0) return rc;
+    const size_t il = static_cast<size_t>(tag.itemLen);
+    std::vector<uint8_t> b(cur, cur + blockSize_);
+    bool empty;
+    if (!interior) {
+      std::memmove(b.data() + 8 + static_cast<size_t>(slot) * il, b.data() + 8 + static_cast<size_t>(slot + 1) * il,
+                   static_cast<size_t>(n - slot - 1) * il);
+      std::memset(b.data() + 8 + static_cast<size_t>(n - 1) * il, 0, il);
+      put32(b, 0, static_cast<uint32_t>(n - 1));
+      empty = n - 1 == 0;
+    } else if (n == 0) {
+      empty = true;  // its only child went
+    } else {
+      if (slot < n) {
+        std::memmove(b.data() + 8 + static_cast<size_t>(slot) * il, b.data() + 8 + static_cast<size_t>(slot + 1) * il,
+                     static_cast<size_t>(n - slot) * il);
+      }
+      // else: the last pointer went; the one before it becomes the last (its key unused).
+      std::memset(b.data() + 8 + static_cast<size_t>(n) * il, 0, il);
+      put32(b, 0, static_cast<uint32_t>(n - 1));
+      empty = false;
+    }
+    if (empty && level > 0) {
+      rc = release(tag, page);
+      if (rc < 0) return rc;
+      structure = true;
+      --level;
+      continue;
+    }
+    if (empty) std::fill(b.begin(), b.end(), 0);  // the root becomes an empty leaf
+    rc = writeBlock(page, b);
+    if (rc < 0) return rc;
+    if (level == 0 && interior && !empty && le32(b, 0) == 0) {
+      // A root with a single child: the child becomes the root.
+      const uint32_t child = le32(b, 8);
+      if (validChild(child)) {
+        tag.root = child;
+        rc = release(tag, page);
+        if (rc < 0) return rc;
+        structure = true;
+      }
+    }
+    return structure ? refreshLeafEnds(tag) : 0;
+  }
+}
+
+int Index::removeKey(Tag& tag, const std::string& key, long recno) {
+  bool found = false;
+  int rc = locate(tag, key, recno, found);
+  if (rc < 0) return rc;
+  if (!found) return 0;
+  ++version_;
+  return removeSlot(tag, tag.path.size() - 1);
+}
+
+int Index::update(long recno, const char* before, const char* after) {
+  for (const auto& t : tags_) {
+    Tag& tag = *t;
+    const RecordView newRec{after, recno};
+    const bool isIn = tag.passes(newRec);
+    const std::string newKey = isIn ? tag.keyOf(newRec) : std::string();
+    bool wasIn = false;
+    std::string oldKey;
+    if (before) {
+      const RecordView oldRec{before, recno};
+      wasIn = tag.passes(oldRec);
+      if (wasIn) oldKey = tag.keyOf(oldRec);
+    }
+    if (wasIn && isIn && oldKey == newKey) continue;
+    if (wasIn) {
+      const int rc = removeKey(tag, oldKey, recno);
+      if (rc < 0) return rc;
+    }
+    if (isIn) {
+      const int rc = insertKey(tag, newKey, recno);
+      if (rc < 0) return rc;
+    }
+  }
+  ++version_;
+  return 0;
+}
+
+// ---- Creating ------------------------------------------------------------------------------
+
+int Index::create(Table& table, const std::string& path, std::span<const TagDef> defs,
+                  std::unique_ptr<Index>& out, int blockSize) {
+  std::unique_ptr<Index> index;
+  int rc = build(table, path, defs, index, blockSize);
+  if (rc < 0) return rc;
+  rc = index->commit();
+  if (rc < 0) return rc;
+  out = std::move(index);
+  return 0;
+}
+
+int Index::commit() {
+  if (finalPath_.empty()) return 0;
+  const std::string temp = file_.path();
+  if (replaceFile(temp, finalPath_) != 0) {
+    std::remove(temp.c_str());
+    return table_->context().fail(e4create, finalPath_ + ": cannot replace");
+  }
+  // The open descriptor (and its lock) now belongs to the final name.
+  file_.renamed(finalPath_);
+  finalPath_.clear();
+  return 0;
+}
+
+
+namespace {
+
+struct TagBuild {
+  TagDef def;
+  Tag tag;
+  std::vector<char> keys;      // keyLen bytes per entry
+  std::vector<uint32_t> recnos;
+};
+
+// Inserts tag names into the tag-name search tree (entries 1-based, 0 = none).
+void threadNames(std::vector<uint8_t>& header, const std::vector<std::string>& names) {
+  auto entry = [&](int i) { return header.data() + kEntryBase + kEntryLen * i; };
+  for (int i = 1; i <= static_cast<int>(names.size()); ++i) {
+    if (i == 1) {
+      entry(0)[17] = 1;
+      continue;
+    }
+    int at = 1;
+    for (int guard = 0; guard < 64; ++guard) {
+      const bool less = names[static_cast<size_t>(i - 1)] < names[static_cast<size_t>(at - 1)];
+      uint8_t& link = entry(at)[less ? 16 : 17];
+      if (link == 0) {
+        link = static_cast<uint8_t>(i);
+        entry(i)[18] = static_cast<uint8_t>(at);
+        break;
+      }
+      at = link;
+    }
+  }
+}
+
+}  // namespace
+
+int Index::build(Table& table, const std::string& path, std::span<const TagDef> defs,
+                 std::unique_ptr<Index>& out, int blockSize) {
+  Context& ctx = table.context();
+  if (defs.empty() || defs.size() > static_cast<size_t>(kMaxTags))
+    return ctx.fail(e4param, path + ": an index holds 1 to 47 tags");
+  if (blockSize < kPage || blockSize > 32 * kPage || blockSize % kPage != 0)
+    return ctx.fail(e4param, path + ": block size must be 512 times 1 to 32");
+  const std::vector<FieldInfo> fields = table.fieldInfos();
+  std::vector<TagBuild> builds(defs.size());
+  std::vector<std::string> names;
+  for (size_t i = 0; i < defs.size(); ++i) {
+    TagBuild& tb = builds[i];
+    tb.def = defs[i];
+    Tag& t = tb.tag;
+    t.name = upper(defs[i].name);
+    if (t.name.empty() || t.name.size() > 10) return ctx.fail(e4param, path + ": tag name \"" + defs[i].name + "\" must have 1 to 10 characters");
+    if (std::find(names.begin(), names.end(), t.name) != names.end()) return ctx.fail(e4param, path + ": tag " + t.name + " appears twice");
+    names.push_back(t.name);
+    t.keyExpr = defs[i].key;
+    t.filterExpr = defs[i].filter;
+    t.unique = defs[i].unique;
+    t.descending = defs[i].descending;
+    if (t.keyExpr.size() > kExprMax - 1) return ctx.fail(e4expr, path + ": tag " + t.name + ": key expression too long");
+    if (t.filterExpr.size() >= static_cast<size_t>(blockSize) - kFilterAt || (blockSize < 1024 && !t.filterExpr.empty()))
+      return ctx.fail(e4expr, path + ": tag " + t.name + ": filter expression too long for the block size");
+    std::string why;
+    t.key = Expression::compile(t.keyExpr, fields, &why);
+    if (!t.key) return ctx.fail(e4expr, path + ": tag " + t.name + ": " + why);
+    switch (t.key->type()) {
+      case ValueType::Character:
+        t.keyType = 'C';
+        t.keyLen = t.key->width();
+        if (t.keyLen < 1 || t.keyLen > kMaxKeyLen)
+          return ctx.fail(e4expr, path + ": tag " + t.name + ": key \"" + t.keyExpr + "\" has length " +
+                                      std::to_string(t.keyLen) + ", keys have 1 to 100 characters");
+        break;
+      case ValueType::Numeric: t.keyType = 'N'; t.keyLen = 12; break;
+      case ValueType::Date: t.keyType = 'D'; t.keyLen = 8; break;
+      default: return ctx.fail(e4expr, path + ": tag " + t.name + ": key \"" + t.keyExpr + "\" is logical, which cannot be a key");
+    }
+    if (!t.filterExpr.empty()) {
+      t.filter = Expression::compile(t.filterExpr, fields, &why);
+      if (!t.filter) return ctx.fail(e4expr, path + ": tag " + t.name + ": " + why);
+      if (t.filter->type() != ValueType::Logical)
+        return ctx.fail(e4expr, path + ": tag " + t.name + ": filter \"" + t.filterExpr + "\" is not logical");
+    }
+    t.itemLen = (t.keyLen + 4 + 3) / 4 * 4;
+    t.maxKeys = (blockSize - 12) / t.itemLen;
+    if (t.maxKeys < 2) return ctx.fail(e4param, path + ": tag " + t.name + ": block too small for its keys");
+  }
+
+  // Every record once, every tag's key.
+  const long count = table.recordCount();
+  std::vector<char> rec(static_cast<size_t>(table.recordLength()));
+  for (long r = 1; r <= count; ++r) {
+    if (table.readRecord(r, rec.data()) != 0)
+      return ctx.fail(e4read, table.path() + ": record " + std::to_string(r) + " cannot be read");
+    const RecordView view{rec.data(), r};
+    for (auto& tb : builds) {
+      if (!tb.tag.passes(view)) continue;
+      const std::string k = tb.tag.keyOf(view);
+      tb.keys.insert(tb.keys.end(), k.begin(), k.end());
+      tb.recnos.push_back(static_cast<uint32_t>(r));
+    }
+  }
+
+  const int adder = blockSize / kPage;
+  const uint32_t firstBlock = static_cast<uint32_t>(std::max(kHeaderBytes / kPage, adder));
+  std::vector<uint8_t> file(static_cast<size_t>(firstBlock) * kPage, 0);
+  uint32_t pages = firstBlock;
+  auto newBlock = [&]() {
+    const uint32_t p = pages;
+    pages += static_cast<uint32_t>(adder);
+    file.resize(static_cast<size_t>(pages) * kPage, 0);
+    return p;
+  };
+  auto at = [&](uint32_t page) { return MutableBytes(file.data() + static_cast<size_t>(page) * kPage, static_cast<size_t>(blockSize)); };
+  for (auto& tb : builds) tb.tag.headerPage = newBlock();
+
+  for (auto& tb : builds) {
+    Tag& t = tb.tag;
+    const size_t kl = static_cast<size_t>(t.keyLen), il = static_cast<size_t>(t.itemLen);
+    std::vector<uint32_t> order(tb.recnos.size());
+    std::iota(order.begin(), order.end(), 0u);
+    const char* keys = tb.keys.data();
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+      return t.compare(reinterpret_cast<const uint8_t*>(keys + a * kl), reinterpret_cast<const uint8_t*>(keys + b * kl)) < 0;
+    });
+    if (t.unique) {
+      std::vector<uint32_t> kept;
+      for (uint32_t i : order)
+        if (kept.empty() || t.compare(reinterpret_cast<const uint8_t*>(keys + kept.back() * kl),
+                                      reinterpret_cast<const uint8_t*>(keys + i * kl)) != 0)
+          kept.push_back(i);
+      order.swap(kept);
+    }
+    // Leaves, full, left to right.
+    struct Child {
+      uint32_t page;
+      uint32_t lastEntry;  // index into order of the subtree's highest key
+    };
+    std::vector<Child> level;
+    const uint32_t treeStart = pages;
+    size_t i = 0;
+    do {
+      const uint32_t page = newBlock();
+      const size_t n = std::min(order.size() - i, static_cast<size_t>(t.maxKeys));
+      MutableBytes b = at(page);
+      put32(b, 0, static_cast<uint32_t>(n));
+      for (size_t j = 0; j < n; ++j) {
+        const uint32_t e = order[i + j];
+        put32(b, 8 + j * il, tb.recnos[e]);
+        std::memcpy(b.data() + 8 + j * il + 4, keys + e * kl, kl);
+      }
+      level.push_back({page, n ? order[i + n - 1] : 0});
+      i += n;
+    } while (i < order.size());
+    t.firstLeaf = level.front().page;
+    t.lastLeaf = level.back().page;
+    // Interior levels until one block holds them all.
+    const size_t fan = static_cast<size_t>(t.maxKeys) + 1;
+    while (level.size() > 1) {
+      std::vector<Child> up;
+      size_t s = 0;
+      while (s < level.size()) {
+        size_t n = std::min(fan, level.size() - s);
+        // Leave no interior block with a single child when a neighbour can share.
+        if (level.size() - s - n == 1 && n > 2) --n;
+        const uint32_t page = newBlock();
+        MutableBytes b = at(page);
+        put32(b, 0, static_cast<uint32_t>(n - 1));
+        for (size_t j = 0; j < n; ++j) {
+          put32(b, 8 + j * il, level[s + j].page);
+          if (j + 1 < n) std::memcpy(b.data() + 8 + j * il + 4, keys + level[s + j].lastEntry * kl, kl);
+        }
+        up.push_back({page, level[s + n - 1].lastEntry});
+        s += n;
+      }
+      level.swap(up);
+    }
+    t.root = level.front().page;
+    t.treePages = pages - treeStart;
+
+    MutableBytes h = at(t.headerPage);
+    put32(h, 0, t.root);
+    put32(h, 4, t.treePages);
+    h[8] = static_cast<uint8_t>(0x10 | (t.descending ? 0x08 : 0) | (t.unique ? 0x40 : 0));
+    h[9] = static_cast<uint8_t>(t.keyType);
+    put16(h, 12, static_cast<uint32_t>(t.keyLen));
+    put16(h, 14, static_cast<uint32_t>(t.maxKeys));
+    put16(h, 16, t.keyType == 'D' ? 1 : 0);
+    put16(h, 18, static_cast<uint32_t>(t.itemLen));
+    h[23] = t.unique ? 1 : 0;
+    std::memcpy(h.data() + kExprAt, t.keyExpr.data(), t.keyExpr.size());
+    h[245] = t.filterExpr.empty() ? 0 : 1;
+    h[246] = 1;
+    put32(h, 248, t.firstLeaf);
+    put32(h, 252, t.lastLeaf);
+    stampDate(h.data() + 257);
+    h[480] = t.key->plainField() >= 0 ? 1 : 0;
+    if (!t.filterExpr.empty()) std::memcpy(h.data() + kFilterAt, t.filterExpr.data(), t.filterExpr.size());
+  }
+
+  // File header and tag table.
+  MutableBytes fh(file.data(), kHeaderBytes);
+  fh[0] = 2;
+  stampDate(fh.data() + 1);
+  const std::string base = baseName(table.path());
+  std::memcpy(fh.data() + 4, base.data(), std::min<size_t>(base.size(), 16));
+  put16(fh, 20, static_cast<uint32_t>(adder));
+  put16(fh, 22, static_cast<uint32_t>(blockSize));
+  fh[24] = 1;
+  fh[25] = 48;
+  fh[26] = kEntryLen;
+  put16(fh, 28, static_cast<uint32_t>(builds.size()));
+  put32(fh, 32, pages);
+  stampDate(fh.data() + 44);
+  for (size_t i = 0; i < builds.size(); ++i) {
+    uint8_t* e = fh.data() + kEntryBase + kEntryLen * (i + 1);
+    const Tag& t = builds[i].tag;
+    put32(MutableBytes(e, 4), 0, t.headerPage);
+    std::memcpy(e + 4, t.name.data(), t.name.size());
+    e[15] = 0x10;
+    e[19] = 0x02;
+    e[20] = static_cast<uint8_t>(t.keyType);
+  }
+  threadNames(file, names);
+
+  const std::string temp = replacementName(path);
+  auto index = std::make_unique<Index>(table);
+  if (index->file_.create(temp) != 0) return ctx.fail(e4create, temp + ": cannot create");
+  // Written in large pieces so that an interrupted build stops part-way through the file.
+  constexpr size_t kChunk = 64 * 1024;
+  for (size_t off = 0; off < file.size(); off += kChunk) {
+    if (index->file_.writeAt(file.data() + off, std::min(kChunk, file.size() - off), static_cast<int64_t>(off)) != 0) {
+      index->file_.close();
+      std::remove(temp.c_str());
+      return ctx.fail(e4write, temp + ": cannot write");
+    }
+  }
+  if (index->file_.sync() != 0) {
+    index->file_.close();
+    std::remove(temp.c_str());
+    return ctx.fail(e4write, temp + ": cannot write");
+  }
+  index->finalPath_ = path;
+  const int rc = index->load();
+  if (rc < 0) {
+    index->file_.close();
+    std::remove(temp.c_str());
+    return rc;
+  }
+  std::vector<std::string> keyFields;
+  for (const auto& t : index->tags_)
+    if (t->key->plainField() >= 0) keyFields.push_back(upper(t->keyExpr));
+  table.setProductionFlag(true, keyFields);
+  out = std::move(index);
+  return 0;
+}
+
+}  // namespace vyr::xbase

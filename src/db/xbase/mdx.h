@@ -1,0 +1,200 @@
+// dBASE IV production index files (.mdx): tags with key and filter expressions over
+// B+-trees of 512-byte pages grouped into blocks. Use the operations in xbase.h.
+//
+// File header (page 0; integers little-endian):
+//     0  1  version 2                    1  3  creation date YY MM DD
+//     4 16  data file base name          20  2  pages per block (block size adder)
+//    22  2  block size in bytes          24  1  production index flag (1)
+//    25  1  tag table slots (48)         26  1  tag table entry length (32)
+//    28  2  tags in use (at most 47)     32  4  pages in the file
+//    36  4  first free block (page)      40  4  free blocks
+//    44  3  date of last update
+//   512 32  entry 0: only byte 17, the tag-name tree's root entry, is used
+//   544 32  tag table entry i (1..47) at 512 + 32 * i:
+//             0 4 page of the tag header   4 11 tag name, zero-padded   15 1 key format 0x10
+//            16 1 left (<) entry           17 1 right (>) entry          18 1 parent entry
+//            19 1 0x02                     20 1 key type C N D
+//           The entries form a binary search tree on the tag names.
+// The header takes 2048 bytes (or one block when blocks are larger); blocks follow.
+//
+// Tag header (one block):
+//     0  4  root page                    4  4  pages in the tag's tree
+//     8  1  key format: 0x10, + 0x08 descending, + 0x40 unique
+//     9  1  key type                    12  2  key length
+//    14  2  keys per block: (block size - 12) / item length
+//    16  2  secondary key type (1 for dates)     18  2  item length: key + 4, rounded to 4
+//    23  1  unique flag                 24  .  key expression, zero-terminated (up to 220)
+//   245  1  1 when there is a filter   246  1  1
+//   248  4  first leaf page            252  4  last leaf page      257  3  update date
+//   480  1  1 when the key is one field            762  .  filter expression, zero-terminated
+//
+// Tree block: 0 4 number of keys n; 4 4 unused; at 8 + i * item length: a 4-byte pointer and
+// the key. In a leaf the pointers are record numbers and the pointer after the last key is 0;
+// in an interior block they are child pages, there is one more pointer than keys (its key
+// unused), and key i is the highest key under child i. Keys are in ascending order (in
+// descending tags, in descending order). Character keys are blank-padded and compare byte by
+// byte; numeric keys are 12-byte BCD numbers; date keys are the Julian day as a double.
+// Free blocks: key count 0, bytes 4..7 the next free block.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "db/xbase/expr.h"
+#include "db/xbase/fileio.h"
+
+namespace vyr::xbase {
+
+class Table;
+class Index;
+
+// One tag of an index to be created.
+struct TagDef {
+  std::string name;
+  std::string key;
+  std::string filter;  // empty: every record
+  bool unique = false;
+  bool descending = false;
+};
+
+class Tag {
+ public:
+  Index* index = nullptr;
+  std::string name;
+  int entry = 0;  // tag table entry number (1-based)
+  uint32_t headerPage = 0;
+  uint32_t root = 0;
+  char keyType = 'C';
+  int keyLen = 0;
+  int itemLen = 0;
+  int maxKeys = 0;
+  bool unique = false;
+  bool descending = false;
+  std::string keyExpr;
+  std::string filterExpr;
+  std::optional<Expression> key;
+  std::optional<Expression> filter;
+
+  // The key of a record, exactly keyLen bytes.
+  std::string keyOf(RecordView rec) const;
+  bool passes(RecordView rec) const;
+  // Orders two whole keys in tag order (<0, 0, >0).
+  int compare(const uint8_t* a, const uint8_t* b) const;
+  // Compares a stored key with a search key of `len` bytes, in tag order; character keys are
+  // compared on the first `len` bytes only (a partial key).
+  int comparePrefix(const uint8_t* stored, const uint8_t* search, size_t len) const;
+  // The search key for a seek text (numeric and date tags convert the text).
+  std::string searchKey(std::string_view text) const;
+  // A key as text, for listings: characters as they are, numbers and dates as values.
+  std::string keyText(const uint8_t* key) const;
+
+  // Cursor over the leaves: the path from the root, the last element on a leaf entry.
+  struct Level {
+    uint32_t page;
+    int slot;
+  };
+  std::vector<Level> path;
+  uint64_t cursorVersion = ~0ull;  // index version the path belongs to
+  uint32_t firstLeaf = 0, lastLeaf = 0, treePages = 0;
+};
+
+class Index {
+ public:
+  explicit Index(Table& table) : table_(&table) {}
+  Index(const Index&) = delete;
+  Index& operator=(const Index&) = delete;
+
+  static int open(Table& table, const std::string& path, std::unique_ptr<Index>& out);
+  // Writes a new index file for the table from the tag list, rebuilding every tag from all
+  // records, and renames it over `path`.
+  static int create(Table& table, const std::string& path, std::span<const TagDef> tags,
+                    std::unique_ptr<Index>& out, int blockSize = 1024);
+  // The first half of create: writes the new file beside `path` but does not rename it yet.
+  static int build(Table& table, const std::string& path, std::span<const TagDef> tags,
+                   std::unique_ptr<Index>& out, int blockSize = 1024);
+  // The second half: renames the file written by build over `path`.
+  int commit();
+  // Points the index at another table object over the same records (after a pack).
+  void setTable(Table& table) { table_ = &table; }
+  // The tag list the index holds, to rebuild it.
+  std::vector<TagDef> tagDefs() const;
+
+  Table& table() const { return *table_; }
+  const std::string& path() const { return file_.path(); }
+  int blockSize() const { return blockSize_; }
+  int pagesPerBlock() const { return adder_; }
+  uint32_t filePages() const { return pages_; }
+  const std::vector<std::unique_ptr<Tag>>& tags() const { return tags_; }
+  Tag* find(std::string_view name) const;
+  uint64_t version() const { return version_; }
+
+  // Keeps every tag in step with a record change: `before` null for an append.
+  int update(long recno, const char* before, const char* after);
+
+  // Navigation in one tag. Each returns 0 when the cursor stands on an entry, r4eof past the
+  // last entry, or a negative error.
+  int seek(Tag& tag, const std::string& key, bool& exact, long& recno);
+  // Positions on the entry of (key, recno), or just before the first entry above it.
+  int locate(Tag& tag, const std::string& key, long recno, bool& found);
+  int first(Tag& tag);
+  int last(Tag& tag);
+  int next(Tag& tag);   // r4eof past the end
+  int prev(Tag& tag);   // r4bof before the start (cursor unchanged)
+  // The entry under the cursor.
+  int current(Tag& tag, const uint8_t*& key, long& recno);
+
+  // Every entry in tag order (for walk and verify). Stops with e4index on a damaged tree.
+  int forEach(Tag& tag, const std::function<bool(const uint8_t* key, long recno)>& fn);
+
+  int insertKey(Tag& tag, const std::string& key, long recno);
+  int removeKey(Tag& tag, const std::string& key, long recno);
+
+ private:
+  Table* table_;
+  File file_;
+  int blockSize_ = 1024;
+  int adder_ = 2;
+  uint32_t pages_ = 0;
+  uint32_t freeHead_ = 0;
+  uint32_t freeCount_ = 0;
+  uint32_t firstBlockPage_ = 4;
+  std::vector<uint8_t> header_;
+  std::vector<std::unique_ptr<Tag>> tags_;
+  std::unordered_map<uint32_t, std::vector<uint8_t>> cache_;
+  uint64_t version_ = 0;
+
+  std::string finalPath_;  // set between build and commit
+  int64_t fileBytes_ = 0;
+
+  int load();
+  int block(uint32_t page, const uint8_t*& out);
+  int writeBlock(uint32_t page, const std::vector<uint8_t>& data);
+  int allocate(Tag& tag, uint32_t& page);
+  int release(Tag& tag, uint32_t page);
+  int writeFileHeader();
+  int writeTagHeader(Tag& tag);
+  int refreshLeafEnds(Tag& tag);
+  int descend(Tag& tag, const uint8_t* key, size_t len, bool upper, bool prefix);
+  int settleForward(Tag& tag);
+  int leftmost(Tag& tag, uint32_t page);
+  int rightmost(Tag& tag, uint32_t page);
+  int nodeInfo(const uint8_t* b, const Tag& tag, int& n, bool& interior) const;
+  bool validChild(uint32_t page) const;
+  int damaged(const std::string& what) const;
+  int splitInsert(Tag& tag, size_t level, int slot, const std::vector<uint8_t>& item);
+  int removeSlot(Tag& tag, size_t level);
+};
+
+// Numeric keys: dBASE IV 12-byte BCD.
+std::string numericKey(double value);
+double numericKeyValue(const uint8_t* key);
+int compareNumericKeys(const uint8_t* a, const uint8_t* b);
+std::string dateKey(double julianDayNumber);
+
+}  // namespace vyr::xbase

@@ -1,0 +1,26 @@
+// Checks a tag against its table: every record whose filter holds is in the tag exactly once
+// with the key its expression gives, the keys are in tag order, and no other record is there.
+// For a unique tag each distinct key of the records under the filter is there once.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "db/xbase/xbase.h"
+
+namespace vyr::xbase {
+
+struct TagCheck {
+  std::string tag;
+  long keys = 0;       // entries in the tag
+  long expected = 0;   // records (unique tags: distinct keys) that belong in it
+  long problems = 0;
+  std::vector<std::string> details;  // the first few problems, in words
+  int error = 0;       // an engine error that stopped the walk, or 0
+};
+
+TagCheck verifyTag(Table& table, Tag& tag);
+// Every tag of the table's open index, in index order.
+std::vector<TagCheck> verifyIndex(Table& table);
+
+}  // namespace vyr::xbase
