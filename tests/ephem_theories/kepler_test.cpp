@@ -142,11 +142,14 @@ TEST(Kepler, ParabolaAwayFromPerihelion) {
 }
 
 TEST(Kepler, NaNElementsGiveNaNPositions) {
+  // A distance that is not a number, zero or negative has no orbit either.
   const double e[] = {kNaN, 0.5, 1.0, 1.5};
   for (double ecc : e) {
-    OrbitRecord r = PlainOrbit(kNaN, ecc);
-    const OrbitPosition p = SolveOrbit(r, r.epochJd + 10.0);
-    EXPECT_TRUE(std::isnan(p.radiusAu)) << ecc;
+    for (double distance : {kNaN, 0.0, -1.0}) {
+      OrbitRecord r = PlainOrbit(distance, ecc);
+      const OrbitPosition p = SolveOrbit(r, r.epochJd + 10.0);
+      EXPECT_FALSE(std::isfinite(p.radiusAu)) << ecc << " " << distance;
+    }
   }
   OrbitRecord r = PlainOrbit(2.0, 0.5);
   EXPECT_TRUE(std::isnan(SolveOrbit(r, kNaN).radiusAu));
