@@ -1,0 +1,90 @@
+#include "chart/canvas.h"
+
+#include <QString>
+#include <cstdlib>
+
+namespace vyr::chart {
+
+QFont chartFont() {
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(kChartFontPixels);
+  font.setStyleStrategy(QFont::NoAntialias);
+  font.setHintingPreference(QFont::PreferFullHinting);
+  return font;
+}
+
+Canvas::Canvas(QImage& image)
+    : image_(image),
+      width_(image.width()),
+      height_(image.height()),
+      rows_(reinterpret_cast<QRgb*>(image.bits())),
+      stride_(image.bytesPerLine() / static_cast<std::ptrdiff_t>(sizeof(QRgb))) {}
+
+Canvas::~Canvas() {
+  if (painter_) painter_->end();
+}
+
+void Canvas::fill(QRgb colour) {
+  for (int y = 0; y < height_; ++y) {
+    QRgb* r = row(y);
+    for (int x = 0; x < width_; ++x) r[x] = colour;
+  }
+}
+
+QRgb Canvas::pel(int x, int y) const {
+  if (!inside(x, y)) return kBackground;
+  return row(y)[x];
+}
+
+void Canvas::line(int x0, int y0, int x1, int y1, QRgb colour) {
+  // Bresenham, every step one pel; long lines far outside are walked only where they could
+  // touch the image.
+  const int dx = std::abs(x1 - x0);
+  const int dy = -std::abs(y1 - y0);
+  const int sx = x0 < x1 ? 1 : -1;
+  const int sy = y0 < y1 ? 1 : -1;
+  int err = dx + dy;
+  for (;;) {
+    setPel(x0, y0, colour);
+    if (x0 == x1 && y0 == y1) break;
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
+  }
+}
+
+void Canvas::fillDisk(int x, int y, int radius, QRgb colour) {
+  const int limit = radius * (radius + 1);
+  for (int dy = -radius; dy <= radius; ++dy)
+    for (int dx = -radius; dx <= radius; ++dx)
+      if (dx * dx + dy * dy <= limit) setPel(x + dx, y + dy, colour);
+}
+
+QPainter& Canvas::painter() {
+  if (!painter_) {
+    painter_ = std::make_unique<QPainter>(&image_);
+    painter_->setRenderHint(QPainter::Antialiasing, false);
+    painter_->setRenderHint(QPainter::TextAntialiasing, false);
+    painter_->setFont(chartFont());
+  }
+  return *painter_;
+}
+
+void Canvas::text(int x, int y, std::string_view text, QRgb colour) {
+  if (text.empty() || width_ <= 0 || height_ <= 0) return;
+  // Cheap rejection of texts that cannot reach the image (labels of objects at the edges).
+  if (x >= width_ || y < -kChartFontPixels || y >= height_ + kChartFontPixels) return;
+  QPainter& p = painter();
+  p.setPen(QColor::fromRgb(colour));
+  // The baseline runs along the bottom edge of chart row y, so the glyphs stand on that row.
+  p.drawText(QPoint(x, height_ - y),
+             QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+}  // namespace vyr::chart

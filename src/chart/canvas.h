@@ -1,0 +1,68 @@
+// The lowest drawing layer: single pels, lines, filled disks and texts on a chart image, in
+// chart coordinates (origin at the lower left; pel (x, y) is image row H - 1 - y). Everything
+// outside the image is clipped, nothing is anti-aliased, so each pel holds one colour of the
+// default table.
+//
+//   Canvas canvas(image);
+//   canvas.setPel(100, 200, CLR_WHITE);
+//   canvas.text(2, 3, "12:00:00.0 +00:00:00  ", CLR_RED);
+//
+// Thread: the one drawing into the image (PlotThread under the PLOT mutex, or a tool).
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QRgb>
+#include <memory>
+#include <string_view>
+
+namespace vyr::chart {
+
+// The chart's default font: a small proportional face without anti-aliasing.
+QFont chartFont();
+inline constexpr int kChartFontPixels = 12;
+
+class Canvas {
+ public:
+  // The image must be Format_RGB32 (or ARGB32); it is drawn in place.
+  explicit Canvas(QImage& image);
+  ~Canvas();
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+
+  void fill(QRgb colour);
+  void setPel(int x, int y, QRgb colour) {
+    if (inside(x, y)) row(y)[x] = colour;
+  }
+  // The pel's colour; outside the image, the background.
+  QRgb pel(int x, int y) const;
+  // The dotted-line rule: set the pel only where nothing has been drawn yet in this chart.
+  void dot(int x, int y, QRgb colour) {
+    if (inside(x, y) && row(y)[x] == kBackground) row(y)[x] = colour;
+  }
+  // A line of normal width, both end points included.
+  void line(int x0, int y0, int x1, int y1, QRgb colour);
+  // A filled circle of radius r pels about (x, y): the pels with dx^2 + dy^2 <= r(r + 1).
+  void fillDisk(int x, int y, int radius, QRgb colour);
+  // A text whose starting point (left end of the baseline) is at (x, y).
+  void text(int x, int y, std::string_view text, QRgb colour);
+
+ private:
+  static constexpr QRgb kBackground = 0xff000000;
+  QRgb* row(int y) const { return rows_ + static_cast<std::ptrdiff_t>(height_ - 1 - y) * stride_; }
+  QPainter& painter();
+
+  QImage& image_;
+  int width_;
+  int height_;
+  QRgb* rows_;
+  std::ptrdiff_t stride_;  // in pels
+  std::unique_ptr<QPainter> painter_;  // begun on the first text
+};
+
+}  // namespace vyr::chart

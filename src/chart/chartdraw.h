@@ -1,0 +1,61 @@
+// One complete chart: the object pass that fills the display list, then the drawing passes
+// in their fixed order (frame elements, reference lines, constellation labels, symbols).
+// PlotThread and vyrlume-chart both draw through drawChart, so the tool shows exactly what
+// the program shows.
+//
+//   ChartInputs in = chartInputsFromProgram(frame);   // or filled by hand in tools and tests
+//   ChartResult r = drawChart(image, catalogue(), in);
+//
+// Thread: PlotThread holding the PLOT mutex, or a tool's single thread.
+#pragma once
+
+#include <QImage>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/settings/displayswitches.h"
+#include "chart/catalog.h"
+#include "chart/projection.h"
+#include "db/objectfilter.h"
+
+namespace vyr::chart {
+
+struct ChartInputs {
+  Frame frame;
+  app::DisplaySwitches display;
+  db::ObjectFilter displayFilter;
+  float siderealSeconds = 0.0f;   // local sidereal time for the meridian and horizon
+  double latitudeDegrees = 0.0;   // observer's latitude, north positive
+  std::string telescopeReport;    // the status line in Telescope mode
+  // Runs right after the status line (PlotThread posts VLOGSEM).
+  std::function<void()> afterStatusLine;
+  // Rewrites a solar-system object's place before it is projected; none: stored places.
+  std::function<void(CatalogObject&)> updateSolarSystem;
+  // The Moon's phase figure, read by the symbol pass after the object pass has set it.
+  const std::atomic<std::int16_t>* moonPhaseIndex = nullptr;
+};
+
+struct ChartResult {
+  std::int32_t drawnCount = 0;  // display-list entries 0 .. drawnCount - 1
+};
+
+// The object pass alone: chart positions to (0, 0), the display filter, the solar-system
+// update, the projection, and the display list in the objects' display links. Draws nothing.
+std::int32_t objectPass(Catalogue& cat, const ChartInputs& in);
+
+// The whole chart into image (its size must be the frame's).
+ChartResult drawChart(QImage& image, Catalogue& cat, const ChartInputs& in);
+
+// The display list of the last chart drawn by PlotThread: its length (written by each object
+// pass; read under the PLOT mutex) and the n-th object drawn.
+std::atomic<std::int32_t>& displayListCount();
+const CatalogObject* displayListEntry(const Catalogue& cat, std::int32_t n);
+
+// The name and common name texts of an object as drawn (up to their NULs).
+std::string_view objectName(const CatalogObject& object);
+std::string_view objectCommonName(const CatalogObject& object);
+
+}  // namespace vyr::chart

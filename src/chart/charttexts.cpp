@@ -1,0 +1,154 @@
+#include "chart/charttexts.h"
+
+#include <QFontMetrics>
+
+#include "chart/chartsurface.h"
+#include "chart/colours.h"
+#include "chart/coordtext.h"
+#include "chart/viewstate.h"
+#include "platform/semaphores.h"
+
+namespace vyr::chart {
+namespace {
+
+// Offsets of the mode texts from the right edge.
+constexpr int kManualOffset = 60;
+constexpr int kClockingOffset = 73;
+constexpr int kTelescopeOffset = 87;
+// The status line and mode text stand on this baseline; the time strip's texts 15 pels
+// below the top.
+constexpr int kStatusX = 2;
+constexpr int kStatusY = 3;
+constexpr int kStripDepth = 15;
+constexpr int kMarkerHalf = 7;
+
+// The characters [from, from + count) of a text, or nothing when the text is too short.
+bool cut(std::string_view text, std::size_t from, std::size_t count, std::string& out) {
+  if (text.size() < from + count) return false;
+  out.append(text.substr(from, count));
+  return true;
+}
+
+}  // namespace
+
+void drawCross(Canvas& canvas, int x, int y) {
+  canvas.line(x - 3, y, x - 7, y, CLR_RED);
+  canvas.line(x + 3, y, x + 7, y, CLR_RED);
+  canvas.line(x, y - 3, x, y - 7, CLR_RED);
+  canvas.line(x, y + 3, x, y + 7, CLR_RED);
+}
+
+std::string statusText(float centreRaHours, float centreDecDegrees) {
+  return formatRa(centreRaHours) + " " + formatDec(centreDecDegrees) + " " + " ";
+}
+
+const char* modeText(int mode) {
+  switch (mode) {
+    case kModeManual: return "Manual";
+    case kModeClocking: return "Clocking";
+    case kModeTelescope: return "Telescope";
+    default: return "";
+  }
+}
+
+int modeTextX(int mode, int width) {
+  switch (mode) {
+    case kModeManual: return width - kManualOffset;
+    case kModeClocking: return width - kClockingOffset;
+    case kModeTelescope: return width - kTelescopeOffset;
+    default: return width;
+  }
+}
+
+void drawFrameElements(Canvas& canvas, const Frame& frame, std::string_view telescopeReport,
+                       const std::function<void()>& afterStatusLine) {
+  drawCross(canvas, frame.cx - 1, frame.cy + 1);
+  if (frame.mode == kModeTelescope) {
+    canvas.text(kStatusX, kStatusY, telescopeReport, CLR_RED);
+  } else {
+    canvas.text(kStatusX, kStatusY, statusText(frame.centreRaHours, frame.centreDecDegrees), CLR_RED);
+  }
+  if (afterStatusLine) afterStatusLine();
+  canvas.text(modeTextX(frame.mode, frame.width), kStatusY, modeText(frame.mode), CLR_RED);
+}
+
+TimeStripTexts timeStripTexts(std::string_view local, std::string_view greenwich) {
+  TimeStripTexts t;
+  std::string date, time, gmt;
+  if (cut(local, 4, 3, date) && (date += ".", cut(local, 7, 3, date)) &&
+      (date += ",", cut(local, 19, 5, date)))
+    t.date = date;
+  if (cut(local, 0, 3, time) && (time += ".", cut(local, 10, 9, time))) t.localTime = time;
+  gmt = "GMT:";
+  if (cut(greenwich, 10, 9, gmt)) t.greenwichTime = gmt;
+  return t;
+}
+
+QRect timeStripRect(int width, int height) {
+  (void)height;
+  return QRect(0, 0, width, kStripDepth);
+}
+
+void markPosition(PositionMarker& marker, int x, int y, int height,
+                  const std::function<void(const QRect&)>& repaint) {
+  MutexHold hold(semaphores().plot);
+  auto square = [height](int cx, int cy) {
+    const int row = height - 1 - cy;
+    return QRect(cx - kMarkerHalf, row - kMarkerHalf, 2 * kMarkerHalf + 1, 2 * kMarkerHalf + 1);
+  };
+  if (marker.oldX != 0 && marker.oldY != 0 && repaint) repaint(square(marker.oldX, marker.oldY));
+  marker.newX = x;
+  marker.newY = y;
+  if (marker.newX != 0 && marker.newY != 0 && repaint) repaint(square(marker.newX, marker.newY));
+  marker.oldX = marker.newX;
+  marker.oldY = marker.newY;
+}
+
+void paintChartWindow(QPainter& painter, const QRect& update, const PositionMarker& marker,
+                      const TimeStripTexts* strip) {
+  chartSurface().withImage([&](const QImage* image) {
+    if (!image) {
+      painter.fillRect(update, QColor::fromRgb(CLR_BLACK));
+      return;
+    }
+    // The overlays go onto a copy of the update rectangle, so the chart image itself stays
+    // exactly what PlotThread drew.
+    const QRect area = update.intersected(image->rect());
+    if (area.isEmpty()) return;
+    QImage part = image->copy(area);
+    {
+      // Draw in the image's coordinates, shifted to the part.
+      QPainter overlay(&part);
+      overlay.translate(-area.topLeft());
+      overlay.setRenderHint(QPainter::Antialiasing, false);
+      overlay.setRenderHint(QPainter::TextAntialiasing, false);
+      overlay.setFont(chartFont());
+      const int w = image->width(), h = image->height();
+      if (strip) {
+        overlay.setPen(QColor::fromRgb(CLR_RED));
+        const int baseline = h - (h - kStripDepth);  // glyphs stand on chart row H - 15
+        overlay.drawText(QPoint(w / 2 - 69, baseline), QString::fromStdString(strip->date));
+        overlay.drawText(QPoint(2, baseline), QString::fromStdString(strip->localTime));
+        overlay.drawText(QPoint(w - 111, baseline), QString::fromStdString(strip->greenwichTime));
+      }
+    }
+    if (marker.newX != 0 && marker.newY != 0) {
+      // The same four arms as the centre cross, pel by pel in the part's coordinates.
+      const int x = marker.newX - area.left();
+      const int row = image->height() - 1 - marker.newY - area.top();
+      auto set = [&part](int px, int py) {
+        if (px >= 0 && py >= 0 && px < part.width() && py < part.height())
+          part.setPixel(px, py, CLR_RED);
+      };
+      for (int d = 3; d <= 7; ++d) {
+        set(x - d, row);
+        set(x + d, row);
+        set(x, row - d);
+        set(x, row + d);
+      }
+    }
+    painter.drawImage(area.topLeft(), part);
+  });
+}
+
+}  // namespace vyr::chart

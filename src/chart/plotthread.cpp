@@ -1,0 +1,111 @@
+#include "chart/plotthread.h"
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+
+#include "app/settings/settings.h"
+#include "chart/chartsurface.h"
+#include "chart/siderealclock.h"
+#include "chart/solarsystemobject.h"
+#include "chart/viewstate.h"
+#include "platform/critsec.h"
+#include "platform/messages.h"
+#include "platform/msgqueue.h"
+#include "platform/semaphores.h"
+#include "platform/workers.h"
+
+namespace vyr::chart {
+namespace {
+
+std::atomic<long> drawings{0};
+
+std::mutex& reportMutex() {
+  static std::mutex m;
+  return m;
+}
+
+TelescopeReportSource& reportSource() {
+  static TelescopeReportSource source;
+  return source;
+}
+
+std::string telescopeReport() {
+  TelescopeReportSource source;
+  {
+    std::lock_guard lock(reportMutex());
+    source = reportSource();
+  }
+  return source ? source() : std::string();
+}
+
+}  // namespace
+
+TelescopeReportSource setTelescopeReportSource(TelescopeReportSource source) {
+  std::lock_guard lock(reportMutex());
+  TelescopeReportSource previous = std::move(reportSource());
+  reportSource() = std::move(source);
+  return previous;
+}
+
+long plotDrawingCount() { return drawings.load(); }
+
+ChartInputs programChartInputs(const Frame& frame) {
+  ChartInputs in;
+  in.frame = frame;
+  in.display = viewState().display.get();
+  std::int64_t westArcSeconds = 0;
+  {
+    // The dialogs replace the filter and site on the main thread inside the critical section.
+    CriticalSection guard;
+    const app::Settings& s = app::settings();
+    in.displayFilter = s.displayFilter;
+    in.latitudeDegrees = s.site.constants.latitudeDeg;
+    westArcSeconds = s.site.longitude.signedArcSeconds();
+  }
+  in.siderealSeconds = chartSiderealSeconds(westArcSeconds);
+  in.telescopeReport = frame.mode == kModeTelescope ? telescopeReport() : std::string();
+  in.afterStatusLine = [] { semaphores().vlog.post(); };
+  in.updateSolarSystem = [](CatalogObject& object) { UpdateSolarSystemObject(object); };
+  in.moonPhaseIndex = &viewState().moonPhaseIndex;
+  return in;
+}
+
+void PlotThread() {
+  MessageQueue queue;
+  QueueSlotGuard published(workerQueues().plot, queue);
+  ViewState& view = viewState();
+  {
+    // Start in Clocking mode on the meridian: the clock's next tick puts the centre at the
+    // local sidereal time.
+    CriticalSection guard;
+    view.previousSiderealHours = 0.0f;
+    view.centreRaHours = 0.0f;
+    view.mode = kModeClocking;
+  }
+  semaphores().timer.reset();
+  semaphores().timer.wait();
+
+  Frame previous;
+  std::optional<int> message;
+  for (;;) {
+    {
+      MutexHold hold(semaphores().plot);
+      ChartSurface& surface = chartSurface();
+      QImage* image = surface.imageLocked();
+      if (message == UM_REDRAW && image) {
+        const Frame frame = takeFrame(view, previous);
+        previous = frame;
+        const ChartResult r = drawChart(*image, catalogue(), programChartInputs(frame));
+        displayListCount() = r.drawnCount;
+        ++drawings;
+        surface.invalidate();
+      }
+    }
+    message = queue.get();
+    if (*message == UM_QUIT) break;
+  }
+  view.mode = kModeNone;
+}
+
+}  // namespace vyr::chart

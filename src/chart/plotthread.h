@@ -1,0 +1,35 @@
+// PlotThread: draws the whole chart into the main window's off-screen image on every
+// UM_REDRAW, under the PLOT mutex, then asks the window to repaint.
+//
+//   std::thread plot([] { setCurrentThreadPriority(PriorityClass::Regular, -10); chart::PlotThread(); });
+//   workerQueues().plot.post(UM_REDRAW);   // any thread: one full drawing per post
+//   workerQueues().plot.post(UM_QUIT);     // ends it after the drawing under way
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "chart/chartdraw.h"
+
+namespace vyr::chart {
+
+// Thread body. Publishes workerQueues().plot, sets Clocking mode with the centre on the
+// meridian, waits (at most 5 s) for the clock's first tick, then serves its queue until
+// UM_QUIT; ends with mode 0.
+void PlotThread();
+
+// The inputs of one drawing from the program-wide records: the switches of ViewState, the
+// display filter and the site of the settings, the sidereal time, the telescope's report,
+// the ephemeris update, and the VLOGSEM post after the status line.
+ChartInputs programChartInputs(const Frame& frame);
+
+// Where the telescope's last report line comes from (the telescope link installs it; it is
+// called on PlotThread under the PLOT mutex and must not wait for anything). Returns the
+// previous source.
+using TelescopeReportSource = std::function<std::string()>;
+TelescopeReportSource setTelescopeReportSource(TelescopeReportSource source);
+
+// How many drawings PlotThread has finished since the start (tests and diagnostics).
+long plotDrawingCount();
+
+}  // namespace vyr::chart

@@ -1,0 +1,47 @@
+// The reference lines behind the objects: the coordinate grid, constellation figures and
+// boundaries, the ecliptic, the galactic plane, the meridian and the horizon, and the
+// constellation labels. Every line except the figures is sampled along the sphere and drawn
+// as dots that set a pel only where nothing has been drawn yet; the sampling step follows
+// the zoom so that the dots stay close together at every scale.
+//
+// Thread: the one drawing the chart.
+#pragma once
+
+#include <string_view>
+
+#include "chart/canvas.h"
+#include "chart/projection.h"
+
+namespace vyr::chart {
+
+// Grid step (tenths of an hour along parallels, degrees along meridians) and line step
+// (degrees, days of the ecliptic), both held at least 0.1.
+float gridStep(float zoomDegrees);
+float lineStep(float zoomDegrees);
+
+inline constexpr double kGalacticPoleRaHours = 12.81666667;
+inline constexpr double kGalacticPoleDecDegrees = 27.4;
+inline constexpr double kEclipticObliquityDegrees = 23.43999;
+
+void drawGrid(Canvas& canvas, const Frame& frame);
+// One constellation figure segment: a solid line, or nothing when either end is off the chart.
+void drawFigureSegment(Canvas& canvas, const Frame& frame, float ra1Hours, float dec1Degrees,
+                       float ra2Hours, float dec2Degrees);
+// One boundary segment along a meridian or a parallel; a slanted one draws nothing.
+void drawBoundarySegment(Canvas& canvas, const Frame& frame, float ra1Hours, float dec1Degrees,
+                         float ra2Hours, float dec2Degrees);
+void drawEcliptic(Canvas& canvas, const Frame& frame);
+void drawGalacticPlane(Canvas& canvas, const Frame& frame);
+// The upper meridian at the local sidereal time (seconds, 0-86400).
+void drawMeridian(Canvas& canvas, const Frame& frame, float siderealSeconds);
+// The horizon: the great circle 90 degrees from the zenith of the observer's latitude.
+void drawHorizon(Canvas& canvas, const Frame& frame, float siderealSeconds, double latitudeDegrees);
+// A great circle given by its pole, as the galactic plane and the horizon are drawn.
+void drawGreatCircle(Canvas& canvas, const Frame& frame, double poleRaHours, double poleDecDegrees,
+                     QRgb colour);
+// One constellation label at its normal or (flip horizontal) mirrored position.
+void drawConstellationLabel(Canvas& canvas, const Frame& frame, std::string_view name,
+                            float raHours, float decDegrees, float mirroredRaHours,
+                            float mirroredDecDegrees);
+
+}  // namespace vyr::chart

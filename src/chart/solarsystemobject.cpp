@@ -1,0 +1,38 @@
+#include "chart/solarsystemobject.h"
+
+#include <cmath>
+#include <memory>
+
+#include "app/settings/settings.h"
+#include "chart/chartdraw.h"
+#include "chart/viewstate.h"
+
+namespace vyr::chart {
+
+void UpdateSolarSystemObject(CatalogObject& object, ephem::EphemerisContext& context,
+                             const ephem::SiteConstants& site,
+                             std::atomic<std::int16_t>& moonPhaseIndex) {
+  const ephem::SolarSystemUpdate u = ephem::UpdateSolarSystemBody(context, objectName(object), site);
+  if (u.status != ephem::SolarSystemStatus::kComputed) return;
+  // The ephemeris promises finite values with this status; a wild pel would still be worse
+  // than a body left where it was, so check once more here.
+  if (!std::isfinite(u.place.raHours) || !std::isfinite(u.place.decDegrees)) return;
+  object.raHours = static_cast<float>(u.place.raHours);
+  object.decDegrees = static_cast<float>(u.place.decDegrees);
+  if (std::isfinite(u.place.magnitude)) object.magnitude = static_cast<float>(u.place.magnitude);
+  if (u.body == ephem::SolarSystemBody::kMoon && u.moonPhaseIndex >= 0 && u.moonPhaseIndex <= 7)
+    moonPhaseIndex = static_cast<std::int16_t>(u.moonPhaseIndex);
+}
+
+ephem::EphemerisContext& plotEphemeris() {
+  static const std::unique_ptr<ephem::EphemerisContext> context =
+      std::make_unique<ephem::EphemerisContext>();
+  return *context;
+}
+
+void UpdateSolarSystemObject(CatalogObject& object) {
+  UpdateSolarSystemObject(object, plotEphemeris(), app::settings().site.constants,
+                          viewState().moonPhaseIndex);
+}
+
+}  // namespace vyr::chart

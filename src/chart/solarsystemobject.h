@@ -1,0 +1,31 @@
+// The solar-system bodies' hook into the chart: before each drawing projects an object of
+// type "*", its place and magnitude are computed anew for the chart's time.
+//
+// Thread: PlotThread (or a tool's single thread); only the read of the chart time takes the
+// process critical section.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "chart/catalog.h"
+#include "ephem/site.h"
+#include "ephem/solarsystem.h"
+
+namespace vyr::chart {
+
+// Writes the body's right ascension (hours), declination (degrees) and magnitude into the
+// object, and for the Moon its phase figure into moonPhaseIndex. "Earth", names outside the
+// body table and places that come out non-finite leave the object as it was.
+void UpdateSolarSystemObject(CatalogObject& object, ephem::EphemerisContext& context,
+                             const ephem::SiteConstants& site,
+                             std::atomic<std::int16_t>& moonPhaseIndex);
+
+// The program's form: PlotThread's ephemeris context, the site of the settings, and
+// ViewState's MoonPhaseIndex.
+void UpdateSolarSystemObject(CatalogObject& object);
+
+// PlotThread's ephemeris context (caches live here between objects and drawings).
+ephem::EphemerisContext& plotEphemeris();
+
+}  // namespace vyr::chart

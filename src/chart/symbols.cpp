@@ -1,0 +1,160 @@
+#include "chart/symbols.h"
+
+#include <iterator>
+
+#include "chart/colours.h"
+#include "ephem/solarsystem.h"
+
+namespace vyr::chart {
+namespace {
+
+using app::DisplaySwitch;
+
+// One row of a figure: the pels (x + from .. x + to, y + dy).
+struct Span {
+  int dy;
+  int from;
+  int to;
+};
+
+template <std::size_t N>
+void setSpans(Canvas& canvas, int x, int y, const Span (&spans)[N], QRgb colour, int mirror = 1) {
+  for (const Span& s : spans)
+    for (int dx = s.from; dx <= s.to; ++dx) canvas.setPel(x + mirror * dx, y + s.dy, colour);
+}
+
+// Star figures, rows from the top.
+constexpr Span kClass0[] = {{3, 0, 0},   {2, -2, 2},  {1, -2, 2}, {0, -3, 3},
+                            {-1, -2, 2}, {-2, -2, 2}, {-3, 0, 0}};                       // 29 pels
+constexpr Span kClass1[] = {{2, -1, 1}, {1, -2, 2}, {0, -2, 2}, {-1, -2, 2}, {-2, -1, 1}};  // 21
+constexpr Span kClass2[] = {{1, -1, 1}, {0, -2, 2}, {-1, -1, 1}};                           // 11
+constexpr Span kClass3[] = {{1, -1, 1}, {0, -1, 1}, {-1, -1, 1}};                           // 9
+constexpr Span kClass4[] = {{1, 0, 0}, {0, -1, 1}, {-1, 0, 0}};                             // 5
+constexpr Span kOnePel[] = {{0, 0, 0}};
+
+// The comet: a three-by-three head with a forked tail toward the upper right (16 pels).
+constexpr Span kComet[] = {{5, 2, 2},   {4, 2, 2},  {4, 4, 4},  {3, 1, 1},  {3, 3, 3},
+                           {2, 1, 2},   {1, -1, 1}, {0, -1, 1}, {-1, -1, 1}};
+
+// The Moon's lit part on the waxing side (right); mirrored for the waning side.
+constexpr Span kCrescent[] = {{5, 1, 2},  {4, 3, 3},  {3, 3, 4},   {2, 3, 5},  {1, 4, 5}, {0, 4, 5},
+                              {-1, 4, 5}, {-2, 3, 5}, {-3, 3, 4}, {-4, 3, 3}, {-5, 1, 2}};  // 22
+constexpr Span kHalf[] = {{5, 1, 2},  {4, 1, 3},  {3, 1, 4},  {2, 1, 5},   {1, 1, 5}, {0, 1, 5},
+                          {-1, 1, 5}, {-2, 1, 5}, {-3, 1, 4}, {-4, 1, 3}, {-5, 1, 2}};      // 43
+constexpr Span kGibbous[] = {{5, 0, 2},   {4, -1, 3},  {3, -1, 4},  {2, -1, 5},
+                             {1, -2, 5},  {0, -2, 5},  {-1, -2, 5}, {-2, -1, 5},
+                             {-3, -1, 4}, {-4, -1, 3}, {-5, 0, 2}};                         // 66
+
+struct TypeStyle {
+  char type;
+  QRgb colour;
+  DisplaySwitch nameSwitch;
+};
+
+constexpr TypeStyle kDeepSkyStyles[] = {
+    {'A', CLR_GREEN, app::kNamesAsterisms},     {'B', CLR_RED, app::kNamesBrightNebulae},
+    {'C', CLR_CYAN, app::kNamesGlobulars},      {'D', CLR_DARKRED, app::kNamesDarkNebulae},
+    {'G', CLR_YELLOW, app::kNamesGalaxies},     {'O', CLR_GREEN, app::kNamesOpenClusters},
+    {'P', CLR_PINK, app::kNamesPlanetaries},    {'Q', CLR_YELLOW, app::kNamesQuasars},
+    {'X', CLR_DARKRED, app::kNamesNonexistent},
+};
+
+const TypeStyle* deepSkyStyle(char type) {
+  for (const TypeStyle& s : kDeepSkyStyles)
+    if (s.type == type) return &s;
+  return nullptr;
+}
+
+// The label rule shared by every symbol: the common name at any zoom, else the name only
+// when the chart is zoomed in closely.
+void label(Canvas& canvas, const SymbolView& view, DisplaySwitch nameSwitch, int x, int y,
+           std::string_view name, std::string_view commonName, QRgb colour) {
+  if (!view.display.on(app::kNamesMaster) || !view.display.on(nameSwitch)) return;
+  if (!commonName.empty()) {
+    canvas.text(x + 5, y - 5, commonName, colour);
+  } else if (view.zoomDegrees <= kNameLabelZoomDegrees) {
+    canvas.text(x + 5, y - 5, name, colour);
+  }
+}
+
+}  // namespace
+
+QRgb symbolColour(char displayType) {
+  if (displayType >= '0' && displayType <= '5') return CLR_WHITE;
+  if (displayType == '6') return CLR_PALEGRAY;
+  if (displayType >= '7' && displayType <= '9') return CLR_DARKGRAY;
+  if (const TypeStyle* s = deepSkyStyle(displayType)) return s->colour;
+  return 0;
+}
+
+void drawStarOrDeepSky(Canvas& canvas, const SymbolView& view, int x, int y, char displayType,
+                       std::string_view name, std::string_view commonName) {
+  const QRgb colour = symbolColour(displayType);
+  if (colour == 0) return;
+  const bool star = displayType >= '0' && displayType <= '9';
+  const DisplaySwitch nameSwitch = star ? app::kNamesStars : deepSkyStyle(displayType)->nameSwitch;
+  label(canvas, view, nameSwitch, x, y, name, commonName, colour);
+  switch (displayType) {
+    case '0': setSpans(canvas, x, y, kClass0, colour); break;
+    case '1': setSpans(canvas, x, y, kClass1, colour); break;
+    case '2': setSpans(canvas, x, y, kClass2, colour); break;
+    case '3': setSpans(canvas, x, y, kClass3, colour); break;
+    case '4': setSpans(canvas, x, y, kClass4, colour); break;
+    default: setSpans(canvas, x, y, kOnePel, colour); break;
+  }
+}
+
+void drawSolarSystem(Canvas& canvas, const SymbolView& view, int x, int y, std::string_view name,
+                     std::string_view commonName) {
+  using ephem::SolarSystemBody;
+  struct Disk {
+    SolarSystemBody body;
+    int radius;
+    QRgb colour;
+  };
+  constexpr Disk kDisks[] = {
+      {SolarSystemBody::kSun, 5, CLR_YELLOW},      {SolarSystemBody::kMercury, 3, CLR_YELLOW},
+      {SolarSystemBody::kVenus, 4, CLR_BLUE},      {SolarSystemBody::kMoon, 5, CLR_DARKGRAY},
+      {SolarSystemBody::kMars, 3, CLR_RED},        {SolarSystemBody::kJupiter, 4, CLR_PALEGRAY},
+      {SolarSystemBody::kSaturn, 3, CLR_PALEGRAY}, {SolarSystemBody::kUranus, 3, CLR_GREEN},
+      {SolarSystemBody::kNeptune, 3, CLR_BLUE},    {SolarSystemBody::kPluto, 3, CLR_BROWN},
+  };
+
+  const SolarSystemBody body = ephem::SolarSystemBodyFromName(name);
+  if (body == SolarSystemBody::kNone || body == SolarSystemBody::kEarth) return;
+
+  label(canvas, view, app::kNamesSolarSystem, x, y, name, commonName, CLR_WHITE);
+  if (body == SolarSystemBody::kComet) {
+    setSpans(canvas, x, y, kComet, CLR_CYAN);
+    return;
+  }
+  for (const Disk& d : kDisks)
+    if (d.body == body) canvas.fillDisk(x, y, d.radius, d.colour);
+
+  if (body == SolarSystemBody::kSaturn) canvas.line(x - 6, y, x + 6, y, CLR_PALEGRAY);
+  if (body == SolarSystemBody::kMoon) {
+    // Phases 1-3 wax (lit on the right), 5-7 wane; flipping the chart mirrors them.
+    const int mirror = view.flipHorizontal ? -1 : 1;
+    switch (view.moonPhaseIndex) {
+      case 1: setSpans(canvas, x, y, kCrescent, CLR_WHITE, mirror); break;
+      case 2: setSpans(canvas, x, y, kHalf, CLR_WHITE, mirror); break;
+      case 3: setSpans(canvas, x, y, kGibbous, CLR_WHITE, mirror); break;
+      case 4: canvas.fillDisk(x, y, 5, CLR_WHITE); break;
+      case 5: setSpans(canvas, x, y, kGibbous, CLR_WHITE, -mirror); break;
+      case 6: setSpans(canvas, x, y, kHalf, CLR_WHITE, -mirror); break;
+      case 7: setSpans(canvas, x, y, kCrescent, CLR_WHITE, -mirror); break;
+      default: break;  // 0: new Moon, the dark disk alone
+    }
+  }
+}
+
+void drawSymbol(Canvas& canvas, const SymbolView& view, int x, int y, char displayType,
+                std::string_view name, std::string_view commonName) {
+  if (displayType == '*') {
+    drawSolarSystem(canvas, view, x, y, name, commonName);
+  } else {
+    drawStarOrDeepSky(canvas, view, x, y, displayType, name, commonName);
+  }
+}
+
+}  // namespace vyr::chart

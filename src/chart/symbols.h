@@ -1,0 +1,42 @@
+// The figures of the catalogue objects: stars by magnitude class, deep-sky objects by type
+// letter (each set pel by pel), and the solar-system bodies (disks, Saturn's ring, the Moon's
+// phase, the comet), each with its optional name label at (x + 5, y - 5).
+//
+// Thread: the one drawing the chart.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "app/settings/displayswitches.h"
+#include "chart/canvas.h"
+
+namespace vyr::chart {
+
+// What the symbols read of the view besides the object.
+struct SymbolView {
+  float zoomDegrees = 0.0f;
+  bool flipHorizontal = false;
+  int moonPhaseIndex = 0;  // 0-7
+  app::DisplaySwitches display;
+};
+
+// An object's name is used as a label only at this zoom or closer; a common name always.
+inline constexpr float kNameLabelZoomDegrees = 10.0f;
+
+// Star and deep-sky types ("0"-"9", A B C D G O P Q X); other types draw nothing.
+void drawStarOrDeepSky(Canvas& canvas, const SymbolView& view, int x, int y, char displayType,
+                       std::string_view name, std::string_view commonName);
+
+// Solar-system objects (type "*"), chosen by the beginning of the name.
+void drawSolarSystem(Canvas& canvas, const SymbolView& view, int x, int y, std::string_view name,
+                     std::string_view commonName);
+
+// Dispatch by display type, as the symbol pass does.
+void drawSymbol(Canvas& canvas, const SymbolView& view, int x, int y, char displayType,
+                std::string_view name, std::string_view commonName);
+
+// The colour of a star or deep-sky type, or 0 for a type that draws nothing.
+QRgb symbolColour(char displayType);
+
+}  // namespace vyr::chart
