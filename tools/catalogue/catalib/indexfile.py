@@ -18,11 +18,24 @@ BOUNDARY_TOLERANCE_DEG = 0.1      # no boundary dot further than this from the t
 STAIRCASE_TOLERANCE_DEG = 0.09    # what the staircase keeps to, leaving room for rounding
 
 # The chart at the default zoom: Z = 100 in a 640 x 480 window gives R = 45 * 640 / 100 =
-# 288 pels per radian at the centre. Labels are drawn in the chart's default font; we take
-# its average character at 7 pels wide and its capitals at 9 pels high.
+# 288 pels per radian at the centre. Labels are drawn in the chart's font, DejaVu Sans at
+# 12 pels: the advance widths below are the font's (units x 12 / 2048, rounded as full
+# hinting rounds them), and its capitals stand 1493 / 2048 x 12 = 9 pels high.
 DEFAULT_SCALE_PELS_PER_RADIAN = 45 * 640 / 100.0
-CHAR_WIDTH_PELS = 7.0
 TEXT_HEIGHT_PELS = 9.0
+_ADVANCE = {
+    ' ': 4, "'": 3, '-': 4, '.': 4,
+    'A': 8, 'B': 8, 'C': 8, 'D': 9, 'E': 8, 'F': 7, 'G': 9, 'H': 9, 'I': 4, 'J': 4, 'K': 8,
+    'L': 7, 'M': 10, 'N': 9, 'O': 9, 'P': 7, 'Q': 9, 'R': 8, 'S': 8, 'T': 7, 'U': 9, 'V': 8,
+    'W': 12, 'X': 8, 'Y': 7, 'Z': 8,
+    'a': 7, 'b': 8, 'c': 7, 'd': 8, 'e': 7, 'f': 4, 'g': 8, 'h': 8, 'i': 3, 'j': 3, 'k': 7,
+    'l': 3, 'm': 12, 'n': 8, 'o': 7, 'p': 8, 'q': 8, 'r': 5, 's': 6, 't': 5, 'u': 8, 'v': 7,
+    'w': 10, 'x': 7, 'y': 7, 'z': 6,
+}
+
+
+def text_width_pels(text):
+    return sum(_ADVANCE.get(c, 8) for c in text)
 
 SHORT_NAMES = {'Triangulum Australe': 'Triang. Australe'}
 
@@ -64,7 +77,7 @@ def label_positions(name, ra_h, dec_d):
     normal chart (east to the left, text running west) it starts half its width east of
     the centre; on a chart flipped left to right (east to the right) half its width west.
     Both start half the text height south, the text standing on its baseline."""
-    half_w = CHAR_WIDTH_PELS * len(name) / 2.0
+    half_w = text_width_pels(name) / 2.0
     half_h = TEXT_HEIGHT_PELS / 2.0
     s = DEFAULT_SCALE_PELS_PER_RADIAN
     normal = _offset(ra_h, dec_d, half_w, -half_h, s)

@@ -277,6 +277,15 @@ def dso_records(dsos_geojson, messier_geojson, dsonames, finder):
         d = m['properties'].get('desig', '')
         if d:
             messier_by_desig[d] = number
+    # where two entries carry one Messier number, the one listed under that number keeps it
+    owner = {}
+    for feature in dsos_geojson['features']:
+        ident = ascii_text(feature['id'])
+        desig = ascii_text(feature['properties'].get('desig', ''))
+        for cand in (ident, desig):
+            if cand.startswith('M ') and cand[2:].isdigit():
+                if cand not in owner or ident == cand:
+                    owner[cand] = ident
     out = []
     seen_messier = set()
     for feature in dsos_geojson['features']:
@@ -296,8 +305,11 @@ def dso_records(dsos_geojson, messier_geojson, dsonames, finder):
             number = desig
         elif ident.startswith('M ') and ident[2:].isdigit():
             number = ident
-        elif ident in messier_by_desig and messier_by_desig[ident] not in seen_messier:
+        elif ident in messier_by_desig and messier_by_desig[ident] not in owner:
             number = messier_by_desig[ident]
+            owner[number] = ident
+        if number is not None and owner.get(number) != ident:
+            number = None
         dtype = p.get('type', '') if repaired is None else repaired[2]
         if number is not None:
             seen_messier.add(number)
