@@ -281,7 +281,9 @@ TEST(SiteConstantsTable, FromLatitudeAndLongitude) {
       // The geocentric latitude lies a little closer to the equator.
       EXPECT_LT(std::abs(k.geocentricLatitudeDeg), std::abs(k.latitudeDeg) + 1e-9) << c.lat;
     }
-    if (c.distance > 0) EXPECT_NEAR(k.geocentricDistance, c.distance, 1e-9) << c.lat;
+    if (c.distance > 0) {
+      EXPECT_NEAR(k.geocentricDistance, c.distance, 1e-9) << c.lat;
+    }
   }
 }
 
