@@ -134,7 +134,10 @@ class Parser {
   bool run(std::vector<Node>& nodes, int& root, std::string& error) {
     next();
     root = parseOr();
-    if (root >= 0 && tok_.kind != Tok::End) fail(tok_.pos, "unexpected \"" + tok_.text + "\"");
+    if (root >= 0 && tok_.kind == Tok::Bad)
+      fail(tok_.pos, tok_.text == "unterminated text" ? tok_.text : "unknown character \"" + tok_.text + "\"");
+    else if (root >= 0 && tok_.kind != Tok::End)
+      fail(tok_.pos, "unexpected \"" + tok_.text + "\"");
     if (!error_.empty()) {
       error = error_;
       return false;
