@@ -1,0 +1,278 @@
+// The real start-up sequence and main window, headless: a temporary program directory and
+// profile, modal boxes answered by a poller, Exit chosen from the menu.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+
+#include "app/mainwindow.h"
+#include "app/programthreads.h"
+#include "app/settings/settings.h"
+#include "app/startup.h"
+#include "chart/viewstate.h"
+#include "platform/gui/helpwindow.h"
+#include "resources/resourceids.h"
+
+namespace vyr::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kProfile =
+    "[Vyrlume]\nMinMaxFrame=hex:00100000\nSetup=N\nLat=+30:16:00\nLon=+097:44:00\nTZ=CST+06CDT\n"
+    "Com=COM1\nZoom=hex:64000000\nObjects=hex:60ea0000\n";
+
+QApplication& app() {
+  static int argc = 1;
+  static char name[] = "test_gui_startup";
+  static char* argv[] = {name, nullptr};
+  static QApplication application(argc, argv);
+  return application;
+}
+
+struct Run {
+  int status = -1;
+  std::string out;
+  QStringList boxes;           // texts of the message boxes answered
+  bool splashSeen = false;
+  bool windowShown = false;
+  QString title;
+  QSize size;
+  bool maximized = false;
+  std::vector<std::string> steps;
+};
+
+using WindowCheck = std::function<void(MainFrame&)>;
+
+Run runProgram(const std::string& profile, bool withHelp = true, WindowCheck check = {}) {
+  app();
+  const fs::path dir = fs::temp_directory_path() /
+                       (std::string("vyr_gui_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  if (!profile.empty()) std::ofstream(dir / "VYRLUME.INI", std::ios::binary) << profile;
+  if (withHelp) fs::copy_file(fs::path(VYR_SOURCE_DIR) / "data" / "Vyrlume.Hlp", dir / "Vyrlume.Hlp");
+  const fs::path before = fs::current_path();
+  fs::current_path(dir);
+
+  Run run;
+  bool exitChosen = false;
+  QTimer poller;
+  poller.setInterval(20);
+  QObject::connect(&poller, &QTimer::timeout, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        run.boxes << box->text();
+        box->accept();
+        return;
+      }
+      if (modal->objectName() == "65100") {
+        run.splashSeen = true;
+        // The first run waits for Ok; a later run closes itself.
+        if (settings().firstRun()) {
+          if (auto* ok = modal->findChild<QPushButton*>("1")) ok->click();
+        }
+      }
+      return;
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* frame = qobject_cast<MainFrame*>(w);
+      if (!frame || !frame->isVisible() || exitChosen) continue;
+      run.windowShown = true;
+      run.title = frame->windowTitle();
+      run.size = frame->size();
+      run.maximized = frame->isMaximized();
+      if (check) check(*frame);
+      exitChosen = true;
+      frame->menu().action(res::IDM_EXIT)->trigger();
+    }
+  });
+  poller.start();
+  char argv0[4096];
+  std::snprintf(argv0, sizeof argv0, "%s/vyrlume", dir.c_str());
+  char* argv[] = {argv0, nullptr};
+  testing::internal::CaptureStdout();
+  run.status = runVyrlume(1, argv);
+  run.out = testing::internal::GetCapturedStdout();
+  poller.stop();
+  run.steps = lastShutdownSteps();
+  fs::current_path(before);
+  fs::remove_all(dir);
+  return run;
+}
+
+std::string without(const std::string& key) {
+  std::string out, text = kProfile;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t end = text.find('\n', pos);
+    const std::string line = text.substr(pos, end - pos + 1);
+    if (line.rfind(key + "=", 0) != 0) out += line;
+    pos = end + 1;
+  }
+  return out;
+}
+
+bool anyWindowVisible() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->isVisible()) return true;
+  }
+  return false;
+}
+
+TEST(Startup, MissingProfileEndsWithoutAWindow) {
+  const Run run = runProgram("");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "\nBeg Vyrlume\nUnable to open file vyrlume.ini\nInitialization Error\n");
+  EXPECT_FALSE(run.splashSeen);
+  EXPECT_FALSE(run.windowShown);
+  EXPECT_TRUE(run.boxes.isEmpty());
+  EXPECT_FALSE(anyWindowVisible());
+}
+
+TEST(Startup, EachMissingMandatoryKeyEndsWithItsMessage) {
+  for (const char* key : {"Setup", "Lat", "Lon", "TZ", "Com", "Zoom", "Objects"}) {
+    const Run run = runProgram(without(key));
+    EXPECT_EQ(run.status, 1) << key;
+    EXPECT_EQ(run.out, "\nBeg Vyrlume\nUnable to read " + std::string(key) + " parameter\nInitialization Error\n");
+    EXPECT_FALSE(run.windowShown) << key;
+    EXPECT_TRUE(run.boxes.isEmpty()) << key;
+  }
+}
+
+TEST(Startup, LaterRunShowsWindowAndExitStopsThreadsInOrder) {
+  const Run run = runProgram(kProfile, true, [](MainFrame& frame) {
+    // Initial check and enable states.
+    MainMenu& menu = frame.menu();
+    EXPECT_TRUE(menu.isChecked(res::IDM_CLOCK));
+    EXPECT_FALSE(menu.isChecked(res::IDM_MANUAL));
+    EXPECT_TRUE(menu.isChecked(res::IDM_LINES));
+    EXPECT_TRUE(menu.isChecked(res::IDM_NAMES));
+    EXPECT_FALSE(menu.isChecked(res::IDM_FLIP_HORIZONTAL));
+    EXPECT_FALSE(menu.isEnabled(res::IDM_TELESCOPE_MODE));
+    EXPECT_FALSE(menu.isEnabled(res::IDM_TELESCOPE_SETUP));
+    EXPECT_TRUE(menu.isEnabled(res::IDM_CONNECT));
+    EXPECT_EQ(menu.action(res::IDM_EXIT)->text(), "E&xit\tF3");
+    EXPECT_EQ(menu.action(res::IDM_ZOOM_OUT)->text(), "Zoom &Out\tPGUP");
+    EXPECT_EQ(menu.action(res::IDM_PURGE_VYRDATA)->text(), "Vyr&Data");
+    EXPECT_EQ(frame.chart()->objectName(), "CLASS_MAIN");
+  });
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.splashSeen);
+  EXPECT_TRUE(run.windowShown);
+  EXPECT_TRUE(run.boxes.isEmpty()) << run.boxes.join("|").toStdString();
+  EXPECT_EQ(run.title, "Vyrlume for OS/2 v1.4");
+  EXPECT_EQ(run.size, QSize(640, 480));
+  EXPECT_EQ(run.out.rfind("\nBeg Vyrlume\n", 0), 0u) << run.out;
+  ASSERT_GE(run.out.size(), 12u);
+  EXPECT_EQ(run.out.substr(run.out.size() - 12), "End Vyrlume\n");
+  EXPECT_EQ(run.steps, (std::vector<std::string>{"post database", "post plot", "post clock", "join database",
+                                                 "join plot", "join clock"}));
+  EXPECT_FALSE(anyWindowVisible());
+}
+
+TEST(Startup, ConnectedTelescopeIsStoppedFirst) {
+  const Run run = runProgram(kProfile, true, [](MainFrame&) { startTelescopeThread(); });
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.steps, (std::vector<std::string>{"post telescope", "post database", "post plot", "post clock",
+                                                 "join telescope", "join database", "join plot", "join clock"}));
+}
+
+TEST(Startup, FirstRunWaitsForOkThenShowsTheNotice) {
+  std::string profile = without("Setup") + "Setup=Y\n";
+  const Run run = runProgram(profile);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.splashSeen);
+  ASSERT_EQ(run.boxes.size(), 1);
+  EXPECT_EQ(run.boxes[0].toStdString(), kFirstRunText);
+  EXPECT_TRUE(run.windowShown);
+}
+
+TEST(Startup, MissingHelpIsReportedOnceAndStartGoesOn) {
+  const Run run = runProgram(kProfile, false, [](MainFrame& frame) {
+    frame.command(res::IDM_HELP_CONTENTS);  // does nothing without help
+  });
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.boxes, QStringList{"Unable to load Vyrlume.hlp."});
+}
+
+TEST(Startup, StoredMaximizeStartsMaximized) {
+  const Run run = runProgram(without("MinMaxFrame") + "MinMaxFrame=hex:00080000\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.maximized);
+}
+
+TEST(Startup, DamagedProfilesNeverCrash) {
+  std::string garbage;
+  for (int i = 0; i < 4096; ++i) garbage += static_cast<char>((i * 7919 + 13) % 256);
+  const struct {
+    std::string profile;
+    int status;
+  } cases[] = {
+      {garbage, 1},
+      {std::string(kProfile) + garbage, 0},  // the keys before the damage are read
+      {std::string(kProfile) + "Display=hex:0102\nLoadFilter=hex:zz\nQuery=" + std::string(30000, 'q') + "\n", 0},
+      {without("Zoom") + "Zoom=hex:64\n", 1},  // a data key of the wrong size
+      {std::string(kProfile) + "no equals\n[\n=\n", 0},
+  };
+  for (const auto& c : cases) {
+    const Run run = runProgram(c.profile);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.windowShown, c.status == 0);
+  }
+}
+
+TEST(ChartWindow, KeysMoveTheCentreInManualMode) {
+  const Run run = runProgram(kProfile, true, [](MainFrame& frame) {
+    chart::ViewState& view = chart::viewState();
+    view.mode = chart::kModeManual;
+    view.centreRaHours = 0.05f;
+    view.centreDecDegrees = 89.0f;
+    view.zoomDegrees = 30.0f;
+    auto press = [&](int key) {
+      QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+      QCoreApplication::sendEvent(frame.chart(), &event);
+    };
+    press(Qt::Key_Right);
+    EXPECT_NEAR(view.centreRaHours.load(), 23.95f, 1e-4);
+    press(Qt::Key_Up);
+    EXPECT_FLOAT_EQ(view.centreDecDegrees.load(), 90.0f);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame.chart(), &release);
+    press(Qt::Key_A);  // unlisted
+    EXPECT_NEAR(view.centreRaHours.load(), 23.95f, 1e-4);
+    view.mode = chart::kModeTelescope;
+    press(Qt::Key_Left);
+    EXPECT_NEAR(view.centreRaHours.load(), 23.95f, 1e-4);
+    // No display list yet: a double click finds nothing and leaves identify usable.
+    EXPECT_TRUE(frame.chart()->identifyAt(QPoint(10, 10)));
+    EXPECT_TRUE(frame.chart()->identifyAt(QPoint(10, 10)));
+  });
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST(HelpFile, EveryMenuItemHasItsPanel) {
+  app();
+  auto panels = gui::HelpWindow::load(QString::fromUtf8(VYR_SOURCE_DIR "/data/Vyrlume.Hlp"));
+  ASSERT_TRUE(panels.has_value());
+  QSet<int> ids;
+  for (const auto& p : *panels) ids.insert(p.id);
+  EXPECT_TRUE(ids.contains(res::HELP_PANEL_MAIN));
+  for (const MenuEntry& entry : menuTree()) {
+    if (entry.kind == MenuKind::Separator) continue;
+    EXPECT_TRUE(ids.contains(res::helpPanelOf(entry.id))) << entry.id;
+  }
+  // A damaged file gives fewer panels, never a crash.
+  EXPECT_TRUE(gui::parseHelpPanels("<section id=\"21000\"><h2>x").size() == 1);
+  EXPECT_TRUE(gui::parseHelpPanels("<section id=>\0\xff<section").isEmpty());
+}
+
+}  // namespace
+}  // namespace vyr::app
