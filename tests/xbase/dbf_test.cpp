@@ -1,0 +1,402 @@
+// Data files: layout on disk, the record operations, exclusive use, repairs, damaged
+// headers, and what an interrupted append, write or pack leaves behind.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "db/xbase/fileio.h"
+#include "testutil.h"
+
+namespace {
+
+using namespace xbtest;
+
+const std::vector<FieldDef> kFields = {{"NAME", 'C', 5, 0}, {"AMOUNT", 'N', 6, 2}, {"WHEN", 'D', 8, 0}, {"FLAG", 'L', 1, 0}};
+constexpr int kHeaderLen = 32 + 4 * 32 + 1;
+constexpr int kRecordLen = 1 + 5 + 6 + 8 + 1;
+
+// A table of three records: "Ann", "Bob", "Cy".
+std::string makeTable(const ScratchDir& dir, const std::string& name = "T.dbf") {
+  Context ctx = quietContext();
+  const std::string path = dir.path(name);
+  auto t = d4create(ctx, path, kFields);
+  EXPECT_TRUE(t) << ctx.errorText;
+  EXPECT_EQ(appendRecord(*t, {"Ann", "  1.50", "20240131", "T"}), 0);
+  EXPECT_EQ(appendRecord(*t, {"Bob", " -2.00", "19991231", "F"}), 0);
+  EXPECT_EQ(appendRecord(*t, {"Cy", "", "", ""}), 0);
+  EXPECT_EQ(d4close(t), 0);
+  return path;
+}
+
+std::string recordText(Table& t) { return std::string(t.record(), static_cast<size_t>(t.recordLength())); }
+
+TEST(DataFile, LayoutOnDisk) {
+  ScratchDir dir;
+  const auto b = readBytes(makeTable(dir));
+  ASSERT_EQ(b.size(), static_cast<size_t>(kHeaderLen + 3 * kRecordLen + 1));
+  EXPECT_EQ(b[0], 0x03);
+  EXPECT_GE(b[1], 100);  // year - 1900
+  EXPECT_GE(b[2], 1);
+  EXPECT_LE(b[2], 12);
+  EXPECT_EQ(le32At(b, 4), 3u);
+  EXPECT_EQ(le16At(b, 8), kHeaderLen);
+  EXPECT_EQ(le16At(b, 10), kRecordLen);
+  EXPECT_EQ(b[28], 0);  // no production index yet
+  EXPECT_EQ(b[29], 0x1B);
+  struct Desc {
+    const char* name;
+    char type;
+    int width, decimals;
+  } desc[] = {{"NAME", 'C', 5, 0}, {"AMOUNT", 'N', 6, 2}, {"WHEN", 'D', 8, 0}, {"FLAG", 'L', 1, 0}};
+  for (int i = 0; i < 4; ++i) {
+    const size_t at = 32 + 32 * static_cast<size_t>(i);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[at])), desc[i].name);
+    for (size_t k = at + std::strlen(desc[i].name); k < at + 11; ++k) EXPECT_EQ(b[k], 0);
+    EXPECT_EQ(b[at + 11], desc[i].type);
+    EXPECT_EQ(b[at + 16], desc[i].width);
+    EXPECT_EQ(b[at + 17], desc[i].decimals);
+  }
+  EXPECT_EQ(b[kHeaderLen - 1], 0x0D);
+  const std::string rec1(reinterpret_cast<const char*>(&b[kHeaderLen]), kRecordLen);
+  EXPECT_EQ(rec1, " Ann    1.5020240131T");
+  const std::string rec3(reinterpret_cast<const char*>(&b[kHeaderLen + 2 * kRecordLen]), kRecordLen);
+  EXPECT_EQ(rec3, " Cy" + std::string(kRecordLen - 3, ' '));
+  EXPECT_EQ(b.back(), 0x1A);
+}
+
+TEST(DataFile, FieldsAndRecords) {
+  ScratchDir dir;
+  Context ctx = quietContext();
+  auto t = d4open(ctx, makeTable(dir));
+  ASSERT_TRUE(t);
+  EXPECT_EQ(d4recCount(*t), 3);
+  EXPECT_EQ(d4recno(*t), 0);
+  Field* name = d4field(*t, "name");
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(f4len(*name), 5);
+  EXPECT_EQ(d4field(*t, "NOPE"), nullptr);
+  EXPECT_EQ(ctx.errorCode, e4field);
+  Field* amount = d4field(*t, "AMOUNT");
+  Field* when = d4field(*t, "WHEN");
+  EXPECT_EQ(f4type(*amount), 'N');
+  EXPECT_EQ(f4decimals(*amount), 2);
+
+  ASSERT_EQ(d4go(*t, 2), 0);
+  EXPECT_EQ(d4recno(*t), 2);
+  EXPECT_EQ(f4str(*name), "Bob  ");
+  EXPECT_EQ(f4str(*amount), " -2.00");
+  EXPECT_EQ(f4str(*when), "19991231");
+  // Assign cuts and pads to the width.
+  f4assign(*name, "Roberta");
+  EXPECT_EQ(f4str(*name), "Rober");
+  f4assign(*name, "B");
+  EXPECT_EQ(f4str(*name), "B    ");
+  ASSERT_EQ(d4write(*t, 2), 0);
+
+  // Reads past either end.
+  EXPECT_EQ(d4go(*t, 0), r4entry);
+  EXPECT_EQ(d4go(*t, 4), r4entry);
+  EXPECT_TRUE(d4eof(*t));
+  EXPECT_EQ(d4recno(*t), 4);
+  EXPECT_EQ(recordText(*t), std::string(kRecordLen, ' '));
+  EXPECT_EQ(ctx.errorCode, e4field);  // results past the end are no errors
+
+  // d4write to another record number copies the buffer there.
+  ASSERT_EQ(d4go(*t, 1), 0);
+  ASSERT_EQ(d4write(*t, 3), 0);
+  EXPECT_EQ(d4recno(*t), 3);
+  EXPECT_EQ(d4write(*t, 9), e4record);
+  ASSERT_EQ(d4close(t), 0);
+
+  t = d4open(ctx, dir.path("T.dbf"));
+  ASSERT_TRUE(t);
+  ASSERT_EQ(d4go(*t, 2), 0);
+  EXPECT_EQ(f4str(*d4field(*t, "NAME")), "B    ");
+  ASSERT_EQ(d4go(*t, 3), 0);
+  EXPECT_EQ(f4str(*d4field(*t, "NAME")), "Ann  ");
+}
+
+TEST(DataFile, DeleteRecallAndPendingChanges) {
+  ScratchDir dir;
+  Context ctx = quietContext();
+  const std::string path = makeTable(dir);
+  auto t = d4open(ctx, path);
+  ASSERT_TRUE(t);
+  ASSERT_EQ(d4go(*t, 2), 0);
+  EXPECT_FALSE(d4deleted(*t));
+  d4delete(*t);
+  EXPECT_TRUE(d4deleted(*t));
+  ASSERT_EQ(d4go(*t, 1), 0);  // the mark is written before the move
+  EXPECT_EQ(readBytes(path)[kHeaderLen + kRecordLen], '*');
+  ASSERT_EQ(d4go(*t, 2), 0);
+  EXPECT_TRUE(d4deleted(*t));
+  d4recall(*t);
+  f4assign(*d4field(*t, "NAME"), "Zed");
+  ASSERT_EQ(d4close(t), 0);  // ... and before the close
+  const auto b = readBytes(path);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[kHeaderLen + kRecordLen]), 6), " Zed  ");
+
+  // Append: the buffer becomes a new last record and the current one.
+  t = d4open(ctx, path);
+  ASSERT_EQ(d4go(*t, 1), 0);
+  ASSERT_EQ(d4append_start(*t, 1), 0);
+  d4blank(*t);
+  f4assign(*d4field(*t, "NAME"), "Dee");
+  ASSERT_EQ(d4append(*t), 0);
+  EXPECT_EQ(d4recno(*t), 4);
+  EXPECT_EQ(d4recCount(*t), 4);
+  EXPECT_EQ(d4append(*t), e4append);  // needs a new d4append_start
+  ASSERT_EQ(d4go(*t, 1), 0);
+  EXPECT_EQ(f4str(*d4field(*t, "NAME")), "Ann  ");  // record 1 untouched by the append
+}
+
+TEST(DataFile, PackRemovesDeletedRecords) {
+  ScratchDir dir;
+  Context ctx = quietContext();
+  const std::string path = makeTable(dir);
+  auto t = d4open(ctx, path);
+  ASSERT_EQ(d4go(*t, 1), 0);
+  d4delete(*t);
+  ASSERT_EQ(d4go(*t, 3), 0);
+  d4delete(*t);
+  ASSERT_EQ(d4pack(*t), 0);
+  EXPECT_EQ(d4recCount(*t), 1);
+  ASSERT_EQ(d4go(*t, 1), 0);
+  EXPECT_EQ(f4str(*d4field(*t, "NAME")), "Bob  ");
+  EXPECT_EQ(d4go(*t, 2), r4entry);
+  ASSERT_EQ(appendRecord(*t, {"Eve"}), 0);
+  ASSERT_EQ(d4close(t), 0);
+  EXPECT_EQ(readBytes(path).size(), static_cast<size_t>(kHeaderLen + 2 * kRecordLen + 1));
+  EXPECT_FALSE(fileExists(replacementName(path)));
+  // A pack with nothing deleted keeps every record.
+  t = d4open(ctx, path);
+  ASSERT_EQ(d4pack(*t), 0);
+  EXPECT_EQ(d4recCount(*t), 2);
+}
+
+TEST(DataFile, OpenIsExclusive) {
+  ScratchDir dir;
+  Context ctx = quietContext();
+  const std::string path = makeTable(dir);
+  auto first = d4open(ctx, path);
+  ASSERT_TRUE(first);
+  ctx.errorCode = 0;
+  EXPECT_FALSE(d4open(ctx, path));
+  EXPECT_EQ(ctx.errorCode, e4open);
+  // Another process is refused too.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Context c = quietContext();
+    auto t = d4open(c, path);
+    _exit(!t && c.errorCode == e4open ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  d4close(first);
+  EXPECT_TRUE(d4open(ctx, path));
+  ctx.errorCode = 0;
+  EXPECT_FALSE(d4open(ctx, dir.path("missing.dbf")));
+  EXPECT_EQ(ctx.errorCode, e4open);
+}
+
+TEST(DataFile, RecordCountAndLengthDisagree) {
+  ScratchDir dir;
+  const std::string path = makeTable(dir);
+  const auto good = readBytes(path);
+  struct Case {
+    uint32_t headerCount;
+    long opened;
+    bool notice;
+  } cases[] = {
+      {10, 3, true},          // more promised than the file holds
+      {0xFFFFFFFF, 3, true},  // a huge count
+      {2, 2, false},          // an append that did not reach the header: the header counts
+  };
+  for (const auto& c : cases) {
+    auto b = good;
+    put32At(b, 4, c.headerCount);
+    writeBytes(path, b);
+    Context ctx = quietContext();
+    auto t = d4open(ctx, path);
+    ASSERT_TRUE(t) << c.headerCount;
+    EXPECT_EQ(d4recCount(*t), c.opened) << c.headerCount;
+    EXPECT_EQ(!ctx.notice.empty(), c.notice) << c.headerCount;
+    EXPECT_EQ(d4go(*t, c.opened), 0);
+    EXPECT_EQ(d4go(*t, c.opened + 1), r4entry);
+    // The next append goes right after the records the table really has.
+    ASSERT_EQ(appendRecord(*t, {"New"}), 0);
+    EXPECT_EQ(d4recno(*t), c.opened + 1);
+    d4close(t);
+    const auto after = readBytes(path);
+    EXPECT_EQ(le32At(after, 4), static_cast<uint32_t>(c.opened + 1));
+    EXPECT_EQ(after.back(), 0x1A);
+  }
+}
+
+TEST(DataFile, DamagedHeadersAreRefused) {
+  ScratchDir dir;
+  const std::string path = makeTable(dir);
+  const auto good = readBytes(path);
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> damage;
+  } cases[] = {
+      {"empty file", [](auto& b) { b.clear(); }},
+      {"truncated header", [](auto& b) { b.resize(20); }},
+      {"header cut inside the descriptors", [](auto& b) { b.resize(100); }},
+      {"version byte", [](auto& b) { b[0] = 0x00; }},
+      {"header length past the file", [](auto& b) { b[8] = 0xFF; b[9] = 0xFF; }},
+      {"header length below the minimum", [](auto& b) { b[8] = 10; b[9] = 0; }},
+      {"field count runs past the header", [](auto& b) { b[8] = 65; b[9] = 0; }},
+      {"no terminator", [](auto& b) { b[kHeaderLen - 1] = 'X'; }},
+      {"zero width", [](auto& b) { b[32 + 16] = 0; }},
+      {"huge width", [](auto& b) { b[32 + 16] = 250; }},
+      {"record length disagrees", [](auto& b) { b[10] = 30; }},
+      {"record length zero", [](auto& b) { b[10] = 0; b[11] = 0; }},
+      {"nameless field", [](auto& b) { b[32] = 0; }},
+  };
+  for (const auto& c : cases) {
+    auto b = good;
+    c.damage(b);
+    writeBytes(path, b);
+    Context ctx = quietContext();
+    EXPECT_FALSE(d4open(ctx, path)) << c.what;
+    EXPECT_EQ(ctx.errorCode, e4data) << c.what << ": " << ctx.errorText;
+    EXPECT_FALSE(ctx.errorText.empty()) << c.what;
+  }
+}
+
+// Runs `work` in a child process that is killed (as by a crash) at its n-th write.
+// Returns true when the work finished before the crash.
+bool runWithCrashAt(long n, const std::function<void()>& work) {
+  const pid_t child = fork();
+  if (child == 0) {
+    setWriteFault(WriteFault::Exit, n);
+    work();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(DataFile, CrashDuringAppendOrWriteKeepsCountAndData) {
+  for (long n = 0; n < 6; ++n) {
+    ScratchDir dir;
+    const std::string path = makeTable(dir);
+    const bool finished = runWithCrashAt(n, [&] {
+      Context ctx = quietContext();
+      auto t = d4open(ctx, path);
+      appendRecord(*t, {"New"});
+      d4go(*t, 1);
+      f4assign(*d4field(*t, "NAME"), "Ama");
+      d4write(*t, 1);
+      d4close(t);
+    });
+    Context ctx = quietContext();
+    auto t = d4open(ctx, path);
+    ASSERT_TRUE(t) << n;
+    EXPECT_TRUE(ctx.notice.empty()) << n << ": " << ctx.notice;
+    const long count = d4recCount(*t);
+    EXPECT_TRUE(count == 3 || count == 4) << n;
+    if (finished) {
+      EXPECT_EQ(count, 4);
+    }
+    for (long r = 1; r <= count; ++r) ASSERT_EQ(d4go(*t, r), 0) << n;
+    ASSERT_EQ(d4go(*t, 2), 0);
+    EXPECT_EQ(f4str(*d4field(*t, "NAME")), "Bob  ") << n;
+    ASSERT_EQ(d4go(*t, 1), 0);
+    const std::string first(f4str(*d4field(*t, "NAME")));
+    EXPECT_TRUE(first == "Ann  " || first == "Ama  ") << n;
+    const auto b = readBytes(path);
+    EXPECT_GE(b.size(), static_cast<size_t>(kHeaderLen + count * kRecordLen)) << n;
+  }
+}
+
+TEST(DataFile, FullDiskDuringAppendLeavesTableAsItWas) {
+  ScratchDir dir;
+  const std::string path = makeTable(dir);
+  const auto before = readBytes(path);
+  const size_t records = static_cast<size_t>(kHeaderLen + 3 * kRecordLen);
+  for (long n = 0; n < 2; ++n) {
+    Context ctx = quietContext();
+    auto t = d4open(ctx, path);
+    setWriteFault(WriteFault::Fail, n);
+    EXPECT_EQ(appendRecord(*t, {"New"}), e4write) << n;
+    setWriteFault(WriteFault::None, 0);
+    EXPECT_EQ(d4recCount(*t), 3);
+    d4close(t);
+    // The three records and the header's count are as they were (the date may differ).
+    auto after = readBytes(path);
+    ASSERT_GE(after.size(), records);
+    for (size_t i = 4; i < records; ++i) ASSERT_EQ(after[i], before[i]) << n << " at " << i;
+    t = d4open(ctx, path);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(d4recCount(*t), 3);
+    EXPECT_TRUE(ctx.notice.empty());
+    ASSERT_EQ(appendRecord(*t, {"New"}), 0);
+    EXPECT_EQ(d4recno(*t), 4);
+    ASSERT_EQ(d4go(*t, 4), 0);
+    EXPECT_EQ(f4str(*d4field(*t, "NAME")), "New  ");
+    d4go(*t, 4);
+    d4delete(*t);
+    d4pack(*t);
+    d4close(t);
+  }
+}
+
+TEST(DataFile, InterruptedPackLeavesOldFile) {
+  for (long n = 0; n < 4; ++n) {
+    ScratchDir dir;
+    const std::string path = makeTable(dir);
+    {
+      Context ctx = quietContext();
+      auto t = d4open(ctx, path);
+      d4go(*t, 2);
+      d4delete(*t);
+      d4close(t);
+    }
+    const auto before = readBytes(path);
+    const bool finished = runWithCrashAt(n, [&] {
+      Context ctx = quietContext();
+      auto t = d4open(ctx, path);
+      d4pack(*t);
+      d4close(t);
+    });
+    Context ctx = quietContext();
+    auto t = d4open(ctx, path);
+    ASSERT_TRUE(t);
+    if (finished) {
+      EXPECT_EQ(d4recCount(*t), 2) << n;
+    } else {
+      EXPECT_EQ(readBytes(path), before) << n;
+      EXPECT_EQ(d4recCount(*t), 3) << n;
+    }
+  }
+  // In-process: a failed pack reports e4write and the table goes on unchanged.
+  ScratchDir dir;
+  const std::string path = makeTable(dir);
+  Context ctx = quietContext();
+  auto t = d4open(ctx, path);
+  d4go(*t, 1);
+  d4delete(*t);
+  d4go(*t, 2);
+  const auto before = readBytes(path);
+  setWriteFault(WriteFault::Fail, 1);
+  EXPECT_EQ(d4pack(*t), e4write);
+  setWriteFault(WriteFault::None, 0);
+  EXPECT_EQ(readBytes(path), before);
+  EXPECT_FALSE(fileExists(replacementName(path)));
+  EXPECT_EQ(d4recCount(*t), 3);
+  EXPECT_EQ(d4go(*t, 3), 0);
+  EXPECT_EQ(d4pack(*t), 0);
+  EXPECT_EQ(d4recCount(*t), 2);
+}
+
+}  // namespace
