@@ -30,15 +30,28 @@ const char* const kProfile =
     "[Vyrlume]\nMinMaxFrame=hex:00100000\nSetup=N\nLat=+30:16:00\nLon=+097:44:00\nTZ=CST+06CDT\n"
     "Com=COM1\nZoom=hex:64000000\nObjects=hex:60ea0000\n";
 
+QApplication* gApp = nullptr;
+
 QApplication& app() {
   static int argc = 1;
   static char name[] = "test_gui_startup";
   static char* argv[] = {name, nullptr};
-  static QApplication application(argc, argv);
-  return application;
+  if (!gApp) gApp = new QApplication(argc, argv);
+  return *gApp;
 }
 
-struct Run {
+// The application goes before the program's own statics do.
+class QtEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    delete gApp;
+    gApp = nullptr;
+  }
+};
+[[maybe_unused]] ::testing::Environment* const kQtEnvironment =
+    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+struct RunResult {
   int status = -1;
   std::string out;
   QStringList boxes;           // texts of the message boxes answered
@@ -52,7 +65,7 @@ struct Run {
 
 using WindowCheck = std::function<void(MainFrame&)>;
 
-Run runProgram(const std::string& profile, bool withHelp = true, WindowCheck check = {}) {
+RunResult runProgram(const std::string& profile, bool withHelp = true, WindowCheck check = {}) {
   app();
   const fs::path dir = fs::temp_directory_path() /
                        (std::string("vyr_gui_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -63,7 +76,7 @@ Run runProgram(const std::string& profile, bool withHelp = true, WindowCheck che
   const fs::path before = fs::current_path();
   fs::current_path(dir);
 
-  Run run;
+  RunResult run;
   bool exitChosen = false;
   QTimer poller;
   poller.setInterval(20);
@@ -128,7 +141,7 @@ bool anyWindowVisible() {
 }
 
 TEST(Startup, MissingProfileEndsWithoutAWindow) {
-  const Run run = runProgram("");
+  const RunResult run = runProgram("");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "\nBeg Vyrlume\nUnable to open file vyrlume.ini\nInitialization Error\n");
   EXPECT_FALSE(run.splashSeen);
@@ -139,7 +152,7 @@ TEST(Startup, MissingProfileEndsWithoutAWindow) {
 
 TEST(Startup, EachMissingMandatoryKeyEndsWithItsMessage) {
   for (const char* key : {"Setup", "Lat", "Lon", "TZ", "Com", "Zoom", "Objects"}) {
-    const Run run = runProgram(without(key));
+    const RunResult run = runProgram(without(key));
     EXPECT_EQ(run.status, 1) << key;
     EXPECT_EQ(run.out, "\nBeg Vyrlume\nUnable to read " + std::string(key) + " parameter\nInitialization Error\n");
     EXPECT_FALSE(run.windowShown) << key;
@@ -148,7 +161,7 @@ TEST(Startup, EachMissingMandatoryKeyEndsWithItsMessage) {
 }
 
 TEST(Startup, LaterRunShowsWindowAndExitStopsThreadsInOrder) {
-  const Run run = runProgram(kProfile, true, [](MainFrame& frame) {
+  const RunResult run = runProgram(kProfile, true, [](MainFrame& frame) {
     // Initial check and enable states.
     MainMenu& menu = frame.menu();
     EXPECT_TRUE(menu.isChecked(res::IDM_CLOCK));
@@ -179,7 +192,7 @@ TEST(Startup, LaterRunShowsWindowAndExitStopsThreadsInOrder) {
 }
 
 TEST(Startup, ConnectedTelescopeIsStoppedFirst) {
-  const Run run = runProgram(kProfile, true, [](MainFrame&) { startTelescopeThread(); });
+  const RunResult run = runProgram(kProfile, true, [](MainFrame&) { startTelescopeThread(); });
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.steps, (std::vector<std::string>{"post telescope", "post database", "post plot", "post clock",
                                                  "join telescope", "join database", "join plot", "join clock"}));
@@ -187,7 +200,7 @@ TEST(Startup, ConnectedTelescopeIsStoppedFirst) {
 
 TEST(Startup, FirstRunWaitsForOkThenShowsTheNotice) {
   std::string profile = without("Setup") + "Setup=Y\n";
-  const Run run = runProgram(profile);
+  const RunResult run = runProgram(profile);
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.splashSeen);
   ASSERT_EQ(run.boxes.size(), 1);
@@ -196,7 +209,7 @@ TEST(Startup, FirstRunWaitsForOkThenShowsTheNotice) {
 }
 
 TEST(Startup, MissingHelpIsReportedOnceAndStartGoesOn) {
-  const Run run = runProgram(kProfile, false, [](MainFrame& frame) {
+  const RunResult run = runProgram(kProfile, false, [](MainFrame& frame) {
     frame.command(res::IDM_HELP_CONTENTS);  // does nothing without help
   });
   EXPECT_EQ(run.status, 0);
@@ -204,7 +217,7 @@ TEST(Startup, MissingHelpIsReportedOnceAndStartGoesOn) {
 }
 
 TEST(Startup, StoredMaximizeStartsMaximized) {
-  const Run run = runProgram(without("MinMaxFrame") + "MinMaxFrame=hex:00080000\n");
+  const RunResult run = runProgram(without("MinMaxFrame") + "MinMaxFrame=hex:00080000\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.maximized);
 }
@@ -223,14 +236,14 @@ TEST(Startup, DamagedProfilesNeverCrash) {
       {std::string(kProfile) + "no equals\n[\n=\n", 0},
   };
   for (const auto& c : cases) {
-    const Run run = runProgram(c.profile);
+    const RunResult run = runProgram(c.profile);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.windowShown, c.status == 0);
   }
 }
 
 TEST(ChartWindow, KeysMoveTheCentreInManualMode) {
-  const Run run = runProgram(kProfile, true, [](MainFrame& frame) {
+  const RunResult run = runProgram(kProfile, true, [](MainFrame& frame) {
     chart::ViewState& view = chart::viewState();
     view.mode = chart::kModeManual;
     view.centreRaHours = 0.05f;
