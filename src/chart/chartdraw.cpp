@@ -73,8 +73,9 @@ std::int32_t objectPass(Catalogue& cat, const ChartInputs& in) {
     object.chartY = 0;
     if (!passesFilter(in.displayFilter, object)) continue;
     if (object.displayType == '*') {
-      // Without the ephemeris a body stays at its stored place and draws nothing special.
-      if (in.updateSolarSystem) in.updateSolarSystem(object);
+      // A body whose place could not be computed is left out rather than drawn at the
+      // table's placeholder position.
+      if (in.updateSolarSystem && !in.updateSolarSystem(object)) continue;
     }
     const auto pel = projectObject(in.frame, object.raHours, object.decDegrees);
     if (!pel) continue;

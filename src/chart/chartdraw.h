@@ -32,8 +32,10 @@ struct ChartInputs {
   std::string telescopeReport;    // the status line in Telescope mode
   // Runs right after the status line (PlotThread posts VLOGSEM).
   std::function<void()> afterStatusLine;
-  // Rewrites a solar-system object's place before it is projected; none: stored places.
-  std::function<void(CatalogObject&)> updateSolarSystem;
+  // Rewrites a solar-system object's place before it is projected; false when the body's
+  // place could not be computed (the object then stays out of this chart). None: the
+  // stored places are drawn.
+  std::function<bool(CatalogObject&)> updateSolarSystem;
   // The Moon's phase figure, read by the symbol pass after the object pass has set it.
   const std::atomic<std::int16_t>* moonPhaseIndex = nullptr;
 };

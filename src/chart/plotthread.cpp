@@ -66,7 +66,7 @@ ChartInputs programChartInputs(const Frame& frame) {
   in.siderealSeconds = chartSiderealSeconds(westArcSeconds);
   in.telescopeReport = frame.mode == kModeTelescope ? telescopeReport() : std::string();
   in.afterStatusLine = [] { semaphores().vlog.post(); };
-  in.updateSolarSystem = [](CatalogObject& object) { UpdateSolarSystemObject(object); };
+  in.updateSolarSystem = [](CatalogObject& object) { return UpdateSolarSystemObject(object); };
   in.moonPhaseIndex = &viewState().moonPhaseIndex;
   return in;
 }

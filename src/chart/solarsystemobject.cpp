@@ -9,19 +9,21 @@
 
 namespace vyr::chart {
 
-void UpdateSolarSystemObject(CatalogObject& object, ephem::EphemerisContext& context,
+bool UpdateSolarSystemObject(CatalogObject& object, ephem::EphemerisContext& context,
                              const ephem::SiteConstants& site,
                              std::atomic<std::int16_t>& moonPhaseIndex) {
   const ephem::SolarSystemUpdate u = ephem::UpdateSolarSystemBody(context, objectName(object), site);
-  if (u.status != ephem::SolarSystemStatus::kComputed) return;
-  // The ephemeris promises finite values with this status; a wild pel would still be worse
-  // than a body left where it was, so check once more here.
-  if (!std::isfinite(u.place.raHours) || !std::isfinite(u.place.decDegrees)) return;
+  if (u.status == ephem::SolarSystemStatus::kSkipped) return true;
+  if (u.status != ephem::SolarSystemStatus::kComputed) return false;
+  // The ephemeris promises finite values with this status; a wild pel would be worse than a
+  // body left out, so check once more here.
+  if (!std::isfinite(u.place.raHours) || !std::isfinite(u.place.decDegrees)) return false;
   object.raHours = static_cast<float>(u.place.raHours);
   object.decDegrees = static_cast<float>(u.place.decDegrees);
   if (std::isfinite(u.place.magnitude)) object.magnitude = static_cast<float>(u.place.magnitude);
   if (u.body == ephem::SolarSystemBody::kMoon && u.moonPhaseIndex >= 0 && u.moonPhaseIndex <= 7)
     moonPhaseIndex = static_cast<std::int16_t>(u.moonPhaseIndex);
+  return true;
 }
 
 ephem::EphemerisContext& plotEphemeris() {
@@ -30,8 +32,8 @@ ephem::EphemerisContext& plotEphemeris() {
   return *context;
 }
 
-void UpdateSolarSystemObject(CatalogObject& object) {
-  UpdateSolarSystemObject(object, plotEphemeris(), app::settings().site.constants,
+bool UpdateSolarSystemObject(CatalogObject& object) {
+  return UpdateSolarSystemObject(object, plotEphemeris(), app::settings().site.constants,
                           viewState().moonPhaseIndex);
 }
 

@@ -15,15 +15,17 @@
 namespace vyr::chart {
 
 // Writes the body's right ascension (hours), declination (degrees) and magnitude into the
-// object, and for the Moon its phase figure into moonPhaseIndex. "Earth", names outside the
-// body table and places that come out non-finite leave the object as it was.
-void UpdateSolarSystemObject(CatalogObject& object, ephem::EphemerisContext& context,
+// object, and for the Moon its phase figure into moonPhaseIndex. "Earth" and names outside
+// the body table leave the object as it was and return true (it is drawn as stored). A
+// place that could not be computed (non-finite) leaves the object alone and returns false:
+// the chart then leaves it out instead of drawing it at the table's placeholder position.
+bool UpdateSolarSystemObject(CatalogObject& object, ephem::EphemerisContext& context,
                              const ephem::SiteConstants& site,
                              std::atomic<std::int16_t>& moonPhaseIndex);
 
 // The program's form: PlotThread's ephemeris context, the site of the settings, and
 // ViewState's MoonPhaseIndex.
-void UpdateSolarSystemObject(CatalogObject& object);
+bool UpdateSolarSystemObject(CatalogObject& object);
 
 // PlotThread's ephemeris context (caches live here between objects and drawings).
 ephem::EphemerisContext& plotEphemeris();

@@ -306,11 +306,17 @@ TEST(ChartPasses, SolarSystemObjectsAreUpdatedBeforeProjection) {
     ++calls;
     o.raHours = 6.0f;
     o.magnitude = 9.0f;  // now too faint for the filter; drawn all the same this time
+    return true;
   };
   EXPECT_EQ(objectPass(sc.cat, in), 1);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(sun.chartX, 320);
   EXPECT_EQ(objectPass(sc.cat, in), 0);  // next drawing: the filter sees 9
+  // A body the ephemeris could not place stays out of the chart.
+  sun.magnitude = 1.0f;
+  in.updateSolarSystem = [](CatalogObject&) { return false; };
+  EXPECT_EQ(objectPass(sc.cat, in), 0);
+  EXPECT_EQ(sun.chartX, 0);
   // Without the ephemeris the body stays at its stored place.
   sun.magnitude = 1.0f;
   sun.raHours = 6.5f;

@@ -1,0 +1,124 @@
+// PlotThread: one full drawing per UM_REDRAW, none without an image, a fresh picture after
+// every resize, and a clean end while a drawing is under way.
+#include "chart/plotthread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "chart/chartsurface.h"
+#include "chart/viewstate.h"
+#include "chartfixture.h"
+#include "platform/guipost.h"
+#include "platform/messages.h"
+#include "platform/semaphores.h"
+#include "platform/workers.h"
+
+namespace vyr::chart {
+namespace {
+
+using testing::chartPel;
+
+// Runs PlotThread for a test, with a stand-in clock that posts the TIMER event every few
+// milliseconds (the thread waits for a tick at its start).
+class RunningPlotThread {
+ public:
+  RunningPlotThread() {
+    ticker_ = std::thread([this] {
+      while (!stopTicking_.load()) {
+        semaphores().timer.post();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    });
+    thread_ = std::thread([] { PlotThread(); });
+    while (!workerQueues().plot.published()) std::this_thread::yield();
+  }
+  ~RunningPlotThread() { stop(); }
+  void stop() {
+    if (thread_.joinable()) {
+      workerQueues().plot.post(UM_QUIT);
+      thread_.join();
+    }
+    stopTicking_ = true;
+    if (ticker_.joinable()) ticker_.join();
+  }
+  // Polls until count drawings have been finished (or gives up after a long while).
+  static bool waitForDrawings(long count) {
+    for (int i = 0; i < 20000 && plotDrawingCount() < count; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return plotDrawingCount() >= count;
+  }
+
+ private:
+  std::atomic<bool> stopTicking_{false};
+  std::thread ticker_;
+  std::thread thread_;
+};
+
+TEST(PlotThread, EveryRedrawGivesOneFullDrawing) {
+  std::atomic<int> invalidations{0};
+  chartSurface().setInvalidate([&] { ++invalidations; });
+  viewState().zoomDegrees = 30.0f;
+  const long before = plotDrawingCount();
+  {
+    RunningPlotThread plot;
+    chartSurface().resize(320, 200);  // posts one UM_REDRAW
+    ASSERT_TRUE(RunningPlotThread::waitForDrawings(before + 1));
+    {
+      // Three requests while a drawing is under way (we hold the image as a drawing does).
+      MutexHold hold(semaphores().plot);
+      for (int i = 0; i < 3; ++i) workerQueues().plot.post(UM_REDRAW);
+    }
+    ASSERT_TRUE(RunningPlotThread::waitForDrawings(before + 4));
+    workerQueues().plot.post(UM_SEND);  // not a redraw: draws nothing
+    plot.stop();
+    EXPECT_EQ(plotDrawingCount(), before + 4);
+  }
+  EXPECT_EQ(invalidations.load(), 4);
+  EXPECT_EQ(viewState().mode.load(), kModeNone);
+  chartSurface().setInvalidate(nullptr);
+}
+
+TEST(PlotThread, ResizedImageShowsTheNewChart) {
+  const long before = plotDrawingCount();
+  RunningPlotThread plot;
+  long expected = before;
+  for (int i = 0; i < 20; ++i) chartSurface().resize(200 + 10 * i, 150 + 5 * i);
+  expected += 20;
+  ASSERT_TRUE(RunningPlotThread::waitForDrawings(expected));
+  chartSurface().resize(640, 480);
+  ASSERT_TRUE(RunningPlotThread::waitForDrawings(expected + 1));
+  plot.stop();
+  chartSurface().withImage([](const QImage* image) {
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->width(), 640);
+    // The centre cross of a 640 x 480 chart, not of an earlier size.
+    EXPECT_EQ(chartPel(*image, 319 - 5, 241), CLR_RED);
+    EXPECT_EQ(chartPel(*image, 319, 241 + 5), CLR_RED);
+  });
+}
+
+TEST(PlotThread, NoImageNoDrawing) {
+  chartSurface().resize(0, 0);
+  const long before = plotDrawingCount();
+  RunningPlotThread plot;
+  workerQueues().plot.post(UM_REDRAW);
+  workerQueues().plot.post(UM_REDRAW);
+  plot.stop();
+  EXPECT_EQ(plotDrawingCount(), before);
+}
+
+TEST(PlotThread, EndsCleanlyWhileDrawing) {
+  chartSurface().resize(1920, 1080);
+  viewState().zoomDegrees = 1.0f;  // the densest grid: a long drawing
+  RunningPlotThread plot;
+  for (int i = 0; i < 5; ++i) workerQueues().plot.post(UM_REDRAW);
+  plot.stop();  // the quit waits behind the redraws; the thread ends after them
+  EXPECT_EQ(viewState().mode.load(), kModeNone);
+  EXPECT_FALSE(workerQueues().plot.published());
+}
+
+}  // namespace
+}  // namespace vyr::chart
