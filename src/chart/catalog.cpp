@@ -26,6 +26,9 @@ bool allocateZeroed(std::unique_ptr<T[], FreeDeleter>& out, std::int32_t count) 
 
 CatalogueAlloc allocateCatalogue(Catalogue& cat, std::int32_t objectEntries) {
   if (objectEntries < 0) objectEntries = 0;
+  for (auto* counter : {&cat.Vdat_max, &cat.Vdat_fil, &cat.Vdat_ned, &cat.Vdat_cnt, &cat.Vndx_cnt,
+                        &cat.Vlin_cnt, &cat.Vbdy_cnt})
+    counter->store(0);
   if (!allocateZeroed(cat.objects, objectEntries)) return CatalogueAlloc::Objects;
   cat.Vdat_max.store(objectEntries);
   if (!allocateZeroed(cat.labels, kLabelCapacity)) return CatalogueAlloc::Labels;

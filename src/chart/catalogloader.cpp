@@ -1,5 +1,6 @@
 #include "chart/catalogloader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -17,23 +18,45 @@ void say(const char* text) {
   std::fflush(stdout);
 }
 
+// Copies a field's text into a terminated buffer, blank-padded as read.
 template <std::size_t N>
-void copyText(char (&to)[N], const char* from) {
-  std::memset(to, 0, N);
-  std::memcpy(to, from, strnlen(from, N - 1));
+void copyField(char (&to)[N], std::string_view from) {
+  const std::size_t n = std::min(from.size(), N - 1);
+  std::memcpy(to, from.data(), n);
+  std::memset(to + n, 0, N - n);
+}
+
+// The record's fields the catalogue keeps, read in place from the record buffer.
+struct RecordView {
+  std::string_view name, commonName, constellation, ra, dec, magnitude, display;
+};
+
+std::string_view fieldIn(const char* record, const db::ObjectTable& t, std::size_t field) {
+  const xbase::Field* f = t.fields[field];
+  return std::string_view(record + f->info.offset, static_cast<std::size_t>(f->info.width));
+}
+
+// Fields by their place in ObjectFieldLayout.
+constexpr std::size_t kDNAME1 = 0, kDCOMON = 2, kDDSPLY = 3, kDCON = 5, kDRA = 6, kDDEC = 7, kDMAG1 = 8;
+
+RecordView viewOf(const db::ObjectTable& t) {
+  const char* rec = t.table->record();
+  return {fieldIn(rec, t, kDNAME1), fieldIn(rec, t, kDCOMON), fieldIn(rec, t, kDCON), fieldIn(rec, t, kDRA),
+          fieldIn(rec, t, kDDEC),   fieldIn(rec, t, kDMAG1),  fieldIn(rec, t, kDDSPLY)};
 }
 
 // Fills an entry from the record's field texts (display link and chart position untouched).
-void fillEntry(CatalogObject& entry, std::int32_t recordNumber, const db::ObjectFields& f) {
+void fillEntry(CatalogObject& entry, std::int32_t recordNumber, const RecordView& f) {
   entry.recordNumber = recordNumber;
-  copyText(entry.name, f.DNAME1);
-  copyText(entry.commonName, f.DCOMON);
-  trimBlanks(entry.commonName);
-  copyText(entry.constellation, f.DCON);
-  entry.raHours = parseRa(std::string_view(f.DRA, strnlen(f.DRA, sizeof f.DRA)));
-  entry.decDegrees = parseDec(std::string_view(f.DDEC, strnlen(f.DDEC, sizeof f.DDEC)));
-  entry.magnitude = static_cast<float>(db::leadingDecimal(std::string_view(f.DMAG1, strnlen(f.DMAG1, 4))));
-  entry.displayType = f.DDSPLY[0];
+  copyField(entry.name, f.name);
+  std::string_view common = f.commonName;
+  while (!common.empty() && common.back() == ' ') common.remove_suffix(1);
+  copyField(entry.commonName, common);
+  copyField(entry.constellation, f.constellation);
+  entry.raHours = parseRa(f.ra);
+  entry.decDegrees = parseDec(f.dec);
+  entry.magnitude = static_cast<float>(db::leadingDecimal(f.magnitude.substr(0, 4)));
+  entry.displayType = f.display.empty() ? ' ' : f.display[0];
 }
 
 }  // namespace
@@ -55,6 +78,10 @@ int loadCatalogObjects(Catalogue& cat, const CatalogSources& sources) {
   db::ObjectFields texts{};
   ctx.errorCode = 0;
   const int code = db::openObjectTable(ctx, sources.objectTablePath, table, texts);
+  static_assert(ObjectFieldLayout[kDNAME1].name == "DNAME1" && ObjectFieldLayout[kDCOMON].name == "DCOMON" &&
+                ObjectFieldLayout[kDDSPLY].name == "DDSPLY" && ObjectFieldLayout[kDCON].name == "DCON" &&
+                ObjectFieldLayout[kDRA].name == "DRA" && ObjectFieldLayout[kDDEC].name == "DDEC" &&
+                ObjectFieldLayout[kDMAG1].name == "DMAG1");
   if (code != 0) return code;
 
   const std::int32_t max = cat.Vdat_max.load();
@@ -63,12 +90,14 @@ int loadCatalogObjects(Catalogue& cat, const CatalogSources& sources) {
   std::int32_t ned = 0;
   std::int32_t r = 1;
   for (; r > 0 && xbase::d4go(*table.table, r) == 0; ++r) {
-    db::loadObjectFields(table, texts);
+    // The fields the catalogue keeps are read in place from the record buffer, the same
+    // texts loadObjectFields would copy: this loop runs once per object at every start.
+    const RecordView record = viewOf(table);
     // Past the last entry, the last one serves as scratch: a record is tested there and kept
     // only while there is room before it.
     CatalogObject& entry = max <= 0 ? ownScratch
                                     : cat.objects[static_cast<std::size_t>(ned < max ? ned : max - 1)];
-    fillEntry(entry, r, texts);
+    fillEntry(entry, r, record);
     if (passesFilter(sources.loadFilter, entry)) ++ned;
   }
   cat.Vdat_ned.store(ned);

@@ -116,7 +116,19 @@ void addNdxPiece(Catalogue& cat, std::string_view piece) {
 
 void readNdxFile(std::FILE* file, Catalogue& cat) {
   if (file == nullptr) return;
-  forEachPiece([file] { return std::getc(file); }, cat);
+  // Read in blocks: one call per block rather than one per character.
+  char block[8192];
+  std::size_t at = 0, have = 0;
+  forEachPiece(
+      [&]() -> int {
+        if (at == have) {
+          have = std::fread(block, 1, sizeof block, file);
+          at = 0;
+          if (have == 0) return EOF;
+        }
+        return static_cast<unsigned char>(block[at++]);
+      },
+      cat);
 }
 
 void readNdxText(std::string_view text, Catalogue& cat) {

@@ -222,9 +222,12 @@ double leadingDecimal(std::string_view text) {
       scale10 += expNegative ? -exponent : exponent;
     }
   }
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  auto power = [](int n) { return n < 23 ? kPowers[n] : std::pow(10.0, n); };
   double value = static_cast<double>(mantissa);
-  if (scale10 < 0) value /= std::pow(10.0, -scale10);
-  else if (scale10 > 0) value *= std::pow(10.0, scale10);
+  if (scale10 < 0) value /= power(-scale10);
+  else if (scale10 > 0) value *= power(scale10);
   return negative ? -value : value;
 }
 

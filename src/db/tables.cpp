@@ -1,5 +1,6 @@
 #include "db/tables.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -97,16 +98,20 @@ int openTable(xbase::Context& ctx, const std::string& path, OpenTable<N>& into, 
 
 template <std::size_t N, typename Texts>
 void loadTexts(const OpenTable<N>& t, Texts& texts, const std::array<FieldText, N>& layout) {
+  // Straight from the record buffer: the catalogue loader runs this once per record at start.
   auto* base = reinterpret_cast<char*>(&texts);
+  const char* record = t.table ? t.table->record() : nullptr;
   for (std::size_t i = 0; i < layout.size(); ++i) {
     char* text = base + layout[i].offset;
     const std::size_t width = static_cast<std::size_t>(layout[i].width);
-    std::memset(text, ' ', width);
+    std::size_t n = 0;
+    if (record != nullptr && t.fields[i] != nullptr) {
+      // A field narrower than ours leaves blanks; a wider one is cut to our width.
+      n = std::min(static_cast<std::size_t>(t.fields[i]->info.width), width);
+      std::memcpy(text, record + t.fields[i]->info.offset, n);
+    }
+    if (n < width) std::memset(text + n, ' ', width - n);
     text[width] = '\0';
-    if (t.fields[i] == nullptr) continue;
-    const std::string_view value = xbase::f4str(*t.fields[i]);
-    // A field narrower than ours leaves blanks; a wider one is cut to our width.
-    std::memcpy(text, value.data(), std::min(value.size(), width));
   }
 }
 

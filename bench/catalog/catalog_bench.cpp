@@ -1,0 +1,99 @@
+// How long the start-up load of the whole bundled catalogue takes (object table under the
+// default load filter, plus vyrlume.ndx), next to the time it takes just to read the table
+// file's bytes. The goal is a load within three times the plain read; the ratio is printed.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <vector>
+
+#include "chart/catalogloader.h"
+
+namespace {
+
+const std::string kDataDir = VYR_DATA_DIR;
+
+vyr::chart::CatalogSources bundled() {
+  vyr::chart::CatalogSources s;
+  s.objectTablePath = kDataDir + "/VyrData.dbf";
+  s.indexFilePath = kDataDir + "/vyrlume.ndx";
+  s.objectEntries = 60000;  // the bundled profile's "Objects"
+  return s;
+}
+
+double readSeconds = 0, loadSeconds = 0;
+
+void BM_ReadTableBytes(benchmark::State& state) {
+  const std::string path = bundled().objectTablePath;
+  std::vector<char> buf(1 << 16);
+  std::size_t total = 0;
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+      state.SkipWithError("no bundled VyrData.dbf");
+      return;
+    }
+    total = 0;
+    for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), f)) > 0;) total += n;
+    std::fclose(f);
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * total));
+}
+
+void BM_LoadCatalogue(benchmark::State& state) {
+  const auto sources = bundled();
+  std::int32_t kept = 0;
+  for (auto _ : state) {
+    vyr::chart::Catalogue cat;
+    // The counter lines go to standard output; send them to /dev/null for the run.
+    std::fflush(stdout);
+    const int saved = dup(1);
+    const int devnull = open("/dev/null", O_WRONLY);
+    dup2(devnull, 1);
+    const auto status = vyr::chart::catalogLoaderThread(cat, sources);
+    std::fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    close(devnull);
+    if (status != vyr::chart::CatalogLoadStatus::Loaded) {
+      state.SkipWithError("the bundled catalogue did not load");
+      return;
+    }
+    kept = cat.Vdat_cnt;
+  }
+  state.counters["objects"] = kept;
+}
+
+BENCHMARK(BM_ReadTableBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadCatalogue)->Unit(benchmark::kMillisecond);
+
+// Collects the two mean times to print their ratio after the run.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      const double s = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+      if (r.benchmark_name().find("ReadTableBytes") != std::string::npos) readSeconds = s;
+      if (r.benchmark_name().find("LoadCatalogue") != std::string::npos) loadSeconds = s;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  if (readSeconds > 0 && loadSeconds > 0) {
+    std::fprintf(stderr, "load / read = %.2f (goal: at most 3)\n", loadSeconds / readSeconds);
+  }
+  return 0;
+}
