@@ -294,6 +294,20 @@ TEST_F(SkyData, LandmarksStandWhereTheyShould) {
   }
 }
 
+// The constellation comes from the boundaries, not from the name: these stars stand outside
+// the constellation their designation names.
+TEST_F(SkyData, ConstellationFollowsTheBoundariesNotTheName) {
+  const std::pair<const char*, const char*> stars[] = {
+      {"10 UMa", "Lyn"}, {"49 Ser", "Her"}, {"4 Cet", "Psc"}, {"141 Tau", "Gem"},
+      {"Rho Aql", "Del"}, {"2 UMi", "Cep"}, {"24 Sco", "Oph"}, {"1 Aur", "Per"}};
+  for (const auto& [name, constellation] : stars) {
+    SCOPED_TRACE(name);
+    const auto* o = byName(name);
+    ASSERT_NE(o, nullptr);
+    EXPECT_STREQ(o->constellation, constellation);
+  }
+}
+
 TEST_F(SkyData, RecordTextsAreWellFormed) {
   RawTable data(dataPath("VyrData.dbf"));
   const std::string types = "0123456789*ABCDGOPQX";
