@@ -28,8 +28,14 @@ bool EventSemaphore::wait(std::chrono::milliseconds timeout) {
 }
 
 void MutexSemaphore::request() {
+  const std::thread::id me = std::this_thread::get_id();
+  std::unique_lock lock(mutex_);
+  if (depth_ > 0 && owner_ == me) {
+    ++depth_;
+    return;
+  }
   bool reported = false;
-  while (!mutex_.try_lock_for(kSemaphoreWait)) {
+  while (!free_.wait_for(lock, kSemaphoreWait, [this] { return depth_ == 0; })) {
     if (!reported) {
       std::printf("%s busy for more than %lld ms\n", name_,
                   static_cast<long long>(kSemaphoreWait.count()));
@@ -37,9 +43,18 @@ void MutexSemaphore::request() {
       reported = true;
     }
   }
+  owner_ = me;
+  depth_ = 1;
 }
 
-void MutexSemaphore::release() { mutex_.unlock(); }
+void MutexSemaphore::release() {
+  std::lock_guard lock(mutex_);
+  if (depth_ == 0 || owner_ != std::this_thread::get_id()) return;  // not ours to release
+  if (--depth_ == 0) {
+    owner_ = std::thread::id();
+    free_.notify_one();
+  }
+}
 
 ProgramSemaphores& semaphores() {
   static ProgramSemaphores instance;

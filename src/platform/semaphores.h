@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace vyr {
 
@@ -52,7 +53,12 @@ class MutexSemaphore {
 
  private:
   const char* name_;
-  std::recursive_timed_mutex mutex_;
+  // Owner and depth under a plain mutex rather than a timed mutex: the timed lock is not
+  // visible to ThreadSanitizer, which then reports every release as a stray unlock.
+  std::mutex mutex_;
+  std::condition_variable free_;
+  std::thread::id owner_;
+  int depth_ = 0;
 };
 
 // Holds a MutexSemaphore for a scope.

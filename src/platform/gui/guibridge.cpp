@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QMetaObject>
 #include <QThread>
+#include <QTimer>
+#include <deque>
 #include <condition_variable>
 #include <optional>
 
@@ -18,10 +20,20 @@ struct GuiBridge::State {
   std::mutex mutex;
   std::condition_variable answered;
   QPointer<QWidget> owner;
-  // Lives on the GUI thread; the target of every queued piece of work. Null once the
-  // bridge is gone, so a late post is dropped instead of reaching a dead object.
-  QObject* receiver = nullptr;
+  // Work waiting for the GUI thread. A timer on the GUI thread drains it: the hand-over is a
+  // plain mutex, so no cross-thread call into the window system is needed (and the sanitizers
+  // see every hand-over).
+  std::deque<GuiWork> work;
+  // Lives on the GUI thread; null once the bridge is gone, so a late post is dropped.
+  QTimer* pump = nullptr;
   bool abandoned = false;
+
+  // Queues work; false when the bridge is gone.
+  bool enqueue(GuiWork item) {
+    if (!pump) return false;
+    work.push_back(std::move(item));
+    return true;
+  }
 };
 
 namespace {
@@ -87,16 +99,31 @@ BoxAnswer showBoxNow(const BoxRequest& request, QWidget* owner) {
 }
 
 GuiBridge::GuiBridge() : state_(std::make_shared<State>()) {
-  state_->receiver = new QObject;  // created on the GUI thread, so it lives there
   std::weak_ptr<State> weak = state_;
+  state_->pump = new QTimer;  // created on the GUI thread, so it fires there
+  state_->pump->setInterval(10);
+  QObject::connect(state_->pump, &QTimer::timeout, [weak] {
+    auto state = weak.lock();
+    if (!state) return;
+    // One item at a time: a box may run a nested loop that fires this timer again.
+    while (true) {
+      GuiWork item;
+      {
+        std::lock_guard lock(state->mutex);
+        if (state->work.empty()) return;
+        item = std::move(state->work.front());
+        state->work.pop_front();
+      }
+      if (item) item();
+    }
+  });
+  state_->pump->start();
 
   setGuiPoster([weak](GuiWork work) {
     auto state = weak.lock();
     if (!state) return;
     std::lock_guard lock(state->mutex);
-    if (!state->receiver) return;
-    // Posting an event is safe from any thread; the work runs in the GUI thread's loop.
-    QMetaObject::invokeMethod(state->receiver, std::move(work), Qt::QueuedConnection);
+    state->enqueue(std::move(work));
   });
 
   setMessageBoxHandler([weak](const BoxRequest& request) -> BoxAnswer {
@@ -113,10 +140,8 @@ GuiBridge::GuiBridge() : state_(std::make_shared<State>()) {
     auto pending = std::make_shared<PendingBox>();
     {
       std::lock_guard lock(state->mutex);
-      if (state->abandoned || !state->receiver) return safeAnswer(request.kind);
-      QMetaObject::invokeMethod(
-          state->receiver,
-          [weak, pending, request] {
+      if (state->abandoned) return safeAnswer(request.kind);
+      const bool queued = state->enqueue([weak, pending, request] {
             auto s = weak.lock();
             if (!s) return;
             QWidget* owner;
@@ -129,8 +154,8 @@ GuiBridge::GuiBridge() : state_(std::make_shared<State>()) {
             std::lock_guard guard(s->mutex);
             pending->answer = answer;
             s->answered.notify_all();
-          },
-          Qt::QueuedConnection);
+          });
+      if (!queued) return safeAnswer(request.kind);
     }
     std::unique_lock lock(state->mutex);
     state->answered.wait(lock, [&] { return pending->answer.has_value() || state->abandoned; });
@@ -142,13 +167,15 @@ GuiBridge::~GuiBridge() {
   setMessageBoxHandler(nullptr);
   setGuiPoster(nullptr);
   abandonPendingBoxes();
-  QObject* receiver;
+  QTimer* pump;
+  std::deque<GuiWork> dropped;
   {
     std::lock_guard lock(state_->mutex);
-    receiver = state_->receiver;
-    state_->receiver = nullptr;
+    pump = state_->pump;
+    state_->pump = nullptr;
+    dropped.swap(state_->work);
   }
-  delete receiver;
+  delete pump;
 }
 
 void GuiBridge::setBoxOwner(QWidget* owner) {
