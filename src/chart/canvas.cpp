@@ -1,6 +1,7 @@
 #include "chart/canvas.h"
 
 #include <QString>
+#include <algorithm>
 #include <cstdlib>
 
 namespace vyr::chart {
@@ -25,10 +26,7 @@ Canvas::~Canvas() {
 }
 
 void Canvas::fill(QRgb colour) {
-  for (int y = 0; y < height_; ++y) {
-    QRgb* r = row(y);
-    for (int x = 0; x < width_; ++x) r[x] = colour;
-  }
+  for (int y = 0; y < height_; ++y) std::fill_n(row(y), width_, colour);
 }
 
 QRgb Canvas::pel(int x, int y) const {

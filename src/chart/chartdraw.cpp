@@ -77,10 +77,10 @@ std::int32_t objectPass(Catalogue& cat, const ChartInputs& in) {
       // table's placeholder position.
       if (in.updateSolarSystem && !in.updateSolarSystem(object)) continue;
     }
-    const auto pel = projectObject(in.frame, object.raHours, object.decDegrees);
-    if (!pel) continue;
-    object.chartX = pel->x;
-    object.chartY = pel->y;
+    Pel pel;
+    if (!projectObjectTo(in.frame, object.raHours, object.decDegrees, pel)) continue;
+    object.chartX = pel.x;
+    object.chartY = pel.y;
     objects[drawn].displayLink = &object;
     ++drawn;
   }

@@ -23,7 +23,8 @@ struct Offsets {
   float d;
 };
 
-Offsets stereographic(const Frame& frame, float delta, float decDegrees) {
+// Inlined into both variants: it runs once per object and per dot.
+[[gnu::always_inline]] inline Offsets stereographic(const Frame& frame, float delta, float decDegrees) {
   const float dec = static_cast<float>(decDegrees * kRadiansPerDegree);
   const float sinDec = static_cast<float>(std::sin(static_cast<double>(dec)));
   const float cosDec = static_cast<float>(std::cos(static_cast<double>(dec)));
@@ -83,15 +84,23 @@ Frame takeFrame(const ViewState& view, const Frame& previous) {
                    dec, view.flipHorizontal.load(), view.flipVertical.load(), mode);
 }
 
-std::optional<Pel> projectObject(const Frame& frame, float raHours, float decDegrees) {
+bool projectObjectTo(const Frame& frame, float raHours, float decDegrees, Pel& out) {
   const float delta = raHours * kRadiansPerHour - frame.centreRaAngle;
   const Offsets o = stereographic(frame, delta, decDegrees);
+  std::int32_t x = 0, y = 0;
+  if (!truncates(static_cast<float>(frame.cx) + -o.u, x)) return false;
+  if (!truncates(static_cast<float>(frame.cy) + -o.v, y)) return false;
+  if (frame.flipHorizontal) x = frame.width - x;
+  if (!frame.flipVertical) y = frame.height - y;
+  if (x < 1 || x > frame.xmax || y < 1 || y > frame.ymax) return false;
+  out.x = x;
+  out.y = y;
+  return true;
+}
+
+std::optional<Pel> projectObject(const Frame& frame, float raHours, float decDegrees) {
   Pel p;
-  if (!truncates(static_cast<float>(frame.cx) + -o.u, p.x)) return std::nullopt;
-  if (!truncates(static_cast<float>(frame.cy) + -o.v, p.y)) return std::nullopt;
-  if (frame.flipHorizontal) p.x = frame.width - p.x;
-  if (!frame.flipVertical) p.y = frame.height - p.y;
-  if (p.x < 1 || p.x > frame.xmax || p.y < 1 || p.y > frame.ymax) return std::nullopt;
+  if (!projectObjectTo(frame, raHours, decDegrees, p)) return std::nullopt;
   return p;
 }
 

@@ -74,6 +74,8 @@ Frame takeFrame(const ViewState& view, const Frame& previous);
 // Objects, constellation figure lines and labels: drawn only when 1 <= x <= xmax and
 // 1 <= y <= ymax, after mirroring.
 std::optional<Pel> projectObject(const Frame& frame, float raHours, float decDegrees);
+// The same for the object pass's loop: true and the pel in out when it is drawn.
+bool projectObjectTo(const Frame& frame, float raHours, float decDegrees, Pel& out);
 
 // Dotted lines (grid, boundaries, ecliptic, galactic plane, meridian, horizon): kept when
 // 0 <= x <= xmax and 0 <= y <= ymax before mirroring, so the mirrored pel may lie one past

@@ -1,0 +1,130 @@
+// The chart's drawing cost with the bundled catalogue: one full drawing (object pass and every
+// pass, every line and label switched on) at 640x480 and 1920x1080, zoom 100 and 10, and the
+// bare object pass (filter test and projection of every kept object, nothing drawn).
+//
+// Goals: a full drawing at 1920x1080, zoom 100, within 3x the bare object pass, and the bare
+// pass at no more than 60 ns per kept object. The figures and the ratio are printed at the end.
+//
+//   bench_chart [--data DIR] [benchmark options]     (DIR holds VyrData.dbf and vyrlume.ndx)
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "chart/catalogloader.h"
+#include "chart/chartdraw.h"
+#include "chart/solarsystemobject.h"
+#include "ephem/charttime.h"
+
+namespace {
+
+using namespace vyr::chart;
+
+std::string dataDir = std::string(VYR_SOURCE_DIR) + "/data";
+Catalogue* cat = nullptr;
+
+ChartInputs inputsFor(int width, int height, float zoom) {
+  ChartInputs in;
+  in.frame = makeFrame(zoom, width, height, 5.6f, 0.0f, 0, 0, 2);
+  in.siderealSeconds = 5.6f * 3600.0f;
+  in.latitudeDegrees = 30.27;
+  return in;
+}
+
+void FullDrawing(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  const float zoom = static_cast<float>(state.range(2));
+  QImage image(w, h, QImage::Format_RGB32);
+  ChartInputs in = inputsFor(w, h, zoom);  // every switch on (the default)
+  static vyr::ephem::EphemerisContext context;
+  static std::atomic<std::int16_t> phase{0};
+  const vyr::ephem::SiteConstants site{-97.73, 30.27, 30.1, 0.9987};
+  in.updateSolarSystem = [&](CatalogObject& o) { return UpdateSolarSystemObject(o, context, site, phase); };
+  in.moonPhaseIndex = &phase;
+  std::int32_t drawn = 0;
+  for (auto _ : state) {
+    drawn = drawChart(image, *cat, in).drawnCount;
+    benchmark::DoNotOptimize(image.constBits());
+  }
+  state.counters["drawn"] = drawn;
+}
+BENCHMARK(FullDrawing)
+    ->ArgNames({"w", "h", "zoom"})
+    ->Args({640, 480, 100})
+    ->Args({640, 480, 10})
+    ->Args({1920, 1080, 100})
+    ->Args({1920, 1080, 10})
+    ->Unit(benchmark::kMicrosecond);
+
+void BareObjectPass(benchmark::State& state) {
+  const ChartInputs in = inputsFor(1920, 1080, 100.0f);
+  for (auto _ : state) benchmark::DoNotOptimize(objectPass(*cat, in));
+  // Seconds per kept object (shown with its SI prefix, "n" for nanoseconds).
+  state.counters["per_object"] = benchmark::Counter(
+      static_cast<double>(cat->Vdat_cnt.load()),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BareObjectPass)->Unit(benchmark::kMicrosecond);
+
+// Keeps each run's time per iteration, to print the goals' figures at the end.
+class GoalReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+        nanoseconds[r.benchmark_name()] = r.GetAdjustedRealTime() *
+                                          (r.time_unit == benchmark::kMicrosecond ? 1e3 : 1.0);
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> nanoseconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc) {
+      dataDir = argv[++i];
+      continue;
+    }
+    args.push_back(argv[i]);
+  }
+  int n = static_cast<int>(args.size());
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QGuiApplication app(n, args.data());
+
+  cat = new Catalogue;
+  CatalogSources src;
+  src.objectTablePath = dataDir + "/VyrData.dbf";
+  src.indexFilePath = dataDir + "/vyrlume.ndx";
+  src.objectEntries = 60000;
+  if (catalogLoaderThread(*cat, src) != CatalogLoadStatus::Loaded) {
+    std::fprintf(stderr, "bench_chart: cannot load the catalogue from %s\n", dataDir.c_str());
+    return 1;
+  }
+  vyr::ephem::WriteChartTime({2026, 12, 21, 3 * 3600});
+
+  benchmark::Initialize(&n, args.data());
+  GoalReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  const auto full = reporter.nanoseconds.find("FullDrawing/w:1920/h:1080/zoom:100");
+  const auto bare = reporter.nanoseconds.find("BareObjectPass");
+  if (full != reporter.nanoseconds.end() && bare != reporter.nanoseconds.end()) {
+    const double kept = cat->Vdat_cnt.load();
+    std::printf("\nkept objects: %.0f\n", kept);
+    std::printf("full drawing 1920x1080 zoom 100: %.1f us\n", full->second / 1e3);
+    std::printf("bare object pass:                %.1f us (%.1f ns per kept object; goal <= 60)\n",
+                bare->second / 1e3, bare->second / kept);
+    std::printf("ratio full / bare:               %.2f (goal <= 3)\n", full->second / bare->second);
+  }
+  return 0;
+}
