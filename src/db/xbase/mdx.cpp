@@ -673,8 +673,9 @@ int Index::splitInsert(Tag& tag, size_t level, int slot, const std::vector<uint8
     const size_t il = static_cast<size_t>(tag.itemLen);
     // Items as a list: leaves n, interior nodes n + 1 (the last one's key unused).
     const int count = interior ? n + 1 : n;
+    // Only the last pointer of an interior block is sure to fit, not a whole item.
     std::vector<uint8_t> items(static_cast<size_t>(count + 1) * il, 0);
-    std::memcpy(items.data(), cur + 8, static_cast<size_t>(count) * il);
+    std::memcpy(items.data(), cur + 8, static_cast<size_t>(n) * il + (interior ? 4 : 0));
     if (interior && rightOfChild) put32(MutableBytes(items.data() + static_cast<size_t>(slot) * il, 4), 0, rightOfChild);
     std::memmove(items.data() + static_cast<size_t>(slot + 1) * il, items.data() + static_cast<size_t>(slot) * il,
                  static_cast<size_t>(count - slot) * il);
@@ -683,8 +684,7 @@ int Index::splitInsert(Tag& tag, size_t level, int slot, const std::vector<uint8
     if (newKeys <= tag.maxKeys) {
       std::vector<uint8_t> b(static_cast<size_t>(blockSize_), 0);
       put32(b, 0, static_cast<uint32_t>(newKeys));
-      std::memcpy(b.data() + 8, items.data(), static_cast<size_t>(count + 1) * il);
-      if (!interior) put32(b, 8 + static_cast<size_t>(newKeys) * il, 0);
+      std::memcpy(b.data() + 8, items.data(), static_cast<size_t>(newKeys) * il + (interior ? 4 : 0));
       rc = writeBlock(page, b);
       if (rc < 0) return rc;
       return structure ? refreshLeafEnds(tag) : 0;
@@ -709,9 +709,9 @@ int Index::splitInsert(Tag& tag, size_t level, int slot, const std::vector<uint8
       // newKeys keys and newKeys + 1 pointers; key m goes up.
       const int m = newKeys / 2;
       put32(lb, 0, static_cast<uint32_t>(m));
-      std::memcpy(lb.data() + 8, items.data(), static_cast<size_t>(m + 1) * il);
+      std::memcpy(lb.data() + 8, items.data(), static_cast<size_t>(m) * il + 4);
       put32(rb, 0, static_cast<uint32_t>(newKeys - m - 1));
-      std::memcpy(rb.data() + 8, items.data() + static_cast<size_t>(m + 1) * il, static_cast<size_t>(newKeys - m) * il);
+      std::memcpy(rb.data() + 8, items.data() + static_cast<size_t>(m + 1) * il, static_cast<size_t>(newKeys - m - 1) * il + 4);
       std::memcpy(sep.data(), items.data() + static_cast<size_t>(m) * il, il);
     }
     rc = writeBlock(right, rb);
@@ -791,10 +791,10 @@ int Index::removeSlot(Tag& tag, size_t level) {
     } else {
       if (slot < n) {
         std::memmove(b.data() + 8 + static_cast<size_t>(slot) * il, b.data() + 8 + static_cast<size_t>(slot + 1) * il,
-                     static_cast<size_t>(n - slot) * il);
+                     static_cast<size_t>(n - slot - 1) * il + 4);
       }
       // else: the last pointer went; the one before it becomes the last (its key unused).
-      std::memset(b.data() + 8 + static_cast<size_t>(n) * il, 0, il);
+      std::memset(b.data() + 8 + static_cast<size_t>(n) * il, 0, 4);
       put32(b, 0, static_cast<uint32_t>(n - 1));
       empty = false;
     }

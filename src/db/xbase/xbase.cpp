@@ -148,9 +148,9 @@ Index* i4create(Table& t, std::span<const TagDef> tags, int blockSize) {
   }
   std::unique_ptr<Index> index;
   if (Index::build(t, path, tags, index, blockSize) != 0) return nullptr;
-  // The old index (if open) lets go of its file before the new one takes its name.
-  t.takeIndex();
+  // The new file takes the name; until then the old index (if open) stays in use.
   if (index->commit() != 0) return nullptr;
+  t.takeIndex();
   t.setIndex(std::move(index));
   return t.index();
 }
