@@ -3,8 +3,11 @@
 #include <chrono>
 
 #include "app/clockthread.h"
+#include "chart/catalogloader.h"
 #include "chart/chartsurface.h"
+#include "chart/plotthread.h"
 #include "chart/viewstate.h"
+#include "db/databasethread.h"
 #include "platform/critsec.h"
 #include "platform/messages.h"
 #include "platform/msgqueue.h"
@@ -84,16 +87,16 @@ void standInDatabaseThread() {
 
 ThreadBodies defaultThreadBodies() {
   ThreadBodies bodies;
-  bodies.catalogLoader = standInCatalogLoader;
+  bodies.catalogLoader = [] { chart::catalogLoaderThread(); };
   bodies.plot = [] {
     setCurrentThreadPriority(PriorityClass::Regular, -10);
-    standInPlotThread();
+    chart::PlotThread();
   };
   bodies.clock = [] {
     setCurrentThreadPriority(PriorityClass::TimeCritical, 10);
     ClockThread();
   };
-  bodies.database = standInDatabaseThread;
+  bodies.database = [] { db::databaseOpenThread(); };
   bodies.telescope = scope::TelescopeThread;
   return bodies;
 }

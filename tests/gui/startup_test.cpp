@@ -72,7 +72,12 @@ RunResult runProgram(const std::string& profile, bool withHelp = true, WindowChe
   fs::remove_all(dir);
   fs::create_directories(dir);
   if (!profile.empty()) std::ofstream(dir / "VYRLUME.INI", std::ios::binary) << profile;
-  if (withHelp) fs::copy_file(fs::path(VYR_SOURCE_DIR) / "data" / "Vyrlume.Hlp", dir / "Vyrlume.Hlp");
+  // The shipped data beside the program: tables, vyrlume.ndx and (unless told) the help file.
+  for (const auto& entry : fs::directory_iterator(fs::path(VYR_SOURCE_DIR) / "data")) {
+    const std::string name = entry.path().filename().string();
+    if (name == "VYRLUME.INI" || (name == "Vyrlume.Hlp" && !withHelp)) continue;
+    fs::copy(entry.path(), dir / name, fs::copy_options::recursive);
+  }
   const fs::path before = fs::current_path();
   fs::current_path(dir);
 
