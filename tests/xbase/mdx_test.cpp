@@ -492,7 +492,9 @@ TEST(Index, CreateReplacesAndAnInterruptedRebuildKeepsTheOldFile) {
     EXPECT_FALSE(fileExists(replacementName(mdx)));
   }
   // A failed rename leaves the table without an open index; the old file opens again.
-  if (!t->index()) ASSERT_NE(i4open(*t), nullptr);
+  if (!t->index()) {
+    ASSERT_NE(i4open(*t), nullptr);
+  }
   EXPECT_EQ(t->index()->tags().size(), 6u);
   // A successful create replaces the file: one descending tag now.
   ASSERT_NE(i4create(*t, std::vector<TagDef>{{"ONLY", "DNAME2", "", false, true}}), nullptr);

@@ -828,7 +828,8 @@ int Index::removeKey(Tag& tag, const std::string& key, long recno) {
   if (rc < 0) return rc;
   if (!found) return 0;
   ++version_;
-  return removeSlot(tag, tag.path.size() - 1);
+  rc = removeSlot(tag, tag.path.size() - 1);
+  return rc < 0 ? rc : 1;
 }
 
 int Index::update(long recno, const char* before, const char* after) {
@@ -845,13 +846,28 @@ int Index::update(long recno, const char* before, const char* after) {
       if (wasIn) oldKey = tag.keyOf(oldRec);
     }
     if (wasIn && isIn && oldKey == newKey) continue;
+    bool removed = false;
     if (wasIn) {
       const int rc = removeKey(tag, oldKey, recno);
       if (rc < 0) return rc;
+      removed = rc == 1;
     }
     if (isIn) {
       const int rc = insertKey(tag, newKey, recno);
       if (rc < 0) return rc;
+    }
+    if (tag.unique && removed) {
+      // The key lost its entry: another record with that key takes its place.
+      std::vector<char> other(static_cast<size_t>(table_->recordLength()));
+      for (long r = 1; r <= table_->recordCount(); ++r) {
+        if (r == recno || table_->readRecord(r, other.data()) != 0) continue;
+        const RecordView view{other.data(), r};
+        if (tag.passes(view) && tag.keyOf(view) == oldKey) {
+          const int rc = insertKey(tag, oldKey, r);
+          if (rc < 0) return rc;
+          break;
+        }
+      }
     }
   }
   ++version_;

@@ -153,6 +153,7 @@ class Index {
   int forEach(Tag& tag, const std::function<bool(const uint8_t* key, long recno)>& fn);
 
   int insertKey(Tag& tag, const std::string& key, long recno);
+  // Returns 1 when the entry was there and is gone, 0 when it was not there.
   int removeKey(Tag& tag, const std::string& key, long recno);
 
  private:
