@@ -21,7 +21,7 @@ std::string_view columns(std::string_view piece, std::size_t from, std::size_t w
 void copyTag(std::string_view piece, char (&tag)[4]) {
   std::memset(tag, 0, sizeof tag);
   const std::string_view t = columns(piece, 0, 3);
-  std::memcpy(tag, t.data(), t.size());
+  if (!t.empty()) std::memcpy(tag, t.data(), t.size());
 }
 
 // Splits a character stream into pieces of at most 125 characters, ending each at a line
@@ -68,7 +68,7 @@ ConstellationLabel ndxLabelFrom(std::string_view piece) {
   // What stands in the name columns loses its last character: the line end of a short line,
   // or the 19th column of a full one.
   if (!name.empty()) name.remove_suffix(1);
-  std::memcpy(label.name, name.data(), name.size());
+  if (!name.empty()) std::memcpy(label.name, name.data(), name.size());
   label.raHours = parseRa(columns(piece, kRa1Column, kRaTextChars));
   label.decDegrees = parseDec(columns(piece, kDec1Column, kDecTextChars));
   label.mirroredRaHours = parseRa(columns(piece, kRa2Column, kRaTextChars));
