@@ -405,6 +405,13 @@ bool Separated(const Row& r, const std::vector<Row>& family, const std::vector<d
   return true;
 }
 
+// A found explicit argument too close to a table row that wants in gives way: the tables'
+// arguments are the physical ones, and a real planetary term will be found again.
+void DropNear(std::vector<Arg>& args, const Row& r) {
+  const double rate = std::fabs(RowRate(r));
+  std::erase_if(args, [&](const Arg& a) { return std::fabs(rate - std::fabs(ArgRate(a))) < kArgSeparation; });
+}
+
 // Amplitude estimates of every candidate on the residuals, for the weights 1, T and
 // T^2 - <T^2> (orthogonal to one another over the symmetric span).
 struct Projection {
@@ -603,10 +610,14 @@ std::vector<Arg> FindTerms(const std::vector<Sample>& samples, const std::vector
     double amp;
   };
   std::vector<Peak> peaks;
-  for (std::size_t k = 2; k + 1 < n / 2; ++k) {
-    const double m = std::abs(a[k]) * 2.0 / N;
-    if (m > minAmp && m >= std::abs(a[k - 1]) * 2.0 / N && m > std::abs(a[k + 1]) * 2.0 / N)
-      peaks.push_back({k, m});
+  // A peak must be the highest within four bins (about two resolution widths) on each
+  // side: the side lobes of a strong term are no terms of their own.
+  for (std::size_t k = 5; k + 5 < n / 2; ++k) {
+    const double m = std::abs(a[k]);
+    bool top = m * 2.0 / N > minAmp;
+    for (std::size_t j = k - 4; j <= k + 4 && top; ++j)
+      if (j != k && (std::abs(a[j]) > m || (j < k && std::abs(a[j]) == m))) top = false;
+    if (top) peaks.push_back({k, m * 2.0 / N});
   }
   std::sort(peaks.begin(), peaks.end(), [](const Peak& x, const Peak& y) { return x.amp > y.amp; });
   std::vector<Arg> all = taken;
@@ -844,8 +855,7 @@ int main(int argc, char** argv) {
       std::sort(score.begin(), score.end(), std::greater<>());
       const int remaining = t.capacity - static_cast<int>(t.rows.size());
       const int take = (remaining + (rounds - round) - 1) / (rounds - round);
-      const std::vector<double> others = ratesOf(t.latitude ? fixedLat : fixedLon,
-                                                 t.latitude ? latArgs : lonArgs);
+      const std::vector<double> others = ratesOf(t.latitude ? fixedLat : fixedLon, {});
       int taken = 0;
       for (std::size_t k = 0; k < score.size() && taken < take; ++k) {
         const Row& r = cand[score[k].second];
@@ -855,6 +865,7 @@ int main(int argc, char** argv) {
                         r.m[3], score[k].first);
           continue;
         }
+        if (t.tpow == 0) DropNear(t.latitude ? latArgs : lonArgs, r);
         t.rows.push_back(r);
         if (!Contains(family, r)) family.push_back(r);
         ++taken;
@@ -862,7 +873,7 @@ int main(int argc, char** argv) {
     }
     std::printf("round %d:\n", round + 1);
     refit();
-    if (round >= 1) {
+    if (round >= 2) {
       const int left = rounds - round;
       explicitPass((wantLon - static_cast<int>(lonArgs.size()) + left - 1) / left,
                    (wantLat - static_cast<int>(latArgs.size()) + left - 1) / left);
