@@ -137,8 +137,8 @@ TEST_F(SettingsFile, CompleteProfileAndDefaults) {
   // Missing Display: every line and name on; missing Query and filters: their defaults.
   for (std::size_t i = 0; i < kDisplaySwitchCount; ++i) EXPECT_NE(s.display.value[i], 0) << i;
   EXPECT_EQ(s.query, QuerySettings{});
-  EXPECT_EQ(encodeFilterRecord(s.loadFilter), encodeFilterRecord(defaultFilterRecord()));
-  EXPECT_EQ(encodeFilterRecord(s.queryFilter), encodeFilterRecord(defaultFilterRecord()));
+  EXPECT_EQ(db::encodeObjectFilter(s.loadFilter), db::encodeObjectFilter(db::defaultObjectFilter()));
+  EXPECT_EQ(db::encodeObjectFilter(s.queryFilter), db::encodeObjectFilter(db::defaultObjectFilter()));
   // TZ applies to the process: CST is six hours behind universal time in January.
   EXPECT_STREQ(std::getenv("TZ"), "CST+06CDT");
   std::tm winter{};

@@ -50,16 +50,16 @@ bool writeBytes(const char* key, const std::uint8_t* data, std::size_t size) {
 }
 
 void readFilter(const Profile& profile, const char* key, FilterRecord& out) {
-  out = defaultFilterRecord();
+  out = db::defaultObjectFilter();
   std::uint8_t bytes[kFilterRecordBytes];
   if (profile.readData(kProfileApp, key, bytes, sizeof bytes)) {
-    FilterRecord read = defaultFilterRecord();
-    if (decodeFilterRecord(bytes, read)) out = read;
+    FilterRecord read = db::defaultObjectFilter();
+    if (db::decodeObjectFilter(bytes, kFilterRecordBytes, read)) out = read;
   }
 }
 
 bool writeFilter(const char* key, const FilterRecord& filter, const char* failure) {
-  const auto bytes = encodeFilterRecord(filter);
+  const auto bytes = db::encodeObjectFilter(filter);
   if (writeBytes(key, bytes.data(), bytes.size())) return true;
   say(failure);
   return false;
