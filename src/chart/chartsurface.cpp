@@ -43,6 +43,24 @@ void ChartSurface::invalidate() const {
   if (callback) postToGui(std::move(callback));
 }
 
+void ChartSurface::setInvalidateRect(InvalidateRect invalidate) {
+  MutexHold hold(semaphores().plot);
+  invalidateRect_ = std::move(invalidate);
+}
+
+void ChartSurface::invalidateRect(const QRect& rect) const {
+  InvalidateRect callback;
+  {
+    MutexHold hold(semaphores().plot);
+    callback = invalidateRect_;
+  }
+  if (!callback) {
+    invalidate();
+    return;
+  }
+  postToGui([callback, rect] { callback(rect); });
+}
+
 ChartSurface& chartSurface() {
   static ChartSurface surface;
   return surface;

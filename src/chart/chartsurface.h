@@ -36,9 +36,17 @@ class ChartSurface {
   // Any thread: asks the GUI thread to repaint the whole window.
   void invalidate() const;
 
+  // GUI thread, once: what a request to repaint part of the window calls (on the GUI
+  // thread), in widget coordinates. Without it, such requests repaint the whole window.
+  using InvalidateRect = std::function<void(const QRect&)>;
+  void setInvalidateRect(InvalidateRect invalidate);
+  // Any thread: asks the GUI thread to repaint one rectangle of the window.
+  void invalidateRect(const QRect& rect) const;
+
  private:
   QImage image_;
   Invalidate invalidate_;
+  InvalidateRect invalidateRect_;
 };
 
 // The program-wide surface.

@@ -1,6 +1,6 @@
 #include "chart/charttexts.h"
 
-#include <QFontMetrics>
+#include <mutex>
 
 #include "chart/chartsurface.h"
 #include "chart/colours.h"
@@ -84,9 +84,42 @@ TimeStripTexts timeStripTexts(std::string_view local, std::string_view greenwich
   return t;
 }
 
+namespace {
+
+std::mutex& stripMutex() {
+  static std::mutex m;
+  return m;
+}
+
+TimeStripTexts& stripTexts() {
+  static TimeStripTexts texts;
+  return texts;
+}
+
+}  // namespace
+
+void publishTimeStrip(const std::string& localDateTime, const std::string& greenwichDateTime) {
+  {
+    std::lock_guard lock(stripMutex());
+    stripTexts() = timeStripTexts(localDateTime, greenwichDateTime);
+  }
+  const ViewState& view = viewState();
+  chartSurface().invalidateRect(timeStripRect(view.clientWidth.load(), view.clientHeight.load()));
+}
+
+TimeStripTexts currentTimeStrip() {
+  std::lock_guard lock(stripMutex());
+  return stripTexts();
+}
+
 QRect timeStripRect(int width, int height) {
   (void)height;
   return QRect(0, 0, width, kStripDepth);
+}
+
+PositionMarker& positionMarker() {
+  static PositionMarker marker;
+  return marker;
 }
 
 void markPosition(PositionMarker& marker, int x, int y, int height,
@@ -149,6 +182,12 @@ void paintChartWindow(QPainter& painter, const QRect& update, const PositionMark
     }
     painter.drawImage(area.topLeft(), part);
   });
+}
+
+void paintChartWindow(QPainter& painter, const QRect& update) {
+  const TimeStripTexts strip = currentTimeStrip();
+  const bool any = !strip.date.empty() || !strip.localTime.empty() || !strip.greenwichTime.empty();
+  paintChartWindow(painter, update, positionMarker(), any ? &strip : nullptr);
 }
 
 }  // namespace vyr::chart

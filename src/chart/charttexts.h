@@ -40,6 +40,12 @@ struct TimeStripTexts {
 };
 TimeStripTexts timeStripTexts(std::string_view localDateTime, std::string_view greenwichDateTime);
 
+// Any thread (ClockThread, each tick): keeps the clock's two 24-character date-time texts
+// and asks the window to repaint the time strip, which wipes the old texts.
+void publishTimeStrip(const std::string& localDateTime, const std::string& greenwichDateTime);
+// The texts of the last publishTimeStrip (empty before the first).
+TimeStripTexts currentTimeStrip();
+
 // The strip at the top that the texts occupy (chart rows H - 15 to H - 1), in image (widget)
 // coordinates.
 QRect timeStripRect(int width, int height);
@@ -49,6 +55,9 @@ struct PositionMarker {
   int newX = 0, newY = 0;
   int oldX = 0, oldY = 0;
 };
+
+// The main window's marker record (GUI thread; its paint draws it).
+PositionMarker& positionMarker();
 
 // GUI thread, under the PLOT mutex: records a mark at (x, y) (or none for (0, 0)) and returns
 // through repaint the image rectangles to repaint: the old mark's square, which wipes it, and
@@ -61,5 +70,7 @@ void markPosition(PositionMarker& marker, int x, int y, int height,
 // mutex. Draws black where no image exists yet.
 void paintChartWindow(QPainter& painter, const QRect& update, const PositionMarker& marker,
                       const TimeStripTexts* strip);
+// The same with the program's marker and the clock's latest time strip.
+void paintChartWindow(QPainter& painter, const QRect& update);
 
 }  // namespace vyr::chart

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "chart/canvas.h"
+#include "chart/chartsurface.h"
 #include "chart/charttexts.h"
 #include "chart/referencelines.h"
 #include "chartfixture.h"
@@ -361,6 +362,39 @@ TEST(ChartPasses, SymbolsOverLinesAndEveryPelFromTheTable) {
       const QRgb p = image.pixel(x, row) | 0xff000000u;
       ASSERT_NE(std::find(std::begin(table), std::end(table), p), std::end(table)) << x << "," << row;
     }
+}
+
+}  // namespace
+}  // namespace vyr::chart
+
+namespace vyr::chart {
+namespace {
+
+TEST(WindowPaint, MarkerAndTimeStripGoOverACopyOfTheChart) {
+  chartSurface().resize(320, 200);
+  PositionMarker marker;
+  markPosition(marker, 100, 50, 200, {});
+  const TimeStripTexts strip = timeStripTexts("Mon Dec 21 02:58:14 2026", "Mon Dec 21 08:58:14 2026");
+  QImage window = testing::blackImage(320, 200);
+  {
+    QPainter painter(&window);
+    paintChartWindow(painter, window.rect(), marker, &strip);
+  }
+  // The cross about the marked point, its middle free.
+  EXPECT_EQ(testing::chartPel(window, 100 - 5, 50), CLR_RED);
+  EXPECT_EQ(testing::chartPel(window, 100, 50 + 7), CLR_RED);
+  EXPECT_EQ(testing::chartPel(window, 100, 50), CLR_BLACK);
+  // The three time texts stand in the top strip (chart rows H - 15 and up, widget rows 0-14).
+  const PelSet top = within(pelsOf(window, CLR_RED), 0, 185, 319, 199);
+  EXPECT_FALSE(within(top, 0, 185, 100, 199).empty());       // local time at x = 2
+  EXPECT_FALSE(within(top, 160 - 69, 185, 200, 199).empty());  // date at W / 2 - 69
+  EXPECT_FALSE(within(top, 209, 185, 319, 199).empty());      // GMT at W - 111
+  EXPECT_EQ(within(pelsOf(window, CLR_RED), 0, 0, 319, 180).size(), 20u);  // below the strip: the cross
+  // The chart image itself is untouched.
+  chartSurface().withImage([](const QImage* image) {
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(pelsOf(*image).empty());
+  });
 }
 
 }  // namespace
