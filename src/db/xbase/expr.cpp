@@ -838,10 +838,13 @@ std::optional<Expression> Expression::compile(std::string_view text, std::span<c
   std::vector<Node> nodes;
   int root = -1;
   std::string why;
-  if (text.find('\0') != std::string_view::npos) why = "expression contains a zero byte";
-  else if (!parser.run(nodes, root, why) && why.empty()) why = "expression \"" + std::string(text) + "\" cannot be read";
+  const size_t zero = text.find('\0');
+  if (zero != std::string_view::npos)
+    why = "expression \"" + std::string(text.substr(0, zero)) + "\" at " + std::to_string(zero + 1) + ": zero byte";
+  else if (!parser.run(nodes, root, why) && why.empty())
+    why = "expression \"" + std::string(text) + "\" at 1: cannot be read";
   if (!why.empty() || root < 0) {
-    if (error) *error = why.empty() ? "expression \"" + std::string(text) + "\" is empty" : why;
+    if (error) *error = why.empty() ? "expression \"" + std::string(text) + "\" at 1: value expected" : why;
     return std::nullopt;
   }
   Expression e;
