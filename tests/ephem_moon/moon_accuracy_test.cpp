@@ -59,7 +59,7 @@ TEST(MoonAccuracy, SeriesAgainstDE431) {
     if (dDist > worstDist) worstDist = dDist, atDist = jd;
   }
   // Tolerances just above the measured errors (README-moon.md).
-  constexpr double kLonTol = 7.0, kLatTol = 8.0, kDistTol = 8.0;
+  constexpr double kLonTol = 5.0, kLatTol = 7.0, kDistTol = 7.0;
   Report("longitude", worstLon, kLonTol, "\"", atLon);
   Report("latitude", worstLat, kLatTol, "\"", atLat);
   Report("distance", worstDist, kDistTol, "km", atDist);
@@ -85,7 +85,7 @@ TEST(MoonAccuracy, ApparentPlaceAgainstDE431) {
     const double sep = std::acos(std::min(1.0, c)) * kRadToDeg * 3600.0;
     if (sep > worst) worst = sep, at = jd;
   }
-  constexpr double kTol = 10.0;
+  constexpr double kTol = 7.5;
   Report("apparent direction", worst, kTol, "\"", at);
   EXPECT_LT(worst, kTol);
 }

@@ -127,9 +127,9 @@ TEST(MoonSeries, AtJ2000MatchesTheReference) {
   // longitude 223.318927 deg, latitude 5.170869 deg, distance 402448.6 km (JPL DE431),
   // within the theory's accuracy over 1900-2100.
   const MoonSeriesResult r = MoonSeries(kJ2000);
-  EXPECT_NEAR(r.longitudeArcsec, 223.318927 * 3600.0, 7.0);
-  EXPECT_NEAR(r.latitudeArcsec, 5.170869 * 3600.0, 8.0);
-  EXPECT_NEAR(r.distanceKm, 402448.6, 8.0);
+  EXPECT_NEAR(r.longitudeArcsec, 223.318927 * 3600.0, 5.0);
+  EXPECT_NEAR(r.latitudeArcsec, 5.170869 * 3600.0, 7.0);
+  EXPECT_NEAR(r.distanceKm, 402448.6, 7.0);
 }
 
 TEST(MoonSeries, NaNGivesNaNAndFarDatesFinish) {

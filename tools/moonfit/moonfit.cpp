@@ -61,6 +61,7 @@ constexpr int kArgsWithT = (kMoonPlanetaryTerms1 - 2) + (kMoonPlanetaryTerms2 - 
 // a cycle or two per fit span cannot be told apart and would only trade huge amplitudes.
 constexpr double kRowSeparation = 500.0 * 3600.0;
 constexpr double kArgSeparation = 300.0 * 3600.0;
+constexpr double kSideBandSeparation = 100.0 * 3600.0;
 // Weight of a distance amplitude against a longitude amplitude when ranking rows: one km
 // counts like 0.02" (the horizontal parallax changes by about 0.009" per km).
 constexpr double kDistanceWeight = 0.02;
@@ -645,8 +646,10 @@ std::vector<Arg> FindTerms(const std::vector<Sample>& samples, const std::vector
     if (ok) {
       for (const Arg& t : all)
         if (SameArg(t, arg) || std::fabs(ArgRate(t) - ArgRate(arg)) < kArgSeparation) ok = false;
+      // Closer to a table argument is fine: the Venus term's side bands of the great
+      // terms lie 131 degrees a century from them.
       for (double mr : mainRates)
-        if (std::fabs(std::fabs(mr) - ArgRate(arg)) < kArgSeparation) ok = false;
+        if (std::fabs(std::fabs(mr) - ArgRate(arg)) < kSideBandSeparation) ok = false;
       if (ArgRate(arg) < kArgSeparation) ok = false;  // left to the secular polynomial
     }
     if (Diag()) {
