@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "../scratchfile.h"
+#include "scratchfile.h"
 #include "db/xbase/xbase.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../scratchfile.h"
+#include "../dbf/scratchfile.h"
 #include "db/xbase/verify.h"
 #include "db/xbase/xbase.h"
 
