@@ -150,9 +150,6 @@ auto withStdoutOnStderr(Work work) {
   return result;
 }
 
-// The directory of this executable as invoked, the program's own rule.
-std::string ownDirectory(const char* argv0) { return app::programDirectoryFrom(argv0); }
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -167,11 +164,12 @@ int main(int argc, char** argv) {
   // The settings, as the program reads them (its program directory decides the data paths).
   std::string programPath = o.programDir.empty() ? std::string(argv[0])
                                                  : o.programDir + (o.programDir.back() == '/' ? "" : "/") + "vyrlume";
-  (void)ownDirectory;
   app::Settings& settings = app::settings();
   const int read = withStdoutOnStderr(
       [&] { return app::readSettings(settings, programPath.c_str(), o.profile); });
   if (read != 0) return fail("cannot read the profile " + o.profile);
+  // As the program's start-up does next: the site's constants for the ephemeris.
+  settings.site.constants = app::computeSiteConstants(settings.site.latitude, settings.site.longitude);
 
   // The catalogue, loaded in this thread with the loader's own steps and messages.
   const chart::CatalogLoadStatus load = withStdoutOnStderr(

@@ -1,0 +1,103 @@
+// The solar system on the chart stands where vyrlume-ephem puts it: for each body the tool
+// prints, a chart centred on that place (drawn by vyrlume-chart) has the body in its middle
+// pel, in the body's colour.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "chart/colours.h"
+#include "ephem/solarsystem.h"
+
+namespace {
+
+using vyr::ephem::SolarSystemBody;
+
+const std::string kBin = std::string(VYR_BINARY_DIR) + "/bin/";
+const char* kInstant = "2026-12-21T03:00:00";
+
+std::string run(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+    pclose(p);
+  }
+  return out;
+}
+
+QRgb diskColour(SolarSystemBody body) {
+  switch (body) {
+    case SolarSystemBody::kSun:
+    case SolarSystemBody::kMercury: return vyr::chart::CLR_YELLOW;
+    case SolarSystemBody::kVenus:
+    case SolarSystemBody::kNeptune: return vyr::chart::CLR_BLUE;
+    case SolarSystemBody::kMars: return vyr::chart::CLR_RED;
+    case SolarSystemBody::kJupiter:
+    case SolarSystemBody::kSaturn: return vyr::chart::CLR_PALEGRAY;
+    case SolarSystemBody::kUranus: return vyr::chart::CLR_GREEN;
+    case SolarSystemBody::kPluto: return vyr::chart::CLR_BROWN;
+    case SolarSystemBody::kComet: return vyr::chart::CLR_CYAN;
+    default: return 0;
+  }
+}
+
+TEST(SolarSystemOnChart, BodiesStandWhereTheEphemerisPutsThem) {
+  char dir[] = "/tmp/vyrlume-ssc-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string profile = std::string(dir) + "/VYRLUME.INI";
+  std::ofstream(profile) << "[Vyrlume]\nSetup=N\nLat=+30:16:00\nLon=+097:44:00\nTZ=UTC+00UTC\n"
+                            "Com=COM1\nZoom=hex:1e000000\nObjects=hex:60ea0000\n";
+
+  const std::string places = run(kBin + "vyrlume-ephem --utc " + kInstant +
+                                 " --lat +30:16:00 --lon +097:44:00");
+  std::istringstream lines(places);
+  std::string name, ra, dec, mag;
+  int checked = 0;
+  while (lines >> name >> ra >> dec >> mag) {
+    const SolarSystemBody body = vyr::ephem::SolarSystemBodyFromName(name);
+    if (ra.find("nan") != std::string::npos || dec.find("nan") != std::string::npos) {
+      std::printf("%s: no place from the ephemeris at %s; not checked\n", name.c_str(), kInstant);
+      continue;
+    }
+    const std::string png = std::string(dir) + "/" + name + ".png";
+    const std::string list = run(kBin + "vyrlume-chart --out " + png + " --program-dir " +
+                                 VYR_SOURCE_DIR + "/data --profile " + profile + " --utc " + kInstant +
+                                 " --mode manual --zoom 30 --centre " + ra + " " + dec +
+                                 " --list 2>/dev/null");
+    // The body's line of the display list: record, type "*", x, y, name.
+    std::istringstream entries(list);
+    std::string line;
+    bool found = false;
+    while (std::getline(entries, line)) {
+      int record = 0, x = 0, y = 0;
+      char type = 0;
+      char text[64] = {};
+      if (std::sscanf(line.c_str(), "%d %c %d %d %63[^\n]", &record, &type, &x, &y, text) != 5) continue;
+      if (type != '*' || vyr::ephem::SolarSystemBodyFromName(text) != body) continue;
+      found = true;
+      EXPECT_NEAR(x, 320, 1) << name;
+      EXPECT_NEAR(y, 240, 1) << name;
+      const QImage image(QString::fromStdString(png));
+      ASSERT_FALSE(image.isNull()) << png;
+      const QRgb pel = image.pixel(x, image.height() - 1 - y) | 0xff000000u;
+      if (body == SolarSystemBody::kMoon) {
+        EXPECT_TRUE(pel == vyr::chart::CLR_DARKGRAY || pel == vyr::chart::CLR_WHITE) << name;
+      } else {
+        EXPECT_EQ(pel, diskColour(body)) << name;
+      }
+    }
+    EXPECT_TRUE(found) << name << " is not on its chart";
+    ++checked;
+  }
+  EXPECT_GE(checked, 9) << places;
+  run(std::string("rm -rf ") + dir);
+}
+
+}  // namespace
