@@ -4,12 +4,7 @@
 #include <cstring>
 
 #include "ephem/apparent.h"
-// The Moon's reduction: void ReduceMoon(EphemerisState&, const SiteConstants&) writes
-// state.place (through TopocentricPlace) and state.moonPhaseValue.
-#if __has_include("ephem/moon.h")
 #include "ephem/moon.h"
-#define VYR_EPHEM_HAVE_MOON 1
-#endif
 #include "ephem/timescales.h"
 
 namespace vyr::ephem {
@@ -84,11 +79,7 @@ SolarSystemUpdate ComputeSolarSystemBody(EphemerisContext& context, SolarSystemB
     ReduceSun(state, site, earthSource);
     state.place.magnitude = kSunMagnitude;
   } else if (body == SolarSystemBody::kMoon) {
-#ifdef VYR_EPHEM_HAVE_MOON
     ReduceMoon(state, site);
-#else
-    state.place.valid = false;
-#endif
     state.place.magnitude = kMoonMagnitude;
     result.moonPhaseValue = state.moonPhaseValue;
     result.moonPhaseIndex = MoonPhaseIndex(state.moonPhaseValue);
