@@ -203,8 +203,10 @@ TEST_F(DatabaseThreadTest, PurgeRemovesOnlyDeletedRecordsAndRebuildsTheIndex) {
 // However far a purge or reindex gets before its writes stop (a full disk), every record not
 // marked deleted is still in the table afterwards.
 TEST_F(DatabaseThreadTest, InterruptedPurgeOrReindexLosesNoKeptRecord) {
+  std::size_t failures = 0;
   for (int request : {MSG_PURGE_VYRDATA, MSG_REINDEX_VYRDATA}) {
     for (long writes = 0; writes < 12; ++writes) {
+      const std::size_t before = boxes_.boxes().size();
       Record gone = object("GONE");
       gone["*"] = "";
       ASSERT_TRUE(makeObjects({object("A"), gone, object("B"), object("C")}));
@@ -215,8 +217,12 @@ TEST_F(DatabaseThreadTest, InterruptedPurgeOrReindexLosesNoKeptRecord) {
       EXPECT_EQ(kept(paths_.objectTable), (std::vector<std::string>{"A", "B", "C"}))
           << request << " after " << writes;
       EXPECT_FALSE(DatabaseBusy);
+      const auto boxes = boxes_.boxes();
+      ASSERT_EQ(boxes.size(), before + 1);
+      if (boxes.back().text == "An error occured rebuilding VyrData indexes") ++failures;
     }
   }
+  EXPECT_GT(failures, 0u);  // the stopped writes really cut some rebuilds short
 }
 
 // The same when the process dies in the middle (a crash or power cut at any write).
