@@ -58,9 +58,13 @@ TEST(SolarSystemOnChart, BodiesStandWhereTheEphemerisPutsThem) {
   const std::string places = run(kBin + "vyrlume-ephem --utc " + kInstant +
                                  " --lat +30:16:00 --lon +097:44:00");
   std::istringstream lines(places);
-  std::string name, ra, dec, mag;
+  std::string row;
   int checked = 0;
-  while (lines >> name >> ra >> dec >> mag) {
+  while (std::getline(lines, row)) {
+    // name, right ascension, declination, magnitude (the Moon adds its phase)
+    std::istringstream fields(row);
+    std::string name, ra, dec;
+    if (!(fields >> name >> ra >> dec)) continue;
     const SolarSystemBody body = vyr::ephem::SolarSystemBodyFromName(name);
     if (ra.find("nan") != std::string::npos || dec.find("nan") != std::string::npos) {
       std::printf("%s: no place from the ephemeris at %s; not checked\n", name.c_str(), kInstant);
