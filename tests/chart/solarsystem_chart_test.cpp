@@ -10,7 +10,9 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 #include "chart/colours.h"
 #include "ephem/solarsystem.h"
@@ -102,6 +104,41 @@ TEST(SolarSystemOnChart, BodiesStandWhereTheEphemerisPutsThem) {
   }
   EXPECT_GE(checked, 9) << places;
   run(std::string("rm -rf ") + dir);
+}
+
+}  // namespace
+
+namespace {
+
+// Runs a command and gives its exit status and what it wrote to standard error.
+std::pair<int, std::string> runForStatus(const std::string& command) {
+  const std::string errFile = "/tmp/vyrlume-chart-err-" + std::to_string(getpid());
+  const int status = std::system((command + " >/dev/null 2>" + errFile).c_str());
+  std::ifstream in(errFile);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::remove(errFile.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+}
+
+TEST(ChartTool, FailuresGoToStandardErrorWithStatusOne) {
+  const std::string tool = kBin + "vyrlume-chart --out /tmp/vyrlume-chart-never.png";
+  struct Case {
+    std::string args;
+    const char* message;
+  } cases[] = {
+      {" --profile /nonexistent/VYRLUME.INI", "Unable to open file vyrlume.ini"},
+      {" --size 0x10", "bad --size"},
+      {" --mode sideways", "bad --mode"},
+      {" --program-dir /nonexistent --profile " + std::string(VYR_SOURCE_DIR) + "/data/VYRLUME.INI",
+       "cannot open"},
+  };
+  for (const Case& c : cases) {
+    const auto [status, err] = runForStatus(tool + c.args);
+    EXPECT_EQ(status, 1) << c.args;
+    EXPECT_NE(err.find(c.message), std::string::npos) << c.args << ": " << err;
+  }
+  EXPECT_EQ(runForStatus(kBin + "vyrlume-chart").first, 1);  // --out is required
 }
 
 }  // namespace
