@@ -47,47 +47,9 @@ void postQuit(QueueSlot& slot, WorkerThread& worker) {
 
 }  // namespace
 
-void standInCatalogLoader() {}
-
-// Runs on PlotThread until the chart's own drawing exists.
-void standInPlotThread() {
-  MessageQueue queue;
-  QueueSlotGuard published(workerQueues().plot, queue);
-  chart::ViewState& view = chart::viewState();
-  {
-    CriticalSection guard;
-    view.previousSiderealHours = 0.0f;
-    view.centreRaHours = 0.0f;
-    view.mode = chart::kModeClocking;
-  }
-  semaphores().timer.reset();
-  semaphores().timer.wait();
-  for (int message; (message = queue.get()) != UM_QUIT;) {
-    if (message != UM_REDRAW) continue;
-    bool drawn = false;
-    {
-      MutexHold hold(semaphores().plot);
-      if (QImage* image = chart::chartSurface().imageLocked()) {
-        image->fill(Qt::black);
-        drawn = true;
-      }
-    }
-    if (drawn) chart::chartSurface().invalidate();
-  }
-  view.mode = chart::kModeNone;
-}
-
-// Runs on DatabaseOpenThread until the tables' own thread exists.
-void standInDatabaseThread() {
-  MessageQueue queue;
-  QueueSlotGuard published(workerQueues().database, queue);
-  while (queue.get() != UM_QUIT) {
-  }
-}
-
 ThreadBodies defaultThreadBodies() {
   ThreadBodies bodies;
-  bodies.catalogLoader = [] { chart::catalogLoaderThread(); };
+  bodies.catalogLoader = [] { catalogLoadStatus() = chart::catalogLoaderThread(); };
   bodies.plot = [] {
     setCurrentThreadPriority(PriorityClass::Regular, -10);
     chart::PlotThread();
@@ -99,6 +61,11 @@ ThreadBodies defaultThreadBodies() {
   bodies.database = [] { db::databaseOpenThread(); };
   bodies.telescope = scope::TelescopeThread;
   return bodies;
+}
+
+std::atomic<chart::CatalogLoadStatus>& catalogLoadStatus() {
+  static std::atomic<chart::CatalogLoadStatus> status{chart::CatalogLoadStatus::Loaded};
+  return status;
 }
 
 ThreadBodies& threadBodies() {

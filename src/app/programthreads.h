@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "chart/catalogloader.h"
+
 namespace vyr::app {
 
 using ThreadBody = std::function<void()>;
@@ -30,11 +32,9 @@ struct ThreadBodies {
 // The bodies the program starts (tests may replace single ones before start-up).
 ThreadBodies& threadBodies();
 ThreadBodies defaultThreadBodies();
-
-// Stand-ins for bodies another part of the program provides later.
-void standInCatalogLoader();     // nothing to load: ends at once
-void standInPlotThread();        // clears the chart to black on each UM_REDRAW
-void standInDatabaseThread();    // serves UM_QUIT only
+// What the program-wide catalogue loader ended with; the start-up reads it once the loader
+// has ended (a missing "vyrlume.ndx" or buffers that cannot be had end the program).
+std::atomic<chart::CatalogLoadStatus>& catalogLoadStatus();
 
 class WorkerThread {
  public:

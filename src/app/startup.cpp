@@ -88,6 +88,16 @@ int runVyrlume(int argc, char** argv) {
   menu.setChecked(res::IDM_FLIP_HORIZONTAL, false);
   menu.setChecked(res::IDM_FLIP_VERTICAL, false);
 
+  // Clean-up: help, then the frame (whose client runs the thread shutdown). A worker that is
+  // waiting on a message box gets its safe answer, so none is left waiting on the loop.
+  const auto cleanUp = [&](int status) {
+    help.reset();
+    bridge.abandonPendingBoxes();
+    frame.reset();
+    say("End Vyrlume\n");
+    return status;
+  };
+
   resetSemaphores();
   startInitialWorkers();
 
@@ -99,6 +109,7 @@ int runVyrlume(int argc, char** argv) {
   if (s.firstRun()) firstRunBox(res::kProductBanner, kFirstRunText);
 
   waitForCatalogLoader();
+  if (chart::endsProgram(catalogLoadStatus().load())) return cleanUp(chart::kCatalogFailureExitStatus);
   startDatabaseThread();
 
   placeAndShowFrame(frame.get(), s.minMaxFrame);
@@ -109,13 +120,7 @@ int runVyrlume(int argc, char** argv) {
   gStartupPhase = false;
   QApplication::exec();
 
-  // Clean-up: help, then the frame (whose client runs the thread shutdown). A worker that is
-  // waiting on a message box gets its safe answer, so none is left waiting on the loop.
-  help.reset();
-  bridge.abandonPendingBoxes();
-  frame.reset();
-  say("End Vyrlume\n");
-  return 0;
+  return cleanUp(0);
 }
 
 }  // namespace vyr::app

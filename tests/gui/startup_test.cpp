@@ -65,17 +65,18 @@ struct RunResult {
 
 using WindowCheck = std::function<void(MainFrame&)>;
 
-RunResult runProgram(const std::string& profile, bool withHelp = true, WindowCheck check = {}) {
+// leaveOut names one shipped data file the program directory is to lack.
+RunResult runProgram(const std::string& profile, const std::string& leaveOut = "", WindowCheck check = {}) {
   app();
   const fs::path dir = fs::temp_directory_path() /
                        (std::string("vyr_gui_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
   fs::remove_all(dir);
   fs::create_directories(dir);
   if (!profile.empty()) std::ofstream(dir / "VYRLUME.INI", std::ios::binary) << profile;
-  // The shipped data beside the program: tables, vyrlume.ndx and (unless told) the help file.
+  // The shipped data beside the program: tables, vyrlume.ndx and the help file.
   for (const auto& entry : fs::directory_iterator(fs::path(VYR_SOURCE_DIR) / "data")) {
     const std::string name = entry.path().filename().string();
-    if (name == "VYRLUME.INI" || (name == "Vyrlume.Hlp" && !withHelp)) continue;
+    if (name == "VYRLUME.INI" || name == leaveOut) continue;
     fs::copy(entry.path(), dir / name, fs::copy_options::recursive);
   }
   const fs::path before = fs::current_path();
@@ -166,7 +167,7 @@ TEST(Startup, EachMissingMandatoryKeyEndsWithItsMessage) {
 }
 
 TEST(Startup, LaterRunShowsWindowAndExitStopsThreadsInOrder) {
-  const RunResult run = runProgram(kProfile, true, [](MainFrame& frame) {
+  const RunResult run = runProgram(kProfile, "", [](MainFrame& frame) {
     // Initial check and enable states.
     MainMenu& menu = frame.menu();
     EXPECT_TRUE(menu.isChecked(res::IDM_CLOCK));
@@ -197,7 +198,7 @@ TEST(Startup, LaterRunShowsWindowAndExitStopsThreadsInOrder) {
 }
 
 TEST(Startup, ConnectedTelescopeIsStoppedFirst) {
-  const RunResult run = runProgram(kProfile, true, [](MainFrame&) { startTelescopeThread(); });
+  const RunResult run = runProgram(kProfile, "", [](MainFrame&) { startTelescopeThread(); });
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.steps, (std::vector<std::string>{"post telescope", "post database", "post plot", "post clock",
                                                  "join telescope", "join database", "join plot", "join clock"}));
@@ -214,11 +215,19 @@ TEST(Startup, FirstRunWaitsForOkThenShowsTheNotice) {
 }
 
 TEST(Startup, MissingHelpIsReportedOnceAndStartGoesOn) {
-  const RunResult run = runProgram(kProfile, false, [](MainFrame& frame) {
+  const RunResult run = runProgram(kProfile, "Vyrlume.Hlp", [](MainFrame& frame) {
     frame.command(res::IDM_HELP_CONTENTS);  // does nothing without help
   });
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.boxes, QStringList{"Unable to load Vyrlume.hlp."});
+}
+
+TEST(Startup, MissingIndexFileEndsWithStatusOneAfterTheLoader) {
+  const RunResult run = runProgram(kProfile, "vyrlume.ndx");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("Unable to open file vyrlume.ndx"), std::string::npos) << run.out;
+  EXPECT_FALSE(run.windowShown);
+  EXPECT_EQ(run.out.substr(run.out.size() - 12), "End Vyrlume\n");
 }
 
 TEST(Startup, StoredMaximizeStartsMaximized) {
@@ -248,7 +257,7 @@ TEST(Startup, DamagedProfilesNeverCrash) {
 }
 
 TEST(ChartWindow, KeysMoveTheCentreInManualMode) {
-  const RunResult run = runProgram(kProfile, true, [](MainFrame& frame) {
+  const RunResult run = runProgram(kProfile, "", [](MainFrame& frame) {
     chart::ViewState& view = chart::viewState();
     view.mode = chart::kModeManual;
     view.centreRaHours = 0.05f;
