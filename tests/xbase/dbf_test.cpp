@@ -324,7 +324,7 @@ TEST(DataFile, FullDiskDuringAppendLeavesTableAsItWas) {
   const std::string path = makeTable(dir);
   const auto before = readBytes(path);
   const size_t records = static_cast<size_t>(kHeaderLen + 3 * kRecordLen);
-  for (long n = 0; n < 2; ++n) {
+  for (long n = 0; n < 2; ++n) {  // the record's write, then the count's
     Context ctx = quietContext();
     auto t = d4open(ctx, path);
     setWriteFault(WriteFault::Fail, n);

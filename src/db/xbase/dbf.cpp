@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <sys/mman.h>
 
 #include "db/xbase/bytes.h"
 #include "db/xbase/errors.h"
@@ -16,14 +17,20 @@ namespace {
 
 constexpr size_t kHeaderFixed = 32;
 constexpr size_t kDescriptor = 32;
-constexpr size_t kWindowBytes = 64 * 1024;
+constexpr size_t kWindowBytes = 64 * 1024;  // pack copies in pieces of this size
 constexpr uint8_t kLanguageDriver = 0x1B;  // U.S. code page 437
 
+// Today's date as the header holds it: years since 1900, month, day. The local time is
+// looked up at most once a minute, since every append stamps the header.
 void stampDate(uint8_t* p) {
+  thread_local std::time_t last = 0;
+  thread_local std::tm tm {};
   const std::time_t now = std::time(nullptr);
-  std::tm tm {};
-  localtime_r(&now, &tm);
-  p[0] = static_cast<uint8_t>(tm.tm_year);  // years since 1900, as dBASE IV writes it
+  if (now / 60 != last / 60 || last == 0) {
+    localtime_r(&now, &tm);
+    last = now;
+  }
+  p[0] = static_cast<uint8_t>(tm.tm_year);
   p[1] = static_cast<uint8_t>(tm.tm_mon + 1);
   p[2] = static_cast<uint8_t>(tm.tm_mday);
 }
@@ -79,6 +86,20 @@ const char* errorName(int code) {
 }
 
 Table::~Table() { close(); }
+
+constexpr size_t kMappedHeader = 32;
+
+void Table::mapHeader() {
+  unmapHeader();
+  if (!file_.isOpen() || file_.readOnly()) return;
+  void* p = mmap(nullptr, kMappedHeader, PROT_READ | PROT_WRITE, MAP_SHARED, file_.descriptor(), 0);
+  if (p != MAP_FAILED) headerMap_ = static_cast<uint8_t*>(p);
+}
+
+void Table::unmapHeader() {
+  if (headerMap_) munmap(headerMap_, kMappedHeader);
+  headerMap_ = nullptr;
+}
 
 std::vector<FieldInfo> Table::fieldInfos() const {
   std::vector<FieldInfo> v;
@@ -178,6 +199,7 @@ int Table::openFile(const std::string& path) {
   }
   record_.assign(static_cast<size_t>(recordLen_), ' ');
   recno_ = 0;
+  mapHeader();
   return 0;
 }
 
@@ -239,6 +261,7 @@ int Table::createFile(const std::string& path, const std::vector<FieldDef>& defs
   path_ = path;
   record_.assign(static_cast<size_t>(recordLen_), ' ');
   recno_ = 0;
+  mapHeader();
   return 0;
 }
 
@@ -247,39 +270,58 @@ int Table::close() {
   if (file_.isOpen()) rc = flush();
   index_.reset();
   selected_ = nullptr;
+  unmapHeader();
   file_.close();
   return rc;
 }
 
-void Table::updateWindow(int64_t offset, const char* data, size_t len) {
+namespace {
+constexpr int64_t kBlock = 32 * 1024;
+constexpr size_t kMaxCachedBlocks = 2048;  // 64 MB
+}  // namespace
+
+const std::vector<char>* Table::cachedBlock(int64_t block) const {
+  auto it = blocks_.find(block);
+  if (it != blocks_.end()) return &it->second;
+  if (blocks_.size() >= kMaxCachedBlocks) blocks_.clear();
+  std::vector<char> b(static_cast<size_t>(kBlock));
+  const int64_t got = file_.readAt(b.data(), b.size(), block * kBlock);
+  if (got <= 0) return nullptr;
+  b.resize(static_cast<size_t>(got));
+  return &(blocks_[block] = std::move(b));
+}
+
+void Table::updateCache(int64_t offset, const char* data, size_t len) {
   const int64_t end = offset + static_cast<int64_t>(len);
-  const int64_t wEnd = windowStart_ + windowLen_;
-  if (windowLen_ == 0 || end <= windowStart_ || offset >= wEnd) return;
-  const int64_t from = std::max(offset, windowStart_);
-  const int64_t to = std::min(end, wEnd);
-  std::memcpy(window_.data() + (from - windowStart_), data + (from - offset), static_cast<size_t>(to - from));
+  for (int64_t block = offset / kBlock; block * kBlock < end; ++block) {
+    auto it = blocks_.find(block);
+    if (it == blocks_.end()) continue;
+    const int64_t start = block * kBlock;
+    const int64_t have = start + static_cast<int64_t>(it->second.size());
+    const int64_t from = std::max(offset, start), to = std::min(end, start + kBlock);
+    if (to > have) {
+      blocks_.erase(it);  // the write goes past what the block holds: read it again
+      continue;
+    }
+    std::memcpy(it->second.data() + (from - start), data + (from - offset), static_cast<size_t>(to - from));
+  }
 }
 
 int Table::readRecord(long recno, char* out) const {
   if (recno < 1 || recno > recCount_) return e4record;
-  const int64_t offset = recordOffset(recno);
-  const int64_t len = recordLen_;
-  if (offset >= windowStart_ && offset + len <= windowStart_ + windowLen_) {
-    std::memcpy(out, window_.data() + (offset - windowStart_), static_cast<size_t>(len));
-    return 0;
+  int64_t offset = recordOffset(recno);
+  size_t left = static_cast<size_t>(recordLen_);
+  while (left > 0) {
+    const int64_t block = offset / kBlock;
+    const std::vector<char>* b = cachedBlock(block);
+    const int64_t at = offset - block * kBlock;
+    if (!b || static_cast<int64_t>(b->size()) <= at) return e4read;
+    const size_t n = std::min(left, b->size() - static_cast<size_t>(at));
+    std::memcpy(out, b->data() + at, n);
+    out += n;
+    offset += static_cast<int64_t>(n);
+    left -= n;
   }
-  // Read ahead: the table is mostly read in record order.
-  const int64_t endOfRecords = recordOffset(recCount_ + 1);
-  const int64_t want = std::min<int64_t>(std::max<int64_t>(len, static_cast<int64_t>(kWindowBytes)), endOfRecords - offset);
-  window_.resize(static_cast<size_t>(std::max<int64_t>(want, len)));
-  const int64_t got = file_.readAt(window_.data(), static_cast<size_t>(want), offset);
-  if (got < len) {
-    windowLen_ = 0;
-    return e4read;
-  }
-  windowStart_ = offset;
-  windowLen_ = got;
-  std::memcpy(out, window_.data(), static_cast<size_t>(len));
   return 0;
 }
 
@@ -331,8 +373,14 @@ int Table::writeHeaderCount(long count) {
   std::memcpy(fixed, header_.data(), 8);
   stampDate(fixed + 1);
   put32(MutableBytes(fixed, 8), 4, static_cast<uint32_t>(count));
-  if (file_.writeAt(fixed, 8, 0) != 0) return e4write;
+  if (headerMap_) {
+    if (writeFaultNow()) return e4write;
+    std::memcpy(headerMap_, fixed, 8);
+  } else if (file_.writeAt(fixed, 8, 0) != 0) {
+    return e4write;
+  }
   std::memcpy(header_.data(), fixed, 8);
+  updateCache(0, reinterpret_cast<const char*>(fixed), 8);
   return 0;
 }
 
@@ -349,7 +397,7 @@ int Table::writeRecord(long recno, const char* rec, bool updateTags) {
   const int64_t offset = recordOffset(recno);
   if (file_.writeAt(rec, static_cast<size_t>(recordLen_), offset) != 0)
     return ctx_->fail(e4write, path_ + ": record " + std::to_string(recno) + " cannot be written");
-  updateWindow(offset, rec, static_cast<size_t>(recordLen_));
+  updateCache(offset, rec, static_cast<size_t>(recordLen_));
   if (updateTags && index_) {
     const int rc = index_->update(recno, before.data(), rec);
     if (rc < 0) return rc;
@@ -375,19 +423,21 @@ int Table::append() {
   // The record and the end mark go first; the header's count, written last, makes the
   // record part of the table. A crash in between leaves the old count, and the next open
   // sees only the records the header promises.
-  std::vector<char> out(record_.begin(), record_.end());
-  out.push_back(0x1A);
-  if (file_.writeAt(out.data(), out.size(), offset) != 0)
+  record_.push_back(0x1A);
+  const int wrc = file_.writeAt(record_.data(), record_.size(), offset);
+  record_.pop_back();
+  if (wrc != 0)
     return ctx_->fail(e4write, path_ + ": record " + std::to_string(recno) + " cannot be written");
   if (writeHeaderCount(recno) != 0) {
     // Put the end mark back where it was, so the file still ends where the header says.
     const char eof = 0x1A;
     file_.writeAt(&eof, 1, offset);
     file_.truncate(offset + 1);
+    blocks_.clear();
     return ctx_->fail(e4write, path_ + ": header cannot be written");
   }
   recCount_ = recno;
-  updateWindow(offset, record_.data(), static_cast<size_t>(recordLen_));
+  updateCache(offset, record_.data(), static_cast<size_t>(recordLen_));
   appending_ = false;
   changed_ = false;
   recno_ = recno;
@@ -435,7 +485,8 @@ void Table::setProductionFlag(bool on, const std::vector<std::string>& keyFields
     if (header_[at] != mark) dirty = true;
     header_[at] = mark;
   }
-  if (dirty) file_.writeAt(header_.data(), header_.size(), 0);
+  if (dirty && file_.writeAt(header_.data(), header_.size(), 0) == 0)
+    updateCache(0, reinterpret_cast<const char*>(header_.data()), header_.size());
 }
 
 int Table::pack() {
@@ -476,30 +527,47 @@ int Table::pack() {
   if (out.writeAt(buf.data(), buf.size(), outAt) != 0) return failOut(e4write, temp + ": cannot write");
   put32(header, 4, static_cast<uint32_t>(kept));
   if (out.writeAt(header.data(), 8, 0) != 0 || out.sync() != 0) return failOut(e4write, temp + ": cannot write");
-  // An open index is rebuilt for the packed records before the table file is replaced.
-  std::vector<TagDef> tags;
+  // An open index is rebuilt for the packed records first, so that both new files are
+  // complete before either replaces its old one.
   const bool hadIndex = index_ != nullptr;
+  std::unique_ptr<Index> rebuilt;
   std::string indexPath;
   if (hadIndex) {
     indexPath = index_->path();
-    for (const auto& t : index_->tags())
-      tags.push_back(TagDef{t->name, t->keyExpr, t->filterExpr, t->unique, t->descending});
+    const std::vector<TagDef> tags = index_->tagDefs();
+    const int blockSize = index_->blockSize();
+    Table packed(*ctx_);
+    packed.path_ = path_;
+    packed.alias_ = alias_;
+    packed.file_ = std::move(out);
+    rc = packed.parseHeader(packed.file_.size());
+    if (rc == 0) rc = Index::build(packed, indexPath, tags, rebuilt, blockSize);
+    out = std::move(packed.file_);
+    if (rc == 0) header = packed.header_;  // with the index flags the build set
+    if (rc != 0) return failOut(rc, path_ + ": index for the packed table cannot be built");
+    rebuilt->setTable(*this);
   }
-  if (replaceFile(temp, path_) != 0) return failOut(e4create, path_ + ": cannot replace");
-  const int blockSize = hadIndex ? index_->blockSize() : 1024;
+  if (replaceFile(temp, path_) != 0) {
+    if (rebuilt) std::remove(replacementName(indexPath).c_str());
+    return failOut(e4create, path_ + ": cannot replace");
+  }
   index_.reset();
   selected_ = nullptr;
+  unmapHeader();
   file_ = std::move(out);
+  mapHeader();
   header_ = header;
   recCount_ = kept;
-  windowLen_ = 0;
+  blocks_.clear();
   goEof();
   recno_ = 0;
   eof_ = false;
-  if (hadIndex) {
-    std::unique_ptr<Index> rebuilt;
-    rc = Index::create(*this, indexPath, tags, rebuilt, blockSize);
-    if (rc < 0) return rc;
+  if (rebuilt) {
+    if (rebuilt->commit() != 0) {
+      // The old index no longer matches the records: better no index than a wrong one.
+      std::remove(indexPath.c_str());
+      return ctx_->errorCode;
+    }
     index_ = std::move(rebuilt);
   }
   return 0;

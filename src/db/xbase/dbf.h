@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "db/xbase/context.h"
@@ -118,14 +119,20 @@ class Table {
   bool eof_ = false;
   std::unique_ptr<Index> index_;
   Tag* selected_ = nullptr;
-  // Read-ahead window over the records, for reading a table in record order.
-  mutable std::vector<char> window_;
-  mutable int64_t windowStart_ = 0;
-  mutable int64_t windowLen_ = 0;
+  // Cache of the file in fixed blocks: reading in record order reads each block once, and
+  // tag order (records all over the file) finds most of them already there.
+  mutable std::unordered_map<int64_t, std::vector<char>> blocks_;
+  // The first bytes of the header, mapped: an append updates the record count there without
+  // a second system call (it reaches the file exactly as a write would).
+  uint8_t* headerMap_ = nullptr;
+
+  void mapHeader();
+  void unmapHeader();
 
   int parseHeader(int64_t fileSize);
   int writeHeaderCount(long count);
-  void updateWindow(int64_t offset, const char* data, size_t len);
+  void updateCache(int64_t offset, const char* data, size_t len);
+  const std::vector<char>* cachedBlock(int64_t block) const;
   int64_t recordOffset(long recno) const {
     return static_cast<int64_t>(headerLen_) + static_cast<int64_t>(recno - 1) * recordLen_;
   }

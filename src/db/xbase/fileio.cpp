@@ -28,6 +28,8 @@ bool faultNow() {
 
 }  // namespace
 
+bool writeFaultNow() { return faultNow(); }
+
 void setWriteFault(WriteFault mode, long writesBeforeFault) {
   g_writesLeft.store(writesBeforeFault);
   g_faultMode.store(static_cast<int>(mode));

@@ -38,6 +38,8 @@ class File {
   // Writes all len bytes at offset. Returns 0 or e4write.
   int writeAt(const void* buf, size_t len, int64_t offset);
   int truncate(int64_t len);
+  // The descriptor, for mapping a part of the file.
+  int descriptor() const { return fd_; }
   int sync();
 
  private:
@@ -51,6 +53,9 @@ class File {
 // without any clean-up (a crash or power cut).
 enum class WriteFault { None, Fail, Exit };
 void setWriteFault(WriteFault mode, long writesBeforeFault);
+// Counts as one write for the fault switch: true when that write must fail. For stores that
+// go through a memory mapping instead of File::writeAt.
+bool writeFaultNow();
 
 // Name of the temporary file a replacement of `path` is written to.
 std::string replacementName(const std::string& path);
