@@ -150,6 +150,11 @@ TEST(DataFile, DeleteRecallAndPendingChanges) {
   EXPECT_EQ(d4recno(*t), 4);
   EXPECT_EQ(d4recCount(*t), 4);
   EXPECT_EQ(d4append(*t), e4append);  // needs a new d4append_start
+  // A record can be marked deleted before it is appended, even as the first of a table.
+  auto empty = d4create(ctx, dir.path("E.dbf"), kFields);
+  ASSERT_EQ(appendRecord(*empty, {"Del"}, true), 0);
+  EXPECT_TRUE(d4deleted(*empty));
+  EXPECT_EQ(readBytes(dir.path("E.dbf"))[kHeaderLen], '*');
   ASSERT_EQ(d4go(*t, 1), 0);
   EXPECT_EQ(f4str(*d4field(*t, "NAME")), "Ann  ");  // record 1 untouched by the append
 }

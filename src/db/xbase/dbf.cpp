@@ -339,8 +339,10 @@ int Table::load(long recno) {
 }
 
 int Table::flush() {
-  if (!changed_ || appending_ || recno_ < 1 || recno_ > recCount_) {
-    changed_ = changed_ && !appending_ ? false : changed_;
+  // An append in progress keeps its buffer for d4append; off any record there is nothing to write.
+  if (appending_) return 0;
+  if (!changed_ || recno_ < 1 || recno_ > recCount_) {
+    changed_ = false;
     return 0;
   }
   const int rc = writeRecord(recno_, record_.data(), true);
@@ -455,7 +457,7 @@ void Table::blank() {
 }
 
 void Table::setDeleted(bool deleted) {
-  if (recno_ < 1 || (recno_ > recCount_ && !appending_)) return;
+  if (!appending_ && (recno_ < 1 || recno_ > recCount_)) return;
   const char mark = deleted ? '*' : ' ';
   if (record_[0] != mark) {
     record_[0] = mark;

@@ -50,7 +50,8 @@ class Expression {
   // constant SUBSTR lengths ...); 0 when it cannot be known in advance.
   int width() const;
   const std::string& source() const { return source_; }
-  // The single field the expression consists of, or -1.
+  // When the expression is one field and nothing else: that field's offset in the record
+  // (keys are then copied straight from the record); otherwise -1.
   int plainField() const;
 
   Value evaluate(RecordView record) const;
