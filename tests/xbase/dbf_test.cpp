@@ -221,7 +221,7 @@ TEST(DataFile, RecordCountAndLengthDisagree) {
   } cases[] = {
       {10, 3, true},          // more promised than the file holds
       {0xFFFFFFFF, 3, true},  // a huge count
-      {2, 2, false},          // an append that did not reach the header: the header counts
+      {2, 2, true},           // an append that did not reach the header: the header counts
   };
   for (const auto& c : cases) {
     auto b = good;
@@ -307,7 +307,8 @@ TEST(DataFile, CrashDuringAppendOrWriteKeepsCountAndData) {
     Context ctx = quietContext();
     auto t = d4open(ctx, path);
     ASSERT_TRUE(t) << n;
-    EXPECT_TRUE(ctx.notice.empty()) << n << ": " << ctx.notice;
+    // At most an unfinished append is reported; the count never promises more than is there.
+    EXPECT_TRUE(ctx.notice.empty() || ctx.notice.find("unfinished") != std::string::npos) << n << ": " << ctx.notice;
     const long count = d4recCount(*t);
     EXPECT_TRUE(count == 3 || count == 4) << n;
     if (finished) {
@@ -344,7 +345,7 @@ TEST(DataFile, FullDiskDuringAppendLeavesTableAsItWas) {
     t = d4open(ctx, path);
     ASSERT_TRUE(t);
     EXPECT_EQ(d4recCount(*t), 3);
-    EXPECT_TRUE(ctx.notice.empty());
+    EXPECT_TRUE(ctx.notice.empty() || ctx.notice.find("unfinished") != std::string::npos) << ctx.notice;
     ASSERT_EQ(appendRecord(*t, {"New"}), 0);
     EXPECT_EQ(d4recno(*t), 4);
     ASSERT_EQ(d4go(*t, 4), 0);

@@ -183,6 +183,12 @@ int Table::parseHeader(int64_t fileSize) {
     ctx_->notice = p + ": header says " + std::to_string(count) + " records, the file holds " +
                    std::to_string(room) + "; opened with " + std::to_string(room);
     if (ctx_->reportToStdout) std::printf("xbase: %s\n", ctx_->notice.c_str());
+  } else if (room > static_cast<int64_t>(count)) {
+    // Whole records past the count: an append that stopped before its count was written.
+    // The count is what was committed; the next append writes over them.
+    ctx_->notice = p + ": " + std::to_string(room - static_cast<int64_t>(count)) +
+                   " unfinished record(s) after the " + std::to_string(count) + " the header counts are ignored";
+    if (ctx_->reportToStdout) std::printf("xbase: %s\n", ctx_->notice.c_str());
   }
   return 0;
 }
