@@ -15,7 +15,9 @@
 #include "app/programthreads.h"
 #include "app/settings/settings.h"
 #include "chart/chartsurface.h"
+#include "chart/charttexts.h"
 #include "chart/viewstate.h"
+#include "platform/critsec.h"
 #include "platform/messagebox.h"
 #include "platform/messages.h"
 #include "platform/semaphores.h"
@@ -34,11 +36,16 @@ ChartWindow::ChartWindow(QWidget* parent) : QWidget(parent) {
   chart::chartSurface().setInvalidate([self] {
     if (self) self->update();
   });
+  // The clock's time strip repaints only its own strip each tick.
+  chart::chartSurface().setInvalidateRect([self](const QRect& rect) {
+    if (self) self->update(rect);
+  });
 }
 
 ChartWindow::~ChartWindow() {
   if (destroyStep_) destroyStep_();
   chart::chartSurface().setInvalidate(nullptr);
+  chart::chartSurface().setInvalidateRect(nullptr);
 }
 
 void ChartWindow::resizeEvent(QResizeEvent*) {
@@ -47,26 +54,25 @@ void ChartWindow::resizeEvent(QResizeEvent*) {
 }
 
 void ChartWindow::paintEvent(QPaintEvent* event) {
+  // The chart image, then the clock's time strip and the position marker over it.
   QPainter painter(this);
-  const QRect area = event->rect();
-  bool copied = false;
-  chart::chartSurface().withImage([&](const QImage* image) {
-    if (!image) return;
-    painter.drawImage(area, *image, area);
-    copied = true;
-  });
-  if (!copied) painter.fillRect(area, Qt::black);
+  chart::paintChartWindow(painter, event->rect());
 }
 
 void ChartWindow::keyPressEvent(QKeyEvent* event) {
   chart::ViewState& view = chart::viewState();
   auto redraw = [] { workerQueues().plot.post(UM_REDRAW); };
   auto arrow = [&](ArrowKey key) {
-    if (!arrowsActInMode(view.mode.load())) return;
-    const ChartCentre moved =
-        moveCentre({view.centreRaHours.load(), view.centreDecDegrees.load()}, key, view.zoomDegrees.load());
-    view.centreRaHours = moved.raHours;
-    view.centreDecDegrees = moved.decDegrees;
+    {
+      // Read and written whole between two clock ticks: a tick in between would turn the
+      // centre and lose the step.
+      CriticalSection guard;
+      if (!arrowsActInMode(view.mode.load())) return;
+      const ChartCentre moved =
+          moveCentre({view.centreRaHours.load(), view.centreDecDegrees.load()}, key, view.zoomDegrees.load());
+      view.centreRaHours = moved.raHours;
+      view.centreDecDegrees = moved.decDegrees;
+    }
     redraw();
   };
   switch (event->key()) {

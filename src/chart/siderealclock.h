@@ -10,10 +10,16 @@
 
 namespace vyr::chart {
 
-// Local sidereal time in seconds (0 <= s < 86400) at the system time `now`, for a longitude
-// in seconds of arc, west positive:
+// The program's low-precision local sidereal time in seconds (0 <= s < 86400):
 //   24099.2 + (day of year - 1) x 236.555 + (UT seconds / 86400) x 236.555 + local mean seconds
-// with the day of year of universal time counted from 0, summed in single precision.
+// with the day of year of universal time counted from 0 for 1 January, and the local mean
+// seconds = UT seconds - longitude / 15 (seconds of arc, west positive, quotient truncated
+// toward zero), plus 86400 when negative. Summed in single precision in that order: the third
+// term first, then the first three, then the local mean seconds.
+float siderealSecondsOf(std::int32_t utDayOfYear, std::int32_t utSecondsOfDay,
+                        std::int64_t westLongitudeArcSeconds);
+
+// The same at the system time `now` (its universal date and time).
 float siderealSecondsAt(std::time_t now, std::int64_t westLongitudeArcSeconds);
 
 // Clock thread, each tick.
