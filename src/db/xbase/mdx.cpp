@@ -27,6 +27,7 @@ constexpr int kMaxKeyLen = 100;
 constexpr size_t kExprAt = 24;
 constexpr size_t kExprMax = 220;
 constexpr size_t kFilterAt = 762;
+constexpr size_t kMaxCachedBlocks = 65536;
 
 std::string upper(std::string_view s) {
   std::string r(s);
@@ -504,6 +505,7 @@ namespace {
 }  // namespace
 
 int Index::first(Tag& tag) {
+  trimCache();
   tag.path.clear();
   tag.cursorVersion = version_;
   int rc = leftmost(tag, tag.root);
@@ -512,6 +514,7 @@ int Index::first(Tag& tag) {
 }
 
 int Index::last(Tag& tag) {
+  trimCache();
   tag.path.clear();
   tag.cursorVersion = version_;
   int rc = rightmost(tag, tag.root);
@@ -588,6 +591,7 @@ int Index::current(Tag& tag, const uint8_t*& key, long& recno) {
 }
 
 int Index::seek(Tag& tag, const std::string& key, bool& exact, long& recno) {
+  trimCache();
   exact = false;
   int rc = descend(tag, reinterpret_cast<const uint8_t*>(key.data()), key.size(), false, true);
   if (rc < 0) return rc;
@@ -832,7 +836,13 @@ int Index::removeKey(Tag& tag, const std::string& key, long recno) {
   return rc < 0 ? rc : 1;
 }
 
+void Index::trimCache() {
+  // Only between operations: no block pointer is held then.
+  if (cache_.size() > kMaxCachedBlocks) cache_.clear();
+}
+
 int Index::update(long recno, const char* before, const char* after) {
+  trimCache();
   for (const auto& t : tags_) {
     Tag& tag = *t;
     const RecordView newRec{after, recno};

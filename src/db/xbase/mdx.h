@@ -174,6 +174,7 @@ class Index {
   int64_t fileBytes_ = 0;
 
   int load();
+  void trimCache();
   int block(uint32_t page, const uint8_t*& out);
   int writeBlock(uint32_t page, const std::vector<uint8_t>& data);
   int allocate(Tag& tag, uint32_t& page);
