@@ -6,6 +6,7 @@
 //   vyrlume-db verify FILE.dbf          checks every tag against the records; exit 1 on a mismatch
 //   vyrlume-db reindex FILE.dbf         rebuilds the .mdx (from the program's tag lists if missing)
 //   vyrlume-db pack FILE.dbf            removes the records marked deleted
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -43,6 +44,15 @@ std::string baseUpper(const std::string& path) {
   if (dot != std::string::npos) b.resize(dot);
   for (auto& c : b) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return b;
+}
+
+std::string indexPathOf(const std::string& dbf) {
+  const auto slash = dbf.rfind('/');
+  const auto dot = dbf.rfind('.');
+  const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  const std::string base = hasExt ? dbf.substr(0, dot) : dbf;
+  const bool upperExt = hasExt && dot + 1 < dbf.size() && std::isupper(static_cast<unsigned char>(dbf[dot + 1]));
+  return base + (upperExt ? ".MDX" : ".mdx");
 }
 
 template <typename Tags>
@@ -154,9 +164,12 @@ int reindex(Table& t, Context& ctx) {
 
 int pack(Table& t, Context& ctx) {
   const long before = d4recCount(t);
-  ctx.reportToStdout = false;
-  i4open(t);  // an index that opens is rebuilt with the table
-  ctx.reportToStdout = true;
+  // An index that opens is rebuilt with the table. One that exists but does not open would
+  // no longer match the renumbered records, so the pack waits for a reindex.
+  if (!i4open(t) && ctx.errorCode != e4open)
+    return failed(ctx, "pack: the index cannot be opened; reindex first");
+  if (!t.index() && vyr::xbase::fileExists(indexPathOf(t.path())))
+    return failed(ctx, "pack: the index is in use or cannot be read; reindex first");
   ctx.errorCode = 0;
   if (d4pack(t) != 0) return failed(ctx, "pack");
   std::printf("%s: %ld records, %ld removed\n", t.path().c_str(), d4recCount(t), before - d4recCount(t));
