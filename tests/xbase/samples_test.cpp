@@ -145,29 +145,6 @@ TEST_P(Samples, PartialKeySeeks) {
   }
 }
 
-TEST_P(Samples, NumericAndDateSeeks) {
-  if (base_.rfind("MISC", 0) != 0) GTEST_SKIP() << "no numeric or date tags";
-  struct Case {
-    const char* tag;
-    const char* text;
-    int result;
-    long recno;
-  } cases[] = {
-      {"AMOUNT", "285.71", r4success, 1},     // record 1 holds 285.71
-      {"AMOUNT", "-481.86", r4success, 58},   // the lowest amount
-      {"AMOUNT", "1e9", r4eof, 0},
-      {"WHEN", "20011226", r4success, 1},
-      {"NAMED", "Zenoja", r4success, 87},     // descending: the first key not above the text
-  };
-  for (const auto& c : cases) {
-    d4tagSelect(*table_, d4tag(*table_, c.tag));
-    EXPECT_EQ(d4seek(*table_, c.text), c.result) << c.tag << " " << c.text;
-    if (c.result != r4eof) {
-      EXPECT_EQ(d4recno(*table_), c.recno) << c.tag << " " << c.text;
-    }
-  }
-}
-
 TEST_P(Samples, ChangesThroughTheEngineKeepEveryTagExact) {
   std::mt19937 gen(7);
   auto rng = [&] { return static_cast<unsigned>(gen()); };
@@ -220,5 +197,37 @@ TEST_P(Samples, ChangesThroughTheEngineKeepEveryTagExact) {
 
 INSTANTIATE_TEST_SUITE_P(OtherImplementation, Samples,
                          ::testing::Values("INCR", "BULK", "INCR2K", "MISC", "MISC2K"));
+
+// Numeric (BCD), date and descending tags of the MISC tables, in both block sizes.
+TEST(SamplesMisc, NumericDateAndDescendingSeeks) {
+  for (const std::string base : {"MISC", "MISC2K"}) {
+    ScratchDir dir;
+    fs::copy_file(samplePath(base + ".DBF"), dir.path(base + ".DBF"));
+    fs::copy_file(samplePath(base + ".MDX"), dir.path(base + ".MDX"));
+    Context ctx = quietContext();
+    auto table = d4open(ctx, dir.path(base + ".DBF"));
+    ASSERT_TRUE(table);
+    ASSERT_NE(i4open(*table), nullptr) << ctx.errorText;
+    struct Case {
+      const char* tag;
+      const char* text;
+      int result;
+      long recno;
+    } cases[] = {
+        {"AMOUNT", "285.71", r4success, 1},    // record 1 holds 285.71
+        {"AMOUNT", "-481.86", r4success, 58},  // the lowest amount
+        {"AMOUNT", "1e9", r4eof, 0},
+        {"WHEN", "20011226", r4success, 1},
+        {"NAMED", "Zenoja", r4success, 87},    // descending: the first key not above the text
+    };
+    for (const auto& c : cases) {
+      d4tagSelect(*table, d4tag(*table, c.tag));
+      EXPECT_EQ(d4seek(*table, c.text), c.result) << base << " " << c.tag << " " << c.text;
+      if (c.result != r4eof) {
+        EXPECT_EQ(d4recno(*table), c.recno) << base << " " << c.tag << " " << c.text;
+      }
+    }
+  }
+}
 
 }  // namespace
