@@ -74,24 +74,117 @@ void trimBlanks(std::string& text) {
   text.resize(n);
 }
 
+namespace {
+
+// The parsers below give exactly the floats readNumber would, but without its per-digit
+// double arithmetic: a group of up to three digits is an integer, and value * 10 + digit is
+// exact in double for it, so the integer converted once is the same double. Only a group
+// with a point in it can have a fraction; such a group goes to readNumber itself.
+struct Group {
+  double value;
+  int whole;    // value as an integer, when exact is set
+  bool exact;   // value is the integer whole (not a fraction, not minus zero)
+};
+
+template <std::size_t N>
+inline Group readGroup(const char (&g)[N]) {
+  std::size_t i = 0;
+  while (i < N && g[i] == ' ') ++i;
+  bool negative = false;
+  if (i < N && (g[i] == '+' || g[i] == '-')) {
+    negative = g[i] == '-';
+    ++i;
+  }
+  int v = 0;
+  bool anyDigit = false;
+  while (i < N && static_cast<unsigned>(g[i] - '0') < 10u) {
+    v = v * 10 + (g[i] - '0');
+    anyDigit = true;
+    ++i;
+  }
+  if (i < N && g[i] == '.') {
+    const double value = readNumber(g, N);
+    return {value, 0, false};
+  }
+  if (!anyDigit) return {0.0, 0, true};
+  const double value = negative ? -static_cast<double>(v) : static_cast<double>(v);
+  if (v == 0 && negative) return {value, 0, false};  // minus zero must stay minus zero
+  return {value, negative ? -v : v, true};
+}
+
+// Quotients of the integers -Max..Max by a divisor, exactly as the division gives them.
+template <int Max, int Divisor>
+struct QuotientTable {
+  double q[2 * Max + 1];
+  constexpr QuotientTable() : q() {
+    for (int i = -Max; i <= Max; ++i) q[i + Max] = static_cast<double>(i) / static_cast<double>(Divisor);
+  }
+  double operator()(const Group& g) const {
+    if (g.exact) return q[g.whole + Max];
+    return g.value / static_cast<double>(Divisor);
+  }
+};
+
+// Three characters hold at most 999 (a digit in the sign column of a Dec text counts too).
+constexpr QuotientTable<999, 60> kSixtieths{};
+constexpr QuotientTable<999, 36000> kRaSeconds{};
+constexpr QuotientTable<999, 3600> kDecSeconds{};
+
+inline bool isDigit(char c) { return static_cast<unsigned>(c - '0') < 10u; }
+inline int digit(char c) { return c - '0'; }
+
+// The quotient of a group read with a sign: minus zero stays minus zero, as the division
+// would leave it.
+template <int Max, int Divisor>
+inline double signedQuotient(const QuotientTable<Max, Divisor>& table, bool negative, int whole) {
+  if (!negative) return table.q[whole + Max];
+  return whole == 0 ? -0.0 : table.q[Max - whole];
+}
+
+}  // namespace
+
 float parseRa(std::string_view text) {
+  // The usual text, all seven digit columns digits: the groups are plain integers.
+  if (text.size() >= kRaTextChars) {
+    const char* t = text.data();
+    if (isDigit(t[0]) && isDigit(t[1]) && isDigit(t[3]) && isDigit(t[4]) && isDigit(t[6]) && isDigit(t[7]) &&
+        isDigit(t[9])) {
+      float sum = static_cast<float>(digit(t[0]) * 10 + digit(t[1]));
+      sum = static_cast<float>(sum + kSixtieths.q[digit(t[3]) * 10 + digit(t[4]) + 999]);
+      sum = static_cast<float>(sum + kRaSeconds.q[digit(t[6]) * 100 + digit(t[7]) * 10 + digit(t[9]) + 999]);
+      return sum;
+    }
+  }
   const char hours[2] = {column(text, 0), column(text, 1)};
   const char minutes[2] = {column(text, 3), column(text, 4)};
   const char tenths[3] = {column(text, 6), column(text, 7), column(text, 9)};
-  float sum = static_cast<float>(readNumber(hours, 2));
-  sum = static_cast<float>(sum + readNumber(minutes, 2) / 60.0);
-  sum = static_cast<float>(sum + readNumber(tenths, 3) / 36000.0);
+  float sum = static_cast<float>(readGroup(hours).value);
+  sum = static_cast<float>(sum + kSixtieths(readGroup(minutes)));
+  sum = static_cast<float>(sum + kRaSeconds(readGroup(tenths)));
   return sum;
 }
 
 float parseDec(std::string_view text) {
+  // The usual text: a sign or blank, then six digit columns of digits.
+  if (text.size() >= kDecTextChars) {
+    const char* t = text.data();
+    if ((t[0] == '+' || t[0] == '-' || t[0] == ' ') && isDigit(t[1]) && isDigit(t[2]) && isDigit(t[4]) &&
+        isDigit(t[5]) && isDigit(t[7]) && isDigit(t[8])) {
+      const bool negative = t[0] == '-';
+      const double d = digit(t[1]) * 10 + digit(t[2]);
+      float sum = static_cast<float>(negative ? -d : d);
+      sum = static_cast<float>(sum + signedQuotient(kSixtieths, negative, digit(t[4]) * 10 + digit(t[5])));
+      sum = static_cast<float>(sum + signedQuotient(kDecSeconds, negative, digit(t[7]) * 10 + digit(t[8])));
+      return sum;
+    }
+  }
   const char sign = column(text, 0);
   const char degrees[3] = {sign, column(text, 1), column(text, 2)};
   const char minutes[3] = {sign, column(text, 4), column(text, 5)};
   const char seconds[3] = {sign, column(text, 7), column(text, 8)};
-  float sum = static_cast<float>(readNumber(degrees, 3));
-  sum = static_cast<float>(sum + readNumber(minutes, 3) / 60.0);
-  sum = static_cast<float>(sum + readNumber(seconds, 3) / 3600.0);
+  float sum = static_cast<float>(readGroup(degrees).value);
+  sum = static_cast<float>(sum + kSixtieths(readGroup(minutes)));
+  sum = static_cast<float>(sum + kDecSeconds(readGroup(seconds)));
   return sum;
 }
 
