@@ -1,6 +1,7 @@
 #include "chart/catalogloader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -18,12 +19,31 @@ void say(const char* text) {
   std::fflush(stdout);
 }
 
-// Copies a field's text into a terminated buffer, blank-padded as read.
+// Copies a field's text into a terminated buffer, blank-padded as read. A field of the
+// buffer's own width (the usual case) is one fixed-size copy.
 template <std::size_t N>
 void copyField(char (&to)[N], std::string_view from) {
+  if (from.size() == N - 1) {
+    std::memcpy(to, from.data(), N - 1);
+    to[N - 1] = '\0';
+    return;
+  }
   const std::size_t n = std::min(from.size(), N - 1);
   std::memcpy(to, from.data(), n);
   std::memset(to + n, 0, N - n);
+}
+
+// Copies a field's text without its trailing blanks; the rest of the buffer is NUL.
+template <std::size_t N>
+void copyTrimmedField(char (&to)[N], std::string_view from) {
+  if (from.size() == N - 1) {
+    std::memcpy(to, from.data(), N - 1);
+    to[N - 1] = '\0';
+    for (std::size_t i = N - 1; i > 0 && to[i - 1] == ' '; --i) to[i - 1] = '\0';
+    return;
+  }
+  while (!from.empty() && from.back() == ' ') from.remove_suffix(1);
+  copyField(to, from);
 }
 
 // The record's fields the catalogue keeps, read in place from the record buffer.
@@ -31,31 +51,64 @@ struct RecordView {
   std::string_view name, commonName, constellation, ra, dec, magnitude, display;
 };
 
-std::string_view fieldIn(const char* record, const db::ObjectTable& t, std::size_t field) {
+// Where a field lies in the record buffer; looked up once per load.
+struct FieldSpan {
+  std::size_t offset = 0, width = 0;
+  std::string_view in(const char* record) const { return std::string_view(record + offset, width); }
+};
+
+FieldSpan spanOf(const db::ObjectTable& t, std::size_t field) {
   const xbase::Field* f = t.fields[field];
-  return std::string_view(record + f->info.offset, static_cast<std::size_t>(f->info.width));
+  return {static_cast<std::size_t>(f->info.offset), static_cast<std::size_t>(f->info.width)};
 }
 
 // Fields by their place in ObjectFieldLayout.
 constexpr std::size_t kDNAME1 = 0, kDCOMON = 2, kDDSPLY = 3, kDCON = 5, kDRA = 6, kDDEC = 7, kDMAG1 = 8;
 
-RecordView viewOf(const db::ObjectTable& t) {
-  const char* rec = t.table->record();
-  return {fieldIn(rec, t, kDNAME1), fieldIn(rec, t, kDCOMON), fieldIn(rec, t, kDCON), fieldIn(rec, t, kDRA),
-          fieldIn(rec, t, kDDEC),   fieldIn(rec, t, kDMAG1),  fieldIn(rec, t, kDDSPLY)};
-}
+struct RecordLayout {
+  FieldSpan name, commonName, constellation, ra, dec, magnitude, display;
+  explicit RecordLayout(const db::ObjectTable& t)
+      : name(spanOf(t, kDNAME1)), commonName(spanOf(t, kDCOMON)), constellation(spanOf(t, kDCON)),
+        ra(spanOf(t, kDRA)), dec(spanOf(t, kDDEC)), magnitude(spanOf(t, kDMAG1)), display(spanOf(t, kDDSPLY)) {}
+  RecordView viewOf(const char* rec) const {
+    return {name.in(rec), commonName.in(rec), constellation.in(rec), ra.in(rec),
+            dec.in(rec),  magnitude.in(rec),  display.in(rec)};
+  }
+};
+
+// The magnitude texts repeat a great deal across the catalogue ("12.3", " 9.8", blanks), so
+// the value of each four-character text is worked out once and remembered for the load.
+class MagnitudeMemo {
+ public:
+  float operator()(std::string_view text) {
+    if (text.size() != 4) return static_cast<float>(db::leadingDecimal(text));
+    std::uint32_t key;
+    std::memcpy(&key, text.data(), 4);
+    const std::size_t slot = (key * 2654435761u) >> (32 - kSlotBits);
+    if (!used_[slot] || keys_[slot] != key) {
+      keys_[slot] = key;
+      values_[slot] = static_cast<float>(db::leadingDecimal(text));
+      used_[slot] = true;
+    }
+    return values_[slot];
+  }
+
+ private:
+  static constexpr int kSlotBits = 10;
+  std::uint32_t keys_[1u << kSlotBits] = {};
+  float values_[1u << kSlotBits] = {};
+  bool used_[1u << kSlotBits] = {};
+};
 
 // Fills an entry from the record's field texts (display link and chart position untouched).
-void fillEntry(CatalogObject& entry, std::int32_t recordNumber, const RecordView& f) {
+void fillEntry(CatalogObject& entry, std::int32_t recordNumber, const RecordView& f, MagnitudeMemo& magnitude) {
   entry.recordNumber = recordNumber;
   copyField(entry.name, f.name);
-  std::string_view common = f.commonName;
-  while (!common.empty() && common.back() == ' ') common.remove_suffix(1);
-  copyField(entry.commonName, common);
+  copyTrimmedField(entry.commonName, f.commonName);
   copyField(entry.constellation, f.constellation);
   entry.raHours = parseRa(f.ra);
   entry.decDegrees = parseDec(f.dec);
-  entry.magnitude = static_cast<float>(db::leadingDecimal(f.magnitude.substr(0, 4)));
+  entry.magnitude = magnitude(f.magnitude.substr(0, 4));
   entry.displayType = f.display.empty() ? ' ' : f.display[0];
 }
 
@@ -89,15 +142,17 @@ int loadCatalogObjects(Catalogue& cat, const CatalogSources& sources) {
   CatalogObject ownScratch{};
   std::int32_t ned = 0;
   std::int32_t r = 1;
+  const RecordLayout layout(table);
+  MagnitudeMemo magnitude;
   for (; r > 0 && xbase::d4go(*table.table, r) == 0; ++r) {
     // The fields the catalogue keeps are read in place from the record buffer, the same
     // texts loadObjectFields would copy: this loop runs once per object at every start.
-    const RecordView record = viewOf(table);
+    const RecordView record = layout.viewOf(table.table->record());
     // Past the last entry, the last one serves as scratch: a record is tested there and kept
     // only while there is room before it.
     CatalogObject& entry = max <= 0 ? ownScratch
                                     : cat.objects[static_cast<std::size_t>(ned < max ? ned : max - 1)];
-    fillEntry(entry, r, record);
+    fillEntry(entry, r, record, magnitude);
     if (passesFilter(sources.loadFilter, entry)) ++ned;
   }
   cat.Vdat_ned.store(ned);
