@@ -278,6 +278,10 @@ int Table::close() {
   selected_ = nullptr;
   unmapHeader();
   file_.close();
+  // Nothing read from this file may answer for the next one opened in this object.
+  blocks_.clear();
+  streamLen_ = 0;
+  lastRead_ = 0;
   return rc;
 }
 
@@ -299,6 +303,11 @@ const std::vector<char>* Table::cachedBlock(int64_t block) const {
 
 void Table::updateCache(int64_t offset, const char* data, size_t len) {
   const int64_t end = offset + static_cast<int64_t>(len);
+  const int64_t streamEnd = streamStart_ + streamLen_;
+  if (streamLen_ > 0 && end > streamStart_ && offset < streamEnd) {
+    const int64_t from = std::max(offset, streamStart_), to = std::min(end, streamEnd);
+    std::memcpy(stream_.data() + (from - streamStart_), data + (from - offset), static_cast<size_t>(to - from));
+  }
   for (int64_t block = offset / kBlock; block * kBlock < end; ++block) {
     auto it = blocks_.find(block);
     if (it == blocks_.end()) continue;
@@ -313,8 +322,35 @@ void Table::updateCache(int64_t offset, const char* data, size_t len) {
   }
 }
 
+namespace {
+constexpr int64_t kStreamBytes = 64 * 1024;
+}  // namespace
+
+bool Table::readStreamed(long recno, char* out) const {
+  const int64_t offset = recordOffset(recno);
+  const int64_t len = recordLen_;
+  const bool inWindow = offset >= streamStart_ && offset + len <= streamStart_ + streamLen_;
+  if (!inWindow) {
+    if (recno != lastRead_ + 1 || blocks_.count(offset / kBlock) != 0) return false;
+    const int64_t want = std::min(std::max(kStreamBytes, len), recordOffset(recCount_ + 1) - offset);
+    if (stream_.size() < static_cast<size_t>(want)) stream_.resize(static_cast<size_t>(want));
+    const int64_t got = file_.readAt(stream_.data(), static_cast<size_t>(want), offset);
+    if (got < len) {
+      streamLen_ = 0;
+      return false;
+    }
+    streamStart_ = offset;
+    streamLen_ = got;
+  }
+  std::memcpy(out, stream_.data() + (offset - streamStart_), static_cast<size_t>(len));
+  return true;
+}
+
 int Table::readRecord(long recno, char* out) const {
   if (recno < 1 || recno > recCount_) return e4record;
+  const bool streamed = readStreamed(recno, out);
+  lastRead_ = recno;
+  if (streamed) return 0;
   int64_t offset = recordOffset(recno);
   size_t left = static_cast<size_t>(recordLen_);
   while (left > 0) {
@@ -442,6 +478,7 @@ int Table::append() {
     file_.writeAt(&eof, 1, offset);
     file_.truncate(offset + 1);
     blocks_.clear();
+    streamLen_ = 0;
     return ctx_->fail(e4write, path_ + ": header cannot be written");
   }
   recCount_ = recno;
@@ -567,6 +604,8 @@ int Table::pack() {
   header_ = header;
   recCount_ = kept;
   blocks_.clear();
+  streamLen_ = 0;
+  lastRead_ = 0;
   goEof();
   recno_ = 0;
   eof_ = false;

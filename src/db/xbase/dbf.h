@@ -122,6 +122,13 @@ class Table {
   // Cache of the file in fixed blocks: reading in record order reads each block once, and
   // tag order (records all over the file) finds most of them already there.
   mutable std::unordered_map<int64_t, std::vector<char>> blocks_;
+  // A scan in record order (each record the one after the last read) goes through one reused
+  // read-ahead window instead, so reading the whole table once neither fills the block
+  // cache nor allocates as it goes.
+  mutable std::vector<char> stream_;
+  mutable int64_t streamStart_ = 0;
+  mutable int64_t streamLen_ = 0;
+  mutable long lastRead_ = 0;
   // The first bytes of the header, mapped: an append updates the record count there without
   // a second system call (it reaches the file exactly as a write would).
   uint8_t* headerMap_ = nullptr;
@@ -133,6 +140,7 @@ class Table {
   int writeHeaderCount(long count);
   void updateCache(int64_t offset, const char* data, size_t len);
   const std::vector<char>* cachedBlock(int64_t block) const;
+  bool readStreamed(long recno, char* out) const;
   int64_t recordOffset(long recno) const {
     return static_cast<int64_t>(headerLen_) + static_cast<int64_t>(recno - 1) * recordLen_;
   }
