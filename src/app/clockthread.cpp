@@ -104,7 +104,13 @@ void clockTick(int& redrawCountdown, std::time_t now) {
                            published.universalSecondsOfDay});
     publishClockTime(published);
     chart::publishSiderealSeconds(published.siderealSeconds);
-    view.centreRaHours = r.centreRaHours;
+    // Only Clocking mode turns the centre. Some writers of the centre (Manual mode's commands,
+    // the Center buttons) store it without the critical section; a store that fell between
+    // the read above and this write wins, rather than being overwritten with a stale turn.
+    if (in.mode == chart::kModeClocking) {
+      float expected = in.centreRaHours;
+      view.centreRaHours.compare_exchange_strong(expected, r.centreRaHours);
+    }
     view.previousSiderealHours = r.previousSiderealHours;
   }
   semaphores().timer.post();

@@ -221,6 +221,13 @@ TEST_F(Clock, LiveTickPublishesAndPosts) {
   EXPECT_FALSE(plot.getFor(std::chrono::milliseconds(0)).has_value());
   clockTick(countdown, now + 61);
   EXPECT_EQ(plot.getFor(std::chrono::milliseconds(0)), std::optional<int>(UM_REDRAW));
+
+  // In Manual mode the tick leaves the centre alone but keeps the sidereal time.
+  view.mode = chart::kModeManual;
+  view.centreRaHours = 7.25f;
+  clockTick(countdown, now + 3600);
+  EXPECT_EQ(view.centreRaHours.load(), 7.25f);
+  EXPECT_EQ(view.previousSiderealHours.load(), latestClockTime().siderealHours);
   view.mode = chart::kModeNone;
 }
 
