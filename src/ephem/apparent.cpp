@@ -139,20 +139,19 @@ void DiurnalParallax(const SiteConstants& site, double lastRad, double& raRad, d
   if (distanceAu > kParallaxCutoffAu) return;
   const double d = kEarthRadiiPerAu * distanceAu;
   const double rho = site.geocentricDistance;
-  const double phi = site.geocentricLatitudeDeg * kDegToRad;
+  const SineCosine phi = GeocentricLatitudeTrig(site);
   const double cd = std::cos(decRad);
   Vec3 v{d * cd * std::cos(raRad), d * cd * std::sin(raRad), d * std::sin(decRad)};
-  v.x -= rho * std::cos(phi) * std::cos(lastRad);
-  v.y -= rho * std::cos(phi) * std::sin(lastRad);
-  v.z -= rho * std::sin(phi);
+  v.x -= rho * phi.cos * std::cos(lastRad);
+  v.y -= rho * phi.cos * std::sin(lastRad);
+  v.z -= rho * phi.sin;
   raRad = QuadrantAngle(v.x, v.y);
   decRad = SafeAsin(v.z / Norm(v));
 }
 
 void DiurnalAberration(const SiteConstants& site, double lastRad, double& raRad, double& decRad) {
   const double h = lastRad - raRad;
-  const double k =
-      kDiurnalAberration * site.geocentricDistance * std::cos(site.geocentricLatitudeDeg * kDegToRad);
+  const double k = kDiurnalAberration * site.geocentricDistance * GeocentricLatitudeTrig(site).cos;
   const double cd = std::cos(decRad);
   if (std::fabs(cd) > kPoleTolerance) raRad += k * std::cos(h) / cd;
   decRad += k * std::sin(h) * std::sin(decRad);
@@ -215,8 +214,8 @@ void TopocentricPlace(EphemerisState& state, const SiteConstants& site, PolarPos
   DiurnalAberration(site, theta, ra, dec);
 
   // Horizon coordinates with the hour angle of the aberrated right ascension.
-  const double phi = site.latitudeDeg * kDegToRad;
-  const double sphi = std::sin(phi), cphi = std::cos(phi);
+  const SineCosine phi = LatitudeTrig(site);
+  const double sphi = phi.sin, cphi = phi.cos;
   const double h = theta - ra;
   const double sd = std::sin(dec), cd = std::cos(dec);
   const double ch = std::cos(h), sh = std::sin(h);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #include "ephem/angles.h"
 #include "ephem/moonarguments.h"
@@ -17,58 +18,79 @@ constexpr int kMaxMultipleLs = 4;
 constexpr int kMaxMultipleL = 5;
 constexpr int kMaxMultipleF = 4;
 
-// sin k*a and cos k*a for k = 0..max of one argument, by the angle-sum recurrences, so
-// each argument costs one sine and one cosine.
-struct Multiples {
-  double s[kMaxMultipleD + 1];
-  double c[kMaxMultipleD + 1];
+// sin k*a and cos k*a for k = 0..max of the four table arguments, by the angle-sum
+// recurrences, so each argument costs one sine and one cosine. Argument j's multiple k is
+// at j * kSlots + k.
+constexpr int kSlots = 8;
+static_assert(kMaxMultipleD < kSlots && kMaxMultipleLs < kSlots && kMaxMultipleL < kSlots && kMaxMultipleF < kSlots);
+
+struct TableArguments {
+  double s[4 * kSlots];
+  double c[4 * kSlots];
 };
 
-void FillMultiples(double a, int max, Multiples& m) {
-  m.s[0] = 0.0;
-  m.c[0] = 1.0;
-  m.s[1] = std::sin(a);
-  m.c[1] = std::cos(a);
+void FillMultiples(double a, int max, double* s, double* c) {
+  s[0] = 0.0;
+  c[0] = 1.0;
+  s[1] = std::sin(a);
+  c[1] = std::cos(a);
   for (int k = 1; k < max; ++k) {
-    m.s[k + 1] = m.s[1] * m.c[k] + m.c[1] * m.s[k];
-    m.c[k + 1] = m.c[1] * m.c[k] - m.s[1] * m.s[k];
+    s[k + 1] = s[1] * c[k] + c[1] * s[k];
+    c[k + 1] = c[1] * c[k] - s[1] * s[k];
   }
 }
 
-struct TableArguments {
-  Multiples d, ls, l, f;  // in the order of the table multipliers
+// A row's multipliers turned into the multiples it takes, in the order of the table
+// columns (D, l', l, F): worked out once per table, so a row costs only its products. A zero
+// multiplier is left out; one beyond the filled multiples counts as zero (the tables never
+// use one; the unit tests check the bounds).
+struct RowPlan {
+  std::uint8_t count = 0;
+  std::uint8_t at[4] = {};
+  bool negative[4] = {};
 };
 
-// sin and cos of the multiplied argument sum of a row; false when every multiplier is 0.
-// A multiplier beyond the filled multiples counts as zero (the tables never use one; the
-// unit tests check the bounds).
-bool RowAngle(const TableArguments& args, const std::int16_t* row, double& sinTheta,
-              double& cosTheta) {
-  const Multiples* tables[4] = {&args.d, &args.ls, &args.l, &args.f};
-  const int limits[4] = {kMaxMultipleD, kMaxMultipleLs, kMaxMultipleL, kMaxMultipleF};
-  bool any = false;
-  double sv = 0.0;
-  double cv = 1.0;
-  for (int j = 0; j < 4; ++j) {
-    const int m = row[j];
-    if (m == 0) continue;
-    const int k = m < 0 ? -m : m;
-    if (k > limits[j]) continue;
-    const double sj = m < 0 ? -tables[j]->s[k] : tables[j]->s[k];
-    const double cj = tables[j]->c[k];
-    if (!any) {
-      sv = sj;
-      cv = cj;
-      any = true;
-    } else {
-      const double s = sv * cj + cv * sj;
-      cv = cv * cj - sv * sj;
-      sv = s;
+template <const auto& Table>
+const auto& PlanOf() {
+  constexpr int kRows = static_cast<int>(std::extent_v<std::remove_reference_t<decltype(Table)>, 0>);
+  struct Plan {
+    RowPlan rows[kRows];
+  };
+  static const Plan plan = [] {
+    Plan p{};
+    constexpr int kLimits[4] = {kMaxMultipleD, kMaxMultipleLs, kMaxMultipleL, kMaxMultipleF};
+    for (int r = 0; r < kRows; ++r) {
+      RowPlan& row = p.rows[r];
+      for (int j = 0; j < 4; ++j) {
+        const int m = Table[r][j];
+        if (m == 0) continue;
+        const int k = m < 0 ? -m : m;
+        if (k > kLimits[j]) continue;
+        row.at[row.count] = static_cast<std::uint8_t>(j * kSlots + k);
+        row.negative[row.count] = m < 0;
+        ++row.count;
+      }
     }
+    return p;
+  }();
+  return plan;
+}
+
+// sin and cos of the multiplied argument sum of a row; false when every multiplier is 0.
+inline bool RowAngle(const TableArguments& args, const RowPlan& row, double& sinTheta, double& cosTheta) {
+  if (row.count == 0) return false;
+  double sv = row.negative[0] ? -args.s[row.at[0]] : args.s[row.at[0]];
+  double cv = args.c[row.at[0]];
+  for (int i = 1; i < row.count; ++i) {
+    const double sj = row.negative[i] ? -args.s[row.at[i]] : args.s[row.at[i]];
+    const double cj = args.c[row.at[i]];
+    const double s = sv * cj + cv * sj;
+    cv = cv * cj - sv * sj;
+    sv = s;
   }
   sinTheta = sv;
   cosTheta = cv;
-  return any;
+  return true;
 }
 
 struct Sums {
@@ -77,44 +99,52 @@ struct Sums {
   double distance = 0.0;
 };
 
-template <int Rows, int Cols>
-void AddLayout1(const TableArguments& args, const std::int16_t (&table)[Rows][Cols], Sums& sums) {
-  static_assert(Cols == 8);
-  for (const auto& row : table) {
+template <const auto& Table>
+void AddLayout1(const TableArguments& args, Sums& sums) {
+  static_assert(std::extent_v<std::remove_reference_t<decltype(Table)>, 1> == 8);
+  const auto& plan = PlanOf<Table>();
+  int r = 0;
+  for (const auto& row : Table) {
     double s, c;
-    if (!RowAngle(args, row, s, c)) continue;
+    if (!RowAngle(args, plan.rows[r++], s, c)) continue;
     sums.longitude += (row[4] * 10000.0 + row[5]) * s;
     if (row[7] != 0) sums.distance += (row[6] * 10000.0 + row[7]) * c;
   }
 }
 
-template <int Rows, int Cols>
-void AddLayout2(const TableArguments& args, const std::int16_t (&table)[Rows][Cols], Sums& sums) {
-  static_assert(Cols == 6);
-  for (const auto& row : table) {
+template <const auto& Table>
+void AddLayout2(const TableArguments& args, Sums& sums) {
+  static_assert(std::extent_v<std::remove_reference_t<decltype(Table)>, 1> == 6);
+  const auto& plan = PlanOf<Table>();
+  int r = 0;
+  for (const auto& row : Table) {
     double s, c;
-    if (!RowAngle(args, row, s, c)) continue;
+    if (!RowAngle(args, plan.rows[r++], s, c)) continue;
     sums.longitude += row[4] * s;
     sums.distance += row[5] * c;
   }
 }
 
-template <int Rows, int Cols>
-void AddLayout3(const TableArguments& args, const std::int16_t (&table)[Rows][Cols], Sums& sums) {
-  static_assert(Cols == 6);
-  for (const auto& row : table) {
+template <const auto& Table>
+void AddLayout3(const TableArguments& args, Sums& sums) {
+  static_assert(std::extent_v<std::remove_reference_t<decltype(Table)>, 1> == 6);
+  const auto& plan = PlanOf<Table>();
+  int r = 0;
+  for (const auto& row : Table) {
     double s, c;
-    if (!RowAngle(args, row, s, c)) continue;
+    if (!RowAngle(args, plan.rows[r++], s, c)) continue;
     sums.latitude += (row[4] * 10000.0 + row[5]) * s;
   }
 }
 
-template <int Rows, int Cols>
-void AddLayout4(const TableArguments& args, const std::int16_t (&table)[Rows][Cols], Sums& sums) {
-  static_assert(Cols == 5);
-  for (const auto& row : table) {
+template <const auto& Table>
+void AddLayout4(const TableArguments& args, Sums& sums) {
+  static_assert(std::extent_v<std::remove_reference_t<decltype(Table)>, 1> == 5);
+  const auto& plan = PlanOf<Table>();
+  int r = 0;
+  for (const auto& row : Table) {
     double s, c;
-    if (!RowAngle(args, row, s, c)) continue;
+    if (!RowAngle(args, plan.rows[r++], s, c)) continue;
     sums.latitude += row[4] * s;
   }
 }
@@ -139,10 +169,10 @@ MoonSeriesResult MoonSeries(double jdTdt) {
   // 2. Fundamental arguments and the multiple-angle tables of D, l', l, F.
   const MoonArguments a = ComputeMoonArguments(t);
   TableArguments args;
-  FillMultiples(a.arcsec[kMoonD] * kArcsecToRad, kMaxMultipleD, args.d);
-  FillMultiples(a.arcsec[kMoonLs] * kArcsecToRad, kMaxMultipleLs, args.ls);
-  FillMultiples(a.arcsec[kMoonL] * kArcsecToRad, kMaxMultipleL, args.l);
-  FillMultiples(a.arcsec[kMoonF] * kArcsecToRad, kMaxMultipleF, args.f);
+  FillMultiples(a.arcsec[kMoonD] * kArcsecToRad, kMaxMultipleD, args.s + 0 * kSlots, args.c + 0 * kSlots);
+  FillMultiples(a.arcsec[kMoonLs] * kArcsecToRad, kMaxMultipleLs, args.s + 1 * kSlots, args.c + 1 * kSlots);
+  FillMultiples(a.arcsec[kMoonL] * kArcsecToRad, kMaxMultipleL, args.s + 2 * kSlots, args.c + 2 * kSlots);
+  FillMultiples(a.arcsec[kMoonF] * kArcsecToRad, kMaxMultipleF, args.s + 3 * kSlots, args.c + 3 * kSlots);
 
   // L0 in arcseconds; L1..L4 in 1e-5" as the coefficients of T, T^2, T^3, T^4.
   double L[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
@@ -150,8 +180,8 @@ MoonSeriesResult MoonSeries(double jdTdt) {
   // 3. Terms in T^2: tables A and B, and the first planetary group (its distance terms
   // after the first carry one more factor T).
   Sums sums;
-  AddLayout2(args, kMoonTableA, sums);
-  AddLayout4(args, kMoonTableB, sums);
+  AddLayout2<kMoonTableA>(args, sums);
+  AddLayout4<kMoonTableB>(args, sums);
   for (int i = 0; i < kMoonPlanetaryTerms1; ++i) {
     const MoonPlanetaryTerm1& term = kMoonPlanetary1[i];
     const double g = TermAngle(a, term.argument);
@@ -170,8 +200,8 @@ MoonSeriesResult MoonSeries(double jdTdt) {
   sums.longitude = 0.0;
 
   // 4. Terms in T: tables C and D and the second planetary group.
-  AddLayout4(args, kMoonTableC, sums);
-  AddLayout1(args, kMoonTableD, sums);
+  AddLayout4<kMoonTableC>(args, sums);
+  AddLayout1<kMoonTableD>(args, sums);
   for (const MoonPlanetaryTerm2& term : kMoonPlanetary2) {
     const double g = TermAngle(a, term.argument);
     const double c = std::cos(g);
@@ -197,8 +227,8 @@ MoonSeriesResult MoonSeries(double jdTdt) {
 
   // 6. The periodic terms: tables E and F, on a cleared longitude sum.
   sums.longitude = 0.0;
-  AddLayout1(args, kMoonTableE, sums);
-  AddLayout3(args, kMoonTableF, sums);
+  AddLayout1<kMoonTableE>(args, sums);
+  AddLayout3<kMoonTableF>(args, sums);
 
   // 7. The secular part of the planetary terms.
   L[0] += 1e-5 * t * (L[1] + t * (L[2] + t * (L[3] + t * L[4])));

@@ -2,10 +2,47 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "ephem/angles.h"
 
 namespace vyr::ephem {
+
+namespace {
+
+// Each row's non-zero multipliers as (argument, multiple - 1, sign), worked out once, so a
+// row costs only its products.
+struct NutationRowPlan {
+  int count = 0;
+  int k[5] = {};
+  int n[5] = {};
+  bool negative[5] = {};
+};
+
+struct NutationPlan {
+  NutationRowPlan rows[std::size(kNutation1980)];
+};
+
+const NutationPlan& NutationPlanOf() {
+  static const NutationPlan plan = [] {
+    NutationPlan p{};
+    for (std::size_t r = 0; r < std::size(kNutation1980); ++r) {
+      NutationRowPlan& row = p.rows[r];
+      for (int k = 0; k < 5; ++k) {
+        const int j = kNutation1980[r][k];
+        if (j == 0) continue;
+        row.k[row.count] = k;
+        row.n[row.count] = std::abs(j) - 1;
+        row.negative[row.count] = j < 0;
+        ++row.count;
+      }
+    }
+    return p;
+  }();
+  return plan;
+}
+
+}  // namespace
 
 void Nutation(NutationAngles& state, double jdTdt) {
   if (jdTdt == state.date) return;
@@ -39,19 +76,17 @@ void Nutation(NutationAngles& state, double jdTdt) {
   double dpsi = (-17.1996 - 0.01742 * t) * ss[4][0];
   double deps = (9.2025 + 0.00089 * t) * cc[4][0];
 
-  for (const auto& row : kNutation1980) {
+  const NutationPlan& plan = NutationPlanOf();
+  for (std::size_t r = 0; r < std::size(kNutation1980); ++r) {
+    const auto& row = kNutation1980[r];
+    const NutationRowPlan& p = plan.rows[r];
     double sv = 0.0, cv = 1.0;
-    bool first = true;
-    for (int k = 0; k < 5; ++k) {
-      const int j = row[k];
-      if (j == 0) continue;
-      const int n = std::abs(j) - 1;
-      const double su = j < 0 ? -ss[k][n] : ss[k][n];
-      const double cu = cc[k][n];
-      if (first) {
+    for (int i = 0; i < p.count; ++i) {
+      const double su = p.negative[i] ? -ss[p.k[i]][p.n[i]] : ss[p.k[i]][p.n[i]];
+      const double cu = cc[p.k[i]][p.n[i]];
+      if (i == 0) {
         sv = su;
         cv = cu;
-        first = false;
       } else {
         const double sw = su * cv + cu * sv;
         cv = cu * cv - su * sv;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "ephem/angles.h"
+
 namespace vyr::ephem {
 
 SiteConstants MakeSiteConstants(double latitudeDeg, double westLongitudeDeg) {
@@ -24,7 +26,28 @@ SiteConstants MakeSiteConstants(double latitudeDeg, double westLongitudeDeg) {
   site.geocentricLatitudeDeg = std::acos(ratio) * 57.29577951308232;
   if (latitudeDeg < 0.0) site.geocentricLatitudeDeg = -site.geocentricLatitudeDeg;
   site.geocentricDistance = rho / kEquatorialRadiusM;
+  const double lat = site.latitudeDeg * kDegToRad;
+  site.sinLatitude = std::sin(lat);
+  site.cosLatitude = std::cos(lat);
+  site.trigLatitudeDeg = site.latitudeDeg;
+  const double geo = site.geocentricLatitudeDeg * kDegToRad;
+  site.sinGeocentricLatitude = std::sin(geo);
+  site.cosGeocentricLatitude = std::cos(geo);
+  site.trigGeocentricLatitudeDeg = site.geocentricLatitudeDeg;
   return site;
+}
+
+SineCosine LatitudeTrig(const SiteConstants& site) {
+  if (site.trigLatitudeDeg == site.latitudeDeg) return {site.sinLatitude, site.cosLatitude};
+  const double phi = site.latitudeDeg * kDegToRad;
+  return {std::sin(phi), std::cos(phi)};
+}
+
+SineCosine GeocentricLatitudeTrig(const SiteConstants& site) {
+  if (site.trigGeocentricLatitudeDeg == site.geocentricLatitudeDeg)
+    return {site.sinGeocentricLatitude, site.cosGeocentricLatitude};
+  const double phi = site.geocentricLatitudeDeg * kDegToRad;
+  return {std::sin(phi), std::cos(phi)};
 }
 
 }  // namespace vyr::ephem
