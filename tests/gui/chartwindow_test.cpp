@@ -43,13 +43,26 @@ std::string profileText() {
          display + "\n";
 }
 
+QApplication* gApp = nullptr;
+
 QApplication& app() {
   static int argc = 1;
   static char name[] = "test_gui_chartwindow";
   static char* argv[] = {name, nullptr};
-  static QApplication* instance = new QApplication(argc, argv);
-  return *instance;
+  if (!gApp) gApp = new QApplication(argc, argv);
+  return *gApp;
 }
+
+// The application goes before the program's own statics do.
+class QtEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    delete gApp;
+    gApp = nullptr;
+  }
+};
+[[maybe_unused]] ::testing::Environment* const kQtEnvironment =
+    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 bool waitFor(const std::function<bool()>& done, int limitMs = 60000) {
   QElapsedTimer timer;
