@@ -64,6 +64,8 @@ class QtEnvironment : public ::testing::Environment {
 [[maybe_unused]] ::testing::Environment* const kQtEnvironment =
     ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
+long gDrawingsBefore = 0;
+
 bool waitFor(const std::function<bool()>& done, int limitMs = 60000) {
   QElapsedTimer timer;
   timer.start();
@@ -91,6 +93,8 @@ int runWithWindow(const std::function<void(MainFrame&)>& check) {
   const fs::path before = fs::current_path();
   fs::current_path(dir);
 
+  // The drawing counter runs on across the runs of one test program.
+  gDrawingsBefore = chart::plotDrawingCount();
   bool started = false;
   QTimer poller;
   poller.setInterval(20);
@@ -147,7 +151,7 @@ bool isBlack(QRgb pel) { return (pel & 0xffffff) == 0; }
 void waitForFirstChart() {
   ASSERT_TRUE(waitFor([] {
     const chart::TimeStripTexts strip = chart::currentTimeStrip();
-    return chart::plotDrawingCount() > 0 && !strip.greenwichTime.empty();
+    return chart::plotDrawingCount() > gDrawingsBefore && !strip.greenwichTime.empty();
   }));
 }
 
