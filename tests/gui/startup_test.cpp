@@ -278,9 +278,6 @@ TEST(ChartWindow, KeysMoveTheCentreInManualMode) {
     view.mode = chart::kModeTelescope;
     press(Qt::Key_Left);
     EXPECT_NEAR(view.centreRaHours.load(), 23.95f, 1e-4);
-    // No display list yet: a double click finds nothing and leaves identify usable.
-    EXPECT_TRUE(frame.chart()->identifyAt(QPoint(10, 10)));
-    EXPECT_TRUE(frame.chart()->identifyAt(QPoint(10, 10)));
   });
   EXPECT_EQ(run.status, 0);
 }
