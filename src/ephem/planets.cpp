@@ -100,36 +100,160 @@ int MarsElements(OrbitRecord& r, double jdTdt, TheoryState& theory) {
   return 0;
 }
 
+namespace {
+
+// The periodic terms of Mercury, Venus and Mars are cosines of whole-number combinations of
+// the mean anomalies plus a fixed phase. Each mean anomaly's multiples come from one sine
+// and cosine by the angle-sum recurrences, and each phase's sine and cosine is a constant,
+// so a term costs a few products instead of a cosine.
+constexpr int kMaxTermMultiple = 5;
+
+struct AngleMultiples {
+  double s[kMaxTermMultiple + 1];
+  double c[kMaxTermMultiple + 1];
+};
+
+AngleMultiples MultiplesOfDegrees(double deg, int max) {
+  AngleMultiples m{};
+  const double a = deg * kDegToRad;
+  m.s[0] = 0.0;
+  m.c[0] = 1.0;
+  m.s[1] = std::sin(a);
+  m.c[1] = std::cos(a);
+  for (int k = 1; k < max; ++k) {
+    m.s[k + 1] = m.s[1] * m.c[k] + m.c[1] * m.s[k];
+    m.c[k + 1] = m.c[1] * m.c[k] - m.s[1] * m.s[k];
+  }
+  return m;
+}
+
+// amplitude * cos(n0 x0 + n1 x1 + n2 x2 + n3 x3 + phase), angles in degrees.
+struct PeriodicTerm {
+  double amplitude;
+  int n[4];
+  double phaseDeg;
+};
+
+template <std::size_t N>
+struct PhaseTable {
+  double s[N], c[N];
+};
+
+template <std::size_t N>
+PhaseTable<N> PhasesOf(const PeriodicTerm (&terms)[N]) {
+  PhaseTable<N> p{};
+  for (std::size_t i = 0; i < N; ++i) {
+    p.s[i] = std::sin(terms[i].phaseDeg * kDegToRad);
+    p.c[i] = std::cos(terms[i].phaseDeg * kDegToRad);
+  }
+  return p;
+}
+
+template <std::size_t N>
+double CosineSum(const PeriodicTerm (&terms)[N], const PhaseTable<N>& phases, const AngleMultiples* const (&x)[4]) {
+  double sum = 0.0;
+  for (std::size_t i = 0; i < N; ++i) {
+    const PeriodicTerm& t = terms[i];
+    double sv = 0.0, cv = 1.0;  // the angle so far: 0
+    for (int j = 0; j < 4; ++j) {
+      const int n = t.n[j];
+      if (n == 0) continue;
+      const int k = n < 0 ? -n : n;
+      const double sj = n < 0 ? -x[j]->s[k] : x[j]->s[k];
+      const double cj = x[j]->c[k];
+      const double sw = sv * cj + cv * sj;
+      cv = cv * cj - sv * sj;
+      sv = sw;
+    }
+    sum += t.amplitude * (cv * phases.c[i] - sv * phases.s[i]);
+  }
+  return sum;
+}
+
+// Arguments in the order (Mercury, Venus, Jupiter).
+constexpr PeriodicTerm kMercuryLongitude[] = {
+    {0.00204, {-2, 5, 0, 0}, 12.220},
+    {0.00103, {-1, 2, 0, 0}, -160.692},
+    {0.00091, {-1, 0, 2, 0}, -37.003},
+    {0.00078, {-3, 5, 0, 0}, 10.137},
+};
+constexpr PeriodicTerm kMercuryRadius[] = {
+    {0.000007525, {-1, 0, 2, 0}, 53.013},
+    {0.000006802, {-3, 5, 0, 0}, -259.918},
+    {0.000005457, {-2, 2, 0, 0}, -71.188},
+    {0.000003569, {-1, 5, 0, 0}, -77.75},
+};
+
+// Arguments in the order (Venus, Earth, Jupiter).
+constexpr PeriodicTerm kVenusLongitude[] = {
+    {0.00313, {-2, 2, 0, 0}, -148.225},
+    {0.00198, {-3, 3, 0, 0}, 2.565},
+    {0.00136, {-1, 1, 0, 0}, -119.107},
+    {0.00096, {-2, 3, 0, 0}, -135.912},
+    {0.00082, {-1, 0, 1, 0}, -208.087},
+};
+constexpr PeriodicTerm kVenusRadius[] = {
+    {0.000022501, {-2, 2, 0, 0}, -58.208},
+    {0.000019045, {-3, 3, 0, 0}, 92.577},
+    {0.000006887, {-1, 0, 1, 0}, -118.09},
+    {0.000005172, {-1, 1, 0, 0}, -29.11},
+    {0.00000362, {-4, 5, 0, 0}, -104.208},
+    {0.000003283, {-4, 4, 0, 0}, 63.513},
+    {0.000003074, {-2, 0, 2, 0}, -55.167},
+};
+
+// Arguments in the order (Venus, Earth, Mars, Jupiter).
+constexpr PeriodicTerm kMarsLongitude[] = {
+    {0.00705, {0, 0, -1, 1}, -48.958},
+    {0.00607, {0, 0, -1, 2}, -188.35},
+    {0.00445, {0, 0, -2, 2}, -191.897},
+    {0.00388, {0, 1, -2, 0}, 20.495},
+    {0.00238, {0, 1, -1, 0}, 35.097},
+    {0.00204, {0, 2, -3, 0}, 158.638},
+    {0.00177, {-1, 0, 3, 0}, -57.602},
+    {0.00136, {0, 2, -4, 0}, 154.093},
+    {0.00104, {0, 0, 0, 1}, 17.618},
+};
+constexpr PeriodicTerm kMarsRadius[] = {
+    {0.000053227, {0, 0, -1, 1}, 41.1306},
+    {0.000050989, {0, 0, -2, 2}, -101.9847},
+    {0.000038278, {0, 0, -1, 2}, -98.3292},
+    {0.000015996, {0, 1, -1, 0}, -55.555},
+    {0.000014764, {0, 2, -3, 0}, 68.622},
+    {0.000008966, {0, 0, -2, 1}, 43.615},
+    {0.000007914, {0, 0, -2, 3}, -139.737},
+    {0.000007004, {0, 0, -3, 2}, -102.888},
+    {0.00000662, {0, 1, -2, 0}, 113.202},
+    {0.00000493, {0, 0, -3, 3}, -76.243},
+    {0.000004693, {0, 3, -5, 0}, 190.603},
+    {0.000004571, {0, 2, -4, 0}, 244.702},
+    {0.000004409, {0, 0, -1, 3}, -115.828},
+};
+
+}  // namespace
+
 void MercuryTerms(OrbitRecord& r, const TheoryState& theory) {
+  static const auto kLongitudePhases = PhasesOf(kMercuryLongitude);
+  static const auto kRadiusPhases = PhasesOf(kMercuryRadius);
   const MeanAnomalies& m = theory.meanAnomalies;
-  const double me = m.mercuryDeg, v = m.venusDeg, j = m.jupiterDeg;
-  const double dl = 0.00204 * Cosd(5 * v - 2 * me + 12.220) +
-                    0.00103 * Cosd(2 * v - me - 160.692) +
-                    0.00091 * Cosd(2 * j - me - 37.003) +
-                    0.00078 * Cosd(5 * v - 3 * me + 10.137);
-  const double dr = 0.000007525 * Cosd(2 * j - me + 53.013) +
-                    0.000006802 * Cosd(5 * v - 3 * me - 259.918) +
-                    0.000005457 * Cosd(2 * v - 2 * me - 71.188) +
-                    0.000003569 * Cosd(5 * v - me - 77.75);
+  const AngleMultiples me = MultiplesOfDegrees(m.mercuryDeg, 3), v = MultiplesOfDegrees(m.venusDeg, 5),
+                       j = MultiplesOfDegrees(m.jupiterDeg, 2);
+  const AngleMultiples* const x[4] = {&me, &v, &j, &j};
+  const double dl = CosineSum(kMercuryLongitude, kLongitudePhases, x);
+  const double dr = CosineSum(kMercuryRadius, kRadiusPhases, x);
   r.meanLongitude += dl * kDegToRad;
   r.radiusAu += dr;
 }
 
 void VenusTerms(OrbitRecord& r, const TheoryState& theory) {
+  static const auto kLongitudePhases = PhasesOf(kVenusLongitude);
+  static const auto kRadiusPhases = PhasesOf(kVenusRadius);
   const MeanAnomalies& m = theory.meanAnomalies;
-  const double v = m.venusDeg, e = m.earthDeg, j = m.jupiterDeg;
-  const double dl = 0.00313 * Cosd(2 * e - 2 * v - 148.225) +
-                    0.00198 * Cosd(3 * e - 3 * v + 2.565) +
-                    0.00136 * Cosd(e - v - 119.107) +
-                    0.00096 * Cosd(3 * e - 2 * v - 135.912) +
-                    0.00082 * Cosd(j - v - 208.087);
-  const double dr = 0.000022501 * Cosd(2 * e - 2 * v - 58.208) +
-                    0.000019045 * Cosd(3 * e - 3 * v + 92.577) +
-                    0.000006887 * Cosd(j - v - 118.09) +
-                    0.000005172 * Cosd(e - v - 29.11) +
-                    0.00000362 * Cosd(5 * e - 4 * v - 104.208) +
-                    0.000003283 * Cosd(4 * e - 4 * v + 63.513) +
-                    0.000003074 * Cosd(2 * j - 2 * v - 55.167);
+  const AngleMultiples v = MultiplesOfDegrees(m.venusDeg, 4), e = MultiplesOfDegrees(m.earthDeg, 5),
+                       j = MultiplesOfDegrees(m.jupiterDeg, 2);
+  const AngleMultiples* const x[4] = {&v, &e, &j, &j};
+  const double dl = CosineSum(kVenusLongitude, kLongitudePhases, x);
+  const double dr = CosineSum(kVenusRadius, kRadiusPhases, x);
   r.meanLongitude += dl * kDegToRad;
   r.radiusAu += dr;
 }
@@ -153,30 +277,14 @@ void EarthTerms(OrbitRecord& r, const TheoryState& theory) {
 }
 
 void MarsTerms(OrbitRecord& r, const TheoryState& theory) {
+  static const auto kLongitudePhases = PhasesOf(kMarsLongitude);
+  static const auto kRadiusPhases = PhasesOf(kMarsRadius);
   const MeanAnomalies& m = theory.meanAnomalies;
-  const double v = m.venusDeg, e = m.earthDeg, ma = m.marsDeg, j = m.jupiterDeg;
-  const double dl = 0.00705 * Cosd(j - ma - 48.958) +
-                    0.00607 * Cosd(2 * j - ma - 188.35) +
-                    0.00445 * Cosd(2 * j - 2 * ma - 191.897) +
-                    0.00388 * Cosd(e - 2 * ma + 20.495) +
-                    0.00238 * Cosd(e - ma + 35.097) +
-                    0.00204 * Cosd(2 * e - 3 * ma + 158.638) +
-                    0.00177 * Cosd(3 * ma - v - 57.602) +
-                    0.00136 * Cosd(2 * e - 4 * ma + 154.093) +
-                    0.00104 * Cosd(j + 17.618);
-  const double dr = 0.000053227 * Cosd(j - ma + 41.1306) +
-                    0.000050989 * Cosd(2 * j - 2 * ma - 101.9847) +
-                    0.000038278 * Cosd(2 * j - ma - 98.3292) +
-                    0.000015996 * Cosd(e - ma - 55.555) +
-                    0.000014764 * Cosd(2 * e - 3 * ma + 68.622) +
-                    0.000008966 * Cosd(j - 2 * ma + 43.615) +
-                    0.000007914 * Cosd(3 * j - 2 * ma - 139.737) +
-                    0.000007004 * Cosd(2 * j - 3 * ma - 102.888) +
-                    0.00000662 * Cosd(e - 2 * ma + 113.202) +
-                    0.00000493 * Cosd(3 * j - 3 * ma - 76.243) +
-                    0.000004693 * Cosd(3 * e - 5 * ma + 190.603) +
-                    0.000004571 * Cosd(2 * e - 4 * ma + 244.702) +
-                    0.000004409 * Cosd(3 * j - ma - 115.828);
+  const AngleMultiples v = MultiplesOfDegrees(m.venusDeg, 1), e = MultiplesOfDegrees(m.earthDeg, 3),
+                       ma = MultiplesOfDegrees(m.marsDeg, 5), j = MultiplesOfDegrees(m.jupiterDeg, 3);
+  const AngleMultiples* const x[4] = {&v, &e, &ma, &j};
+  const double dl = CosineSum(kMarsLongitude, kLongitudePhases, x);
+  const double dr = CosineSum(kMarsRadius, kRadiusPhases, x);
   r.meanLongitude += dl * kDegToRad;
   r.radiusAu += dr;
 }
