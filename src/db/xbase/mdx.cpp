@@ -388,20 +388,33 @@ int Index::load() {
 
 // ---- Navigation ----------------------------------------------------------------------------
 
+// Reads the node a walk down the tree steps into, refusing a tree deeper than any real one and
+// a page already on the path (a damaged file must not make the walk loop).
+int Index::enterNode(Tag& tag, uint32_t page, const uint8_t*& b, int& n, bool& interior) {
+  if (tag.path.size() >= static_cast<size_t>(kMaxDepth))
+    return damaged("tag " + tag.name + ": tree deeper than " + std::to_string(kMaxDepth));
+  for (const auto& l : tag.path)
+    if (l.page == page) return damaged("tag " + tag.name + ": page " + std::to_string(page) + " points back to itself");
+  const int rc = block(page, b);
+  if (rc < 0) return rc;
+  return nodeInfo(b, tag, n, interior);
+}
+
+// The child page of an interior node's slot; false when it points outside the file.
+bool Index::childAt(const Tag& tag, const uint8_t* b, int slot, uint32_t& page) const {
+  page = le32(Bytes(b, static_cast<size_t>(blockSize_)), 8 + static_cast<size_t>(slot) * static_cast<size_t>(tag.itemLen));
+  return validChild(page);
+}
+
 int Index::descend(Tag& tag, const uint8_t* key, size_t len, bool upperBound, bool prefix) {
   tag.path.clear();
   tag.cursorVersion = version_;
   uint32_t page = tag.root;
-  for (int depth = 0;; ++depth) {
-    if (depth >= kMaxDepth) return damaged("tag " + tag.name + ": tree deeper than " + std::to_string(kMaxDepth));
-    for (const auto& l : tag.path)
-      if (l.page == page) return damaged("tag " + tag.name + ": page " + std::to_string(page) + " points back to itself");
+  for (;;) {
     const uint8_t* b = nullptr;
-    int rc = block(page, b);
-    if (rc < 0) return rc;
     int n;
     bool interior;
-    rc = nodeInfo(b, tag, n, interior);
+    const int rc = enterNode(tag, page, b, n, interior);
     if (rc < 0) return rc;
     // Binary search: first slot whose key is >= (or >) the search key.
     int lo = 0, hi = n;
@@ -414,49 +427,36 @@ int Index::descend(Tag& tag, const uint8_t* key, size_t len, bool upperBound, bo
     }
     tag.path.push_back({page, lo});
     if (!interior) return 0;
-    page = le32(Bytes(b, static_cast<size_t>(blockSize_)), 8 + static_cast<size_t>(lo) * static_cast<size_t>(tag.itemLen));
-    if (!validChild(page)) return damaged("tag " + tag.name + ": a page points outside the file");
+    if (!childAt(tag, b, lo, page)) return damaged("tag " + tag.name + ": a page points outside the file");
   }
 }
 
 int Index::leftmost(Tag& tag, uint32_t page) {
   for (;;) {
-    if (tag.path.size() >= static_cast<size_t>(kMaxDepth)) return damaged("tag " + tag.name + ": tree too deep");
-    for (const auto& l : tag.path)
-      if (l.page == page) return damaged("tag " + tag.name + ": page " + std::to_string(page) + " points back to itself");
     const uint8_t* b = nullptr;
-    int rc = block(page, b);
-    if (rc < 0) return rc;
     int n;
     bool interior;
-    rc = nodeInfo(b, tag, n, interior);
+    const int rc = enterNode(tag, page, b, n, interior);
     if (rc < 0) return rc;
     tag.path.push_back({page, 0});
     if (!interior) return 0;
-    page = le32(Bytes(b, static_cast<size_t>(blockSize_)), 8);
-    if (!validChild(page)) return damaged("tag " + tag.name + ": a page points outside the file");
+    if (!childAt(tag, b, 0, page)) return damaged("tag " + tag.name + ": a page points outside the file");
   }
 }
 
 int Index::rightmost(Tag& tag, uint32_t page) {
   for (;;) {
-    if (tag.path.size() >= static_cast<size_t>(kMaxDepth)) return damaged("tag " + tag.name + ": tree too deep");
-    for (const auto& l : tag.path)
-      if (l.page == page) return damaged("tag " + tag.name + ": page " + std::to_string(page) + " points back to itself");
     const uint8_t* b = nullptr;
-    int rc = block(page, b);
-    if (rc < 0) return rc;
     int n;
     bool interior;
-    rc = nodeInfo(b, tag, n, interior);
+    const int rc = enterNode(tag, page, b, n, interior);
     if (rc < 0) return rc;
     if (!interior) {
       tag.path.push_back({page, n - 1});
       return 0;
     }
     tag.path.push_back({page, n});
-    page = le32(Bytes(b, static_cast<size_t>(blockSize_)), 8 + static_cast<size_t>(n) * static_cast<size_t>(tag.itemLen));
-    if (!validChild(page)) return damaged("tag " + tag.name + ": a page points outside the file");
+    if (!childAt(tag, b, n, page)) return damaged("tag " + tag.name + ": a page points outside the file");
   }
 }
 
