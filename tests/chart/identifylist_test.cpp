@@ -21,10 +21,6 @@ TEST(IdentifyList, OneLinePerHitWithNameAndCommonName) {
 }
 
 TEST(IdentifyList, ShowsTheHitsAndReportsItsClosing) {
-  int argc = 1;
-  char name[] = "identify-test";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
   chart::Catalogue& cat = chart::catalogue();
   if (!cat.objects) chart::allocateCatalogue(cat, 8);
   std::snprintf(cat.objects[0].name, sizeof cat.objects[0].name, "%-18s", "Bet Ori");

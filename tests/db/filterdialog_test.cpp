@@ -20,22 +20,6 @@
 namespace vyr::app {
 namespace {
 
-class WidgetsEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "filter-dialog-test";
-    static char* argv[] = {name, nullptr};
-    app_ = std::make_unique<QApplication>(argc, argv);
-  }
-  void TearDown() override { app_.reset(); }
-
- private:
-  std::unique_ptr<QApplication> app_;
-};
-const auto* registered = ::testing::AddGlobalTestEnvironment(new WidgetsEnvironment);
-
 template <typename W>
 W* control(QWidget& dialog, int id) {
   return dialog.findChild<W*>(QString::number(id));

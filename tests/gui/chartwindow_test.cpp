@@ -43,27 +43,6 @@ std::string profileText() {
          display + "\n";
 }
 
-QApplication* gApp = nullptr;
-
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "test_gui_chartwindow";
-  static char* argv[] = {name, nullptr};
-  if (!gApp) gApp = new QApplication(argc, argv);
-  return *gApp;
-}
-
-// The application goes before the program's own statics do.
-class QtEnvironment : public ::testing::Environment {
- public:
-  void TearDown() override {
-    delete gApp;
-    gApp = nullptr;
-  }
-};
-[[maybe_unused]] ::testing::Environment* const kQtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
 long gDrawingsBefore = 0;
 
 bool waitFor(const std::function<bool()>& done, int limitMs = 60000) {
@@ -80,7 +59,6 @@ bool waitFor(const std::function<bool()>& done, int limitMs = 60000) {
 // Starts the program in a scratch program directory, runs check once the window is shown,
 // then chooses Exit. Returns the exit status.
 int runWithWindow(const std::function<void(MainFrame&)>& check) {
-  app();
   const fs::path dir = fs::temp_directory_path() /
                        (std::string("vyr_gui_chart_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
   fs::remove_all(dir);

@@ -30,27 +30,6 @@ const char* const kProfile =
     "[Vyrlume]\nMinMaxFrame=hex:00100000\nSetup=N\nLat=+30:16:00\nLon=+097:44:00\nTZ=CST+06CDT\n"
     "Com=COM1\nZoom=hex:64000000\nObjects=hex:60ea0000\n";
 
-QApplication* gApp = nullptr;
-
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "test_gui_startup";
-  static char* argv[] = {name, nullptr};
-  if (!gApp) gApp = new QApplication(argc, argv);
-  return *gApp;
-}
-
-// The application goes before the program's own statics do.
-class QtEnvironment : public ::testing::Environment {
- public:
-  void TearDown() override {
-    delete gApp;
-    gApp = nullptr;
-  }
-};
-[[maybe_unused]] ::testing::Environment* const kQtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
 struct RunResult {
   int status = -1;
   std::string out;
@@ -67,7 +46,6 @@ using WindowCheck = std::function<void(MainFrame&)>;
 
 // leaveOut names one shipped data file the program directory is to lack.
 RunResult runProgram(const std::string& profile, const std::string& leaveOut = "", WindowCheck check = {}) {
-  app();
   const fs::path dir = fs::temp_directory_path() /
                        (std::string("vyr_gui_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
   fs::remove_all(dir);
@@ -283,7 +261,6 @@ TEST(ChartWindow, KeysMoveTheCentreInManualMode) {
 }
 
 TEST(HelpFile, EveryMenuItemHasItsPanel) {
-  app();
   auto panels = gui::HelpWindow::load(QString::fromUtf8(VYR_SOURCE_DIR "/data/Vyrlume.Hlp"));
   ASSERT_TRUE(panels.has_value());
   QSet<int> ids;
