@@ -41,18 +41,25 @@ void FillMultiples(double a, int max, double* s, double* c) {
 }
 
 // A row's multipliers turned into the multiples it takes, in the order of the table
-// columns (D, l', l, F): worked out once per table, so a row costs only its products. A zero
-// multiplier is left out; one beyond the filled multiples counts as zero (the tables never
-// use one; the unit tests check the bounds).
+// columns (D, l', l, F), worked out once per table. Every row takes four factors: a zero
+// multiplier (or one beyond the filled multiples, which the tables never use; the unit
+// tests check the bounds) is the factor sin 0 = 0, cos 0 = 1 placed after the real ones,
+// which leaves the product exactly as it was. Fixed-length rows keep the loop free of
+// branches that depend on the table. The amplitudes are formed here once, exactly as the
+// sums would form them; a distance amplitude the row leaves out is 0.
 struct RowPlan {
-  std::uint8_t count = 0;
+  bool any = false;
   std::uint8_t at[4] = {};
-  bool negative[4] = {};
+  double sign[4] = {1.0, 1.0, 1.0, 1.0};
+  double first = 0.0;   // longitude or latitude amplitude
+  double second = 0.0;  // distance amplitude (layouts 1 and 2)
 };
 
 template <const auto& Table>
 const auto& PlanOf() {
+  using Row = std::remove_reference_t<decltype(Table[0])>;
   constexpr int kRows = static_cast<int>(std::extent_v<std::remove_reference_t<decltype(Table)>, 0>);
+  constexpr int kCols = static_cast<int>(std::extent_v<Row, 0>);
   struct Plan {
     RowPlan rows[kRows];
   };
@@ -61,14 +68,26 @@ const auto& PlanOf() {
     constexpr int kLimits[4] = {kMaxMultipleD, kMaxMultipleLs, kMaxMultipleL, kMaxMultipleF};
     for (int r = 0; r < kRows; ++r) {
       RowPlan& row = p.rows[r];
+      const auto& t = Table[r];
+      int count = 0;
       for (int j = 0; j < 4; ++j) {
-        const int m = Table[r][j];
+        const int m = t[j];
         if (m == 0) continue;
         const int k = m < 0 ? -m : m;
         if (k > kLimits[j]) continue;
-        row.at[row.count] = static_cast<std::uint8_t>(j * kSlots + k);
-        row.negative[row.count] = m < 0;
-        ++row.count;
+        row.at[count] = static_cast<std::uint8_t>(j * kSlots + k);
+        row.sign[count] = m < 0 ? -1.0 : 1.0;
+        ++count;
+      }
+      row.any = count > 0;
+      if constexpr (kCols == 8) {  // layout 1
+        row.first = t[4] * 10000.0 + t[5];
+        row.second = t[7] != 0 ? t[6] * 10000.0 + t[7] : 0.0;
+      } else if constexpr (kCols == 6) {  // layout 2 (used as such) or 3
+        row.first = t[4];
+        row.second = t[5];
+      } else {  // layout 4
+        row.first = t[4];
       }
     }
     return p;
@@ -76,13 +95,12 @@ const auto& PlanOf() {
   return plan;
 }
 
-// sin and cos of the multiplied argument sum of a row; false when every multiplier is 0.
-inline bool RowAngle(const TableArguments& args, const RowPlan& row, double& sinTheta, double& cosTheta) {
-  if (row.count == 0) return false;
-  double sv = row.negative[0] ? -args.s[row.at[0]] : args.s[row.at[0]];
+// sin and cos of the multiplied argument sum of a row.
+inline void RowAngle(const TableArguments& args, const RowPlan& row, double& sinTheta, double& cosTheta) {
+  double sv = row.sign[0] * args.s[row.at[0]];
   double cv = args.c[row.at[0]];
-  for (int i = 1; i < row.count; ++i) {
-    const double sj = row.negative[i] ? -args.s[row.at[i]] : args.s[row.at[i]];
+  for (int i = 1; i < 4; ++i) {
+    const double sj = row.sign[i] * args.s[row.at[i]];
     const double cj = args.c[row.at[i]];
     const double s = sv * cj + cv * sj;
     cv = cv * cj - sv * sj;
@@ -90,7 +108,6 @@ inline bool RowAngle(const TableArguments& args, const RowPlan& row, double& sin
   }
   sinTheta = sv;
   cosTheta = cv;
-  return true;
 }
 
 struct Sums {
@@ -102,59 +119,55 @@ struct Sums {
 template <const auto& Table>
 void AddLayout1(const TableArguments& args, Sums& sums) {
   static_assert(std::extent_v<std::remove_reference_t<decltype(Table)>, 1> == 8);
-  const auto& plan = PlanOf<Table>();
-  int r = 0;
-  for (const auto& row : Table) {
+  for (const RowPlan& row : PlanOf<Table>().rows) {
+    if (!row.any) continue;
     double s, c;
-    if (!RowAngle(args, plan.rows[r++], s, c)) continue;
-    sums.longitude += (row[4] * 10000.0 + row[5]) * s;
-    if (row[7] != 0) sums.distance += (row[6] * 10000.0 + row[7]) * c;
+    RowAngle(args, row, s, c);
+    sums.longitude += row.first * s;
+    sums.distance += row.second * c;
   }
 }
 
 template <const auto& Table>
 void AddLayout2(const TableArguments& args, Sums& sums) {
   static_assert(std::extent_v<std::remove_reference_t<decltype(Table)>, 1> == 6);
-  const auto& plan = PlanOf<Table>();
-  int r = 0;
-  for (const auto& row : Table) {
+  for (const RowPlan& row : PlanOf<Table>().rows) {
+    if (!row.any) continue;
     double s, c;
-    if (!RowAngle(args, plan.rows[r++], s, c)) continue;
-    sums.longitude += row[4] * s;
-    sums.distance += row[5] * c;
+    RowAngle(args, row, s, c);
+    sums.longitude += row.first * s;
+    sums.distance += row.second * c;
   }
 }
 
 template <const auto& Table>
 void AddLayout3(const TableArguments& args, Sums& sums) {
   static_assert(std::extent_v<std::remove_reference_t<decltype(Table)>, 1> == 6);
-  const auto& plan = PlanOf<Table>();
-  int r = 0;
-  for (const auto& row : Table) {
+  for (const RowPlan& row : PlanOf<Table>().rows) {
+    if (!row.any) continue;
     double s, c;
-    if (!RowAngle(args, plan.rows[r++], s, c)) continue;
-    sums.latitude += (row[4] * 10000.0 + row[5]) * s;
+    RowAngle(args, row, s, c);
+    sums.latitude += (row.first * 10000.0 + row.second) * s;
   }
 }
 
 template <const auto& Table>
 void AddLayout4(const TableArguments& args, Sums& sums) {
   static_assert(std::extent_v<std::remove_reference_t<decltype(Table)>, 1> == 5);
-  const auto& plan = PlanOf<Table>();
-  int r = 0;
-  for (const auto& row : Table) {
+  for (const RowPlan& row : PlanOf<Table>().rows) {
+    if (!row.any) continue;
     double s, c;
-    if (!RowAngle(args, plan.rows[r++], s, c)) continue;
-    sums.latitude += row[4] * s;
+    RowAngle(args, row, s, c);
+    sums.latitude += row.first * s;
   }
 }
 
 // The explicit argument of a term, in radians.
 double TermAngle(const MoonArguments& a, const MoonTermArgument& arg) {
+  // A zero multiplier adds an exact 0, so every argument is taken: the loop has a fixed
+  // length and no branch on the table.
   double x = arg.phaseArcsec;
-  for (int i = 0; i < kMoonArgumentCount; ++i) {
-    if (arg.multiplier[i] != 0) x += arg.multiplier[i] * a.arcsec[i];
-  }
+  for (int i = 0; i < kMoonArgumentCount; ++i) x += arg.multiplier[i] * a.arcsec[i];
   return x * kArcsecToRad;
 }
 

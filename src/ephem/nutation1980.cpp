@@ -10,13 +10,16 @@ namespace vyr::ephem {
 
 namespace {
 
-// Each row's non-zero multipliers as (argument, multiple - 1, sign), worked out once, so a
-// row costs only its products.
+// Each row's multipliers as (argument, multiple - 1, sign), worked out once. Every row
+// takes five factors: after the real ones come factors sin 0 = 0, cos 0 = 1 (the spare
+// slot kIdentity of argument 0), which leave the product exactly as it was and keep the
+// loop free of branches on the table.
+constexpr int kIdentity = 7;
+
 struct NutationRowPlan {
-  int count = 0;
   int k[5] = {};
-  int n[5] = {};
-  bool negative[5] = {};
+  int n[5] = {kIdentity, kIdentity, kIdentity, kIdentity, kIdentity};
+  double sign[5] = {1.0, 1.0, 1.0, 1.0, 1.0};
 };
 
 struct NutationPlan {
@@ -28,13 +31,14 @@ const NutationPlan& NutationPlanOf() {
     NutationPlan p{};
     for (std::size_t r = 0; r < std::size(kNutation1980); ++r) {
       NutationRowPlan& row = p.rows[r];
+      int count = 0;
       for (int k = 0; k < 5; ++k) {
         const int j = kNutation1980[r][k];
         if (j == 0) continue;
-        row.k[row.count] = k;
-        row.n[row.count] = std::abs(j) - 1;
-        row.negative[row.count] = j < 0;
-        ++row.count;
+        row.k[count] = k;
+        row.n[count] = std::abs(j) - 1;
+        row.sign[count] = j < 0 ? -1.0 : 1.0;
+        ++count;
       }
     }
     return p;
@@ -73,6 +77,9 @@ void Nutation(NutationAngles& state, double jdTdt) {
     }
   }
 
+  ss[0][kIdentity] = 0.0;
+  cc[0][kIdentity] = 1.0;
+
   double dpsi = (-17.1996 - 0.01742 * t) * ss[4][0];
   double deps = (9.2025 + 0.00089 * t) * cc[4][0];
 
@@ -80,18 +87,14 @@ void Nutation(NutationAngles& state, double jdTdt) {
   for (std::size_t r = 0; r < std::size(kNutation1980); ++r) {
     const auto& row = kNutation1980[r];
     const NutationRowPlan& p = plan.rows[r];
-    double sv = 0.0, cv = 1.0;
-    for (int i = 0; i < p.count; ++i) {
-      const double su = p.negative[i] ? -ss[p.k[i]][p.n[i]] : ss[p.k[i]][p.n[i]];
+    double sv = p.sign[0] * ss[p.k[0]][p.n[0]];
+    double cv = cc[p.k[0]][p.n[0]];
+    for (int i = 1; i < 5; ++i) {
+      const double su = p.sign[i] * ss[p.k[i]][p.n[i]];
       const double cu = cc[p.k[i]][p.n[i]];
-      if (i == 0) {
-        sv = su;
-        cv = cu;
-      } else {
-        const double sw = su * cv + cu * sv;
-        cv = cu * cv - su * sv;
-        sv = sw;
-      }
+      const double sw = su * cv + cu * sv;
+      cv = cu * cv - su * sv;
+      sv = sw;
     }
     double a = 0.0001 * row[5];
     if (row[6] != 0) a += 0.00001 * t * row[6];
