@@ -37,9 +37,16 @@ void copyField(char (&to)[N], std::string_view from) {
 template <std::size_t N>
 void copyTrimmedField(char (&to)[N], std::string_view from) {
   if (from.size() == N - 1) {
-    std::memcpy(to, from.data(), N - 1);
-    to[N - 1] = '\0';
-    for (std::size_t i = N - 1; i > 0 && to[i - 1] == ' '; --i) to[i - 1] = '\0';
+    // Most common names are blank or short: find the text's end eight blanks at a time.
+    std::size_t n = N - 1;
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
+    for (std::uint64_t word; n >= 8; n -= 8) {
+      std::memcpy(&word, from.data() + n - 8, 8);
+      if (word != kEightBlanks) break;
+    }
+    while (n > 0 && from[n - 1] == ' ') --n;
+    std::memset(to, 0, N);
+    std::memcpy(to, from.data(), n);
     return;
   }
   while (!from.empty() && from.back() == ' ') from.remove_suffix(1);
