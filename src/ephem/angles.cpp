@@ -4,7 +4,7 @@
 
 namespace vyr::ephem {
 
-namespace {
+namespace angles_detail {
 
 // Brings a first-step remainder into [lo, hi] by whole turns. The first step leaves at
 // most a turn or two to go, except for inputs beyond 2^53 turns where the product
@@ -15,23 +15,7 @@ double ReduceByTurns(double x, double r, double turn) {
   return r;
 }
 
-}  // namespace
-
-double ReduceDegrees(double x) {
-  double r = x - 360.0 * std::trunc(x / 360.0);
-  r = ReduceByTurns(x, r, 360.0);
-  while (r < 0.0) r += 360.0;
-  while (r > 360.0) r -= 360.0;
-  return r;
-}
-
-double ReduceRadians(double x) {
-  double r = x - kTwoPi * std::floor(x / kTwoPi);
-  r = ReduceByTurns(x, r, kTwoPi);
-  while (r < 0.0) r += kTwoPi;
-  while (r >= kTwoPi) r -= kTwoPi;
-  return r;
-}
+}  // namespace angles_detail
 
 double QuadrantAngle(double x, double y) {
   if (x == 0.0) {

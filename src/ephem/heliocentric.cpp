@@ -35,6 +35,17 @@ void HeliocentricPosition(double jdTdt, OrbitRecord& record, TheoryState& theory
 
   const double cosB = std::cos(beta);
   rect = {r * cosB * std::cos(lambda), r * cosB * std::sin(lambda), r * std::sin(beta)};
+  if (record.equinoxJd == kJ2000) {
+    // The planets' own frame: the obliquity of J2000.0 is a constant of that frame, worked
+    // out once, so the shared store keeps the chart's date for the steps of date.
+    static const ObliquityState kJ2000Obliquity = [] {
+      ObliquityState s;
+      MeanObliquity(s, kJ2000);
+      return s;
+    }();
+    EclipticToEquator(kJ2000Obliquity, rect);
+    return;  // nothing to precess
+  }
   MeanObliquity(obliquity, record.equinoxJd);
   EclipticToEquator(obliquity, rect);
   Precess(rect, record.equinoxJd, kToJ2000, obliquity);
