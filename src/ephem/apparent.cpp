@@ -224,9 +224,9 @@ void TopocentricPlace(EphemerisState& state, const SiteConstants& site, PolarPos
 
   const double apparentAlt = (altitudeDeg + Refraction(altitudeDeg)) * kDegToRad;
   const double sa = std::sin(apparentAlt), ca = std::cos(apparentAlt);
-  const double sinDec = sa * sphi + ca * std::cos(azimuth) * cphi;
-  const double hourAngle =
-      QuadrantAngle(sa * cphi - ca * std::cos(azimuth) * sphi, -ca * std::sin(azimuth));
+  const double cosAz = std::cos(azimuth), sinAz = std::sin(azimuth);
+  const double sinDec = sa * sphi + ca * cosAz * cphi;
+  const double hourAngle = QuadrantAngle(sa * cphi - ca * cosAz * sphi, -ca * sinAz);
   const double raOut = ReduceRadians(theta - hourAngle);
   const double decOut = SafeAsin(sinDec);
   state.topocentric = {raOut, decOut, place.radiusAu};

@@ -155,11 +155,12 @@ double CosineSum(const PeriodicTerm (&terms)[N], const PhaseTable<N>& phases, co
   for (std::size_t i = 0; i < N; ++i) {
     const PeriodicTerm& t = terms[i];
     double sv = 0.0, cv = 1.0;  // the angle so far: 0
+    // A zero multiplier takes sin 0 = 0 and cos 0 = 1, which leave the angle exactly as it
+    // was: no branch on the terms.
     for (int j = 0; j < 4; ++j) {
       const int n = t.n[j];
-      if (n == 0) continue;
       const int k = n < 0 ? -n : n;
-      const double sj = n < 0 ? -x[j]->s[k] : x[j]->s[k];
+      const double sj = (n < 0 ? -1.0 : 1.0) * x[j]->s[k];
       const double cj = x[j]->c[k];
       const double sw = sv * cj + cv * sj;
       cv = cv * cj - sv * sj;
