@@ -181,7 +181,7 @@ MoonSeriesResult MoonSeries(double jdTdt) {
 
   // 2. Fundamental arguments and the multiple-angle tables of D, l', l, F.
   const MoonArguments a = ComputeMoonArguments(t);
-  TableArguments args;
+  TableArguments args{};  // slots past a table's highest multiple stay 0
   FillMultiples(a.arcsec[kMoonD] * kArcsecToRad, kMaxMultipleD, args.s + 0 * kSlots, args.c + 0 * kSlots);
   FillMultiples(a.arcsec[kMoonLs] * kArcsecToRad, kMaxMultipleLs, args.s + 1 * kSlots, args.c + 1 * kSlots);
   FillMultiples(a.arcsec[kMoonL] * kArcsecToRad, kMaxMultipleL, args.s + 2 * kSlots, args.c + 2 * kSlots);
