@@ -151,10 +151,11 @@ int loadCatalogObjects(Catalogue& cat, const CatalogSources& sources) {
   std::int32_t r = 1;
   const RecordLayout layout(table);
   MagnitudeMemo magnitude;
-  for (; r > 0 && xbase::d4go(*table.table, r) == 0; ++r) {
-    // The fields the catalogue keeps are read in place from the record buffer, the same
-    // texts loadObjectFields would copy: this loop runs once per object at every start.
-    const RecordView record = layout.viewOf(table.table->record());
+  // Record after record while d4go would succeed; d4scan hands each record out where the
+  // engine has read it, and the fields the catalogue keeps are read there in place, the
+  // same texts loadObjectFields would copy: this loop runs once per object at every start.
+  for (const char* rec; r > 0 && (rec = xbase::d4scan(*table.table, r)) != nullptr; ++r) {
+    const RecordView record = layout.viewOf(rec);
     // Past the last entry, the last one serves as scratch: a record is tested there and kept
     // only while there is room before it.
     CatalogObject& entry = max <= 0 ? ownScratch

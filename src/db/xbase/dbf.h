@@ -82,6 +82,8 @@ class Table {
   int createFile(const std::string& path, const std::vector<FieldDef>& defs);
   int close();
   int go(long recno);
+  // d4scan: record `recno` straight from the read-ahead window when it lies there, else go().
+  const char* scanRecord(long recno);
   int flush();
   int readRecord(long recno, char* out) const;
   int writeRecord(long recno, const char* rec, bool updateTags);

@@ -54,6 +54,13 @@ long d4recno(const Table& t);
 // Reads record `recno` (flushing a changed current record first): 0, r4entry when there is
 // no such record (the buffer is then blank and d4eof true), or an error.
 int d4go(Table& t, long recno);
+// For a scan that only reads, record after record: the bytes of record `recno` (deletion
+// mark then the fields, recordLength() bytes), valid until the next call on
+// the table; null exactly where d4go(t, recno) would not return 0 (no such record, or a
+// read error, left in the context as d4go leaves it). Records are handed out from the
+// engine's read-ahead window where they lie in it, so the current record (d4recno, the
+// record buffer, f4str) is not moved for each of them: position with d4go before using it.
+const char* d4scan(Table& t, long recno);
 bool d4eof(const Table& t);
 bool d4bof(const Table& t);
 bool d4deleted(const Table& t);
