@@ -26,6 +26,7 @@ vyr::chart::CatalogSources bundled() {
 }
 
 double readSeconds = 0, loadSeconds = 0;
+bool fromMedians = false;
 
 void BM_ReadTableBytes(benchmark::State& state) {
   const std::string path = bundled().objectTablePath;
@@ -72,14 +73,19 @@ void BM_LoadCatalogue(benchmark::State& state) {
 BENCHMARK(BM_ReadTableBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadCatalogue)->Unit(benchmark::kMillisecond);
 
-// Collects the two mean times to print their ratio after the run.
+// Collects the two times to print their ratio after the run: the medians when the run has
+// repetitions (not the last aggregate row, which is the spread), else the single run's times.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
+      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+      const bool single = r.run_type == Run::RT_Iteration && r.repetitions <= 1;
+      if (!median && !single) continue;
+      fromMedians = median;
       const double s = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-      if (r.benchmark_name().find("ReadTableBytes") != std::string::npos) readSeconds = s;
-      if (r.benchmark_name().find("LoadCatalogue") != std::string::npos) loadSeconds = s;
+      if (r.run_name.function_name.find("ReadTableBytes") != std::string::npos) readSeconds = s;
+      if (r.run_name.function_name.find("LoadCatalogue") != std::string::npos) loadSeconds = s;
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -93,7 +99,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   if (readSeconds > 0 && loadSeconds > 0) {
-    std::fprintf(stderr, "load / read = %.2f (goal: at most 3)\n", loadSeconds / readSeconds);
+    std::fprintf(stderr, "load / read = %.2f (%s; goal: at most 3)\n", loadSeconds / readSeconds,
+                 fromMedians ? "medians" : "single runs");
   }
   return 0;
 }
