@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "chart/coordtext.h"
 
@@ -130,22 +131,40 @@ bool decodeObjectFilter(const std::uint8_t* bytes, std::size_t size, ObjectFilte
   return true;
 }
 
-int typeGroupOf(char displayType) {
-  if (isDigit(displayType)) return kGroupStars;
-  switch (displayType) {
-    case '*': return kGroupSolarSystem;
-    case 'A': return kGroupA;
-    case 'B': return kGroupB;
-    case 'C': return kGroupC;
-    case 'D': return kGroupD;
-    case 'G': return kGroupG;
-    case 'O': return kGroupO;
-    case 'P': return kGroupP;
-    case 'Q': return kGroupQ;
-    case 'X': return kGroupX;
-    default: return -1;
+namespace {
+
+// The type group of every character, worked out once: the test runs for every object of the
+// catalogue at each load and each chart.
+struct TypeGroupTable {
+  std::array<std::int8_t, 256> group{};
+  constexpr TypeGroupTable() {
+    for (auto& g : group) g = -1;
+    for (char c = '0'; c <= '9'; ++c) group[static_cast<unsigned char>(c)] = kGroupStars;
+    constexpr std::pair<char, int> kLetters[] = {{'*', kGroupSolarSystem}, {'A', kGroupA}, {'B', kGroupB},
+                                                 {'C', kGroupC},           {'D', kGroupD}, {'G', kGroupG},
+                                                 {'O', kGroupO},           {'P', kGroupP}, {'Q', kGroupQ},
+                                                 {'X', kGroupX}};
+    for (const auto& [c, g] : kLetters) group[static_cast<unsigned char>(c)] = static_cast<std::int8_t>(g);
   }
+};
+constexpr TypeGroupTable kTypeGroups;
+
+// The object's constellation (cut at its first NUL) is exactly the filter's text.
+bool sameConstellation(const char (&wanted)[4], std::string_view constellation) {
+  std::size_t w = 0;
+  while (w < sizeof wanted && wanted[w] != '\0') ++w;
+  // The wanted text holds no NUL, so a match of its w characters puts the object's first NUL
+  // at w or later: the texts are equal when it is at w or the object's text ends there.
+  if (constellation.size() < w) return false;
+  for (std::size_t i = 0; i < w; ++i) {
+    if (constellation[i] != wanted[i]) return false;
+  }
+  return constellation.size() == w || constellation[w] == '\0';
 }
+
+}  // namespace
+
+int typeGroupOf(char displayType) { return kTypeGroups.group[static_cast<unsigned char>(displayType)]; }
 
 bool passesFilter(const ObjectFilter& f, std::string_view constellation, float raHours,
                   float decDegrees, float magnitude, char displayType) {
@@ -155,13 +174,9 @@ bool passesFilter(const ObjectFilter& f, std::string_view constellation, float r
   if (!(static_cast<float>(f.decLowDegrees) <= decDegrees &&
         decDegrees <= static_cast<float>(f.decHighDegrees)))
     return false;
-  const std::string_view wanted(f.constellation, strnlen(f.constellation, sizeof f.constellation));
-  if (!wanted.empty()) {
-    const std::size_t n = constellation.find('\0');
-    if (constellation.substr(0, n) != wanted) return false;
-  }
+  if (f.constellation[0] != '\0' && !sameConstellation(f.constellation, constellation)) return false;
   if (f.magText[0] != '\0' && magnitude > f.magLimit) return false;
-  const int g = typeGroupOf(displayType);
+  const int g = kTypeGroups.group[static_cast<unsigned char>(displayType)];
   if (g < 0) return false;
   const TypeGroup& group = f.groups[static_cast<std::size_t>(g)];
   if (group.on == 0) return false;
