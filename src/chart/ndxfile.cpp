@@ -24,13 +24,36 @@ void copyTag(std::string_view piece, char (&tag)[4]) {
   if (!t.empty()) std::memcpy(tag, t.data(), t.size());
 }
 
-// Splits a character stream into pieces of at most 125 characters, ending each at a line
-// feed; "\r\n" reads as "\n". Next is a callable returning the next byte or EOF.
-template <typename Next>
-void forEachPiece(Next next, Catalogue& cat) {
+// Splits the input into pieces of at most 125 characters, ending each at a line feed;
+// "\r\n" reads as "\n". Refill is a callable returning the next chunk of the input, empty at
+// its end. A piece that lies wholly in the chunk and holds no carriage return (nearly every
+// line) is handed over in place; the rest is gathered byte by byte.
+template <typename Refill>
+void forEachPiece(Refill refill, Catalogue& cat) {
+  std::string_view chunk;
+  std::size_t at = 0;
+  auto next = [&]() -> int {
+    if (at == chunk.size()) {
+      chunk = refill();
+      at = 0;
+      if (chunk.empty()) return EOF;
+    }
+    return static_cast<unsigned char>(chunk[at++]);
+  };
   char piece[kNdxPieceChars];
   int pending = EOF;  // a byte read ahead after a carriage return
   for (;;) {
+    if (pending == EOF && at < chunk.size()) {
+      const char* p = chunk.data() + at;
+      const std::size_t span = std::min(chunk.size() - at, kNdxPieceChars);
+      const auto* lf = static_cast<const char*>(std::memchr(p, '\n', span));
+      const std::size_t len = lf != nullptr ? static_cast<std::size_t>(lf - p) + 1 : span;
+      if ((lf != nullptr || span == kNdxPieceChars) && std::memchr(p, '\r', len) == nullptr) {
+        at += len;
+        addNdxPiece(cat, std::string_view(p, len));
+        continue;
+      }
+    }
     std::size_t n = 0;
     while (n < kNdxPieceChars) {
       int c = pending != EOF ? pending : next();
@@ -117,23 +140,19 @@ void addNdxPiece(Catalogue& cat, std::string_view piece) {
 void readNdxFile(std::FILE* file, Catalogue& cat) {
   if (file == nullptr) return;
   // Read in blocks: one call per block rather than one per character.
-  char block[8192];
-  std::size_t at = 0, have = 0;
-  forEachPiece(
-      [&]() -> int {
-        if (at == have) {
-          have = std::fread(block, 1, sizeof block, file);
-          at = 0;
-          if (have == 0) return EOF;
-        }
-        return static_cast<unsigned char>(block[at++]);
-      },
-      cat);
+  char block[16384];
+  forEachPiece([&] { return std::string_view(block, std::fread(block, 1, sizeof block, file)); }, cat);
 }
 
 void readNdxText(std::string_view text, Catalogue& cat) {
-  std::size_t at = 0;
-  forEachPiece([&] { return at < text.size() ? static_cast<unsigned char>(text[at++]) : EOF; }, cat);
+  bool given = false;
+  forEachPiece(
+      [&] {
+        if (given) return std::string_view();
+        given = true;
+        return text;
+      },
+      cat);
 }
 
 }  // namespace vyr::chart
