@@ -403,18 +403,7 @@ int Table::go(long recno) {
   return load(recno);
 }
 
-const char* Table::scanRecord(long recno) {
-  // A record the window holds is handed out in place: nothing to flush, no copy into the
-  // record buffer, no change of the current record. Everything else goes the whole way.
-  if (!changed_ && !appending_ && recno >= 1 && recno <= recCount_) {
-    const int64_t offset = recordOffset(recno);
-    if (offset >= streamStart_ && offset + recordLen_ <= streamStart_ + streamLen_) {
-      lastRead_ = recno;
-      return stream_.data() + (offset - streamStart_);
-    }
-  }
-  return go(recno) == 0 ? record_.data() : nullptr;
-}
+const char* Table::scanByGo(long recno) { return go(recno) == 0 ? record_.data() : nullptr; }
 
 void Table::goEof() {
   std::fill(record_.begin(), record_.end(), ' ');

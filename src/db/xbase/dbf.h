@@ -82,8 +82,18 @@ class Table {
   int createFile(const std::string& path, const std::vector<FieldDef>& defs);
   int close();
   int go(long recno);
-  // d4scan: record `recno` straight from the read-ahead window when it lies there, else go().
-  const char* scanRecord(long recno);
+  // d4scan: record `recno` straight from the read-ahead window when it lies there (nothing
+  // to flush, no copy, the current record unmoved), else the whole way of go().
+  const char* scanRecord(long recno) {
+    if (!changed_ && !appending_ && recno >= 1 && recno <= recCount_) {
+      const int64_t offset = recordOffset(recno);
+      if (offset >= streamStart_ && offset + recordLen_ <= streamStart_ + streamLen_) {
+        lastRead_ = recno;
+        return stream_.data() + (offset - streamStart_);
+      }
+    }
+    return scanByGo(recno);
+  }
   int flush();
   int readRecord(long recno, char* out) const;
   int writeRecord(long recno, const char* rec, bool updateTags);
@@ -143,6 +153,7 @@ class Table {
   void updateCache(int64_t offset, const char* data, size_t len);
   const std::vector<char>* cachedBlock(int64_t block) const;
   bool readStreamed(long recno, char* out) const;
+  const char* scanByGo(long recno);
   int64_t recordOffset(long recno) const {
     return static_cast<int64_t>(headerLen_) + static_cast<int64_t>(recno - 1) * recordLen_;
   }

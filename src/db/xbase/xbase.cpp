@@ -74,7 +74,6 @@ bool d4eof(const Table& t) { return t.atEof(); }
 bool d4bof(const Table& t) { return t.atBof(); }
 
 int d4go(Table& t, long recno) { return t.go(recno); }
-const char* d4scan(Table& t, long recno) { return t.scanRecord(recno); }
 
 bool d4deleted(const Table& t) { return t.record()[0] == '*'; }
 void d4delete(Table& t) { t.setDeleted(true); }

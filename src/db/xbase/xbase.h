@@ -60,7 +60,7 @@ int d4go(Table& t, long recno);
 // read error, left in the context as d4go leaves it). Records are handed out from the
 // engine's read-ahead window where they lie in it, so the current record (d4recno, the
 // record buffer, f4str) is not moved for each of them: position with d4go before using it.
-const char* d4scan(Table& t, long recno);
+inline const char* d4scan(Table& t, long recno) { return t.scanRecord(recno); }
 bool d4eof(const Table& t);
 bool d4bof(const Table& t);
 bool d4deleted(const Table& t);
