@@ -1,14 +1,18 @@
 // How long the start-up load of the whole bundled catalogue takes (object table under the
 // default load filter, plus vyrlume.ndx), next to the time it takes just to read the table
 // file's bytes. The goal is a load within three times the plain read; the ratio is printed.
+// Both run warm: the files in the page cache, the buffers' memory reused from the previous
+// iteration; BM_LoadCatalogueFreshMemory adds what fresh memory costs a real start.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <vector>
 
 #include "chart/catalogloader.h"
@@ -25,7 +29,7 @@ vyr::chart::CatalogSources bundled() {
   return s;
 }
 
-double readSeconds = 0, loadSeconds = 0;
+double readSeconds = 0, loadSeconds = 0, freshSeconds = 0;
 bool fromMedians = false;
 
 void BM_ReadTableBytes(benchmark::State& state) {
@@ -46,17 +50,28 @@ void BM_ReadTableBytes(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * total));
 }
 
-void BM_LoadCatalogue(benchmark::State& state) {
+// One start-up load per iteration, the buffers' allocation included (the loader's own step).
+// Freed buffers go back to the C library, which hands the same block out again on the next
+// iteration and must then zero it; at a real start the block is fresh and its pages are
+// zeroed by the system as they are first touched instead. With freshMemory the heap is
+// given back to the system between iterations (outside the timing), so every iteration
+// pays that first touch as the program does.
+void loadCatalogue(benchmark::State& state, bool freshMemory) {
   const auto sources = bundled();
   std::int32_t kept = 0;
   for (auto _ : state) {
-    vyr::chart::Catalogue cat;
+    if (freshMemory) {
+      state.PauseTiming();
+      malloc_trim(0);
+      state.ResumeTiming();
+    }
+    auto cat = std::make_unique<vyr::chart::Catalogue>();
     // The counter lines go to standard output; send them to /dev/null for the run.
     std::fflush(stdout);
     const int saved = dup(1);
     const int devnull = open("/dev/null", O_WRONLY);
     dup2(devnull, 1);
-    const auto status = vyr::chart::catalogLoaderThread(cat, sources);
+    const auto status = vyr::chart::catalogLoaderThread(*cat, sources);
     std::fflush(stdout);
     dup2(saved, 1);
     close(saved);
@@ -65,13 +80,21 @@ void BM_LoadCatalogue(benchmark::State& state) {
       state.SkipWithError("the bundled catalogue did not load");
       return;
     }
-    kept = cat.Vdat_cnt;
+    kept = cat->Vdat_cnt;
+    // Releasing the buffers is no part of a start.
+    state.PauseTiming();
+    cat.reset();
+    state.ResumeTiming();
   }
   state.counters["objects"] = kept;
 }
 
+void BM_LoadCatalogue(benchmark::State& state) { loadCatalogue(state, false); }
+void BM_LoadCatalogueFreshMemory(benchmark::State& state) { loadCatalogue(state, true); }
+
 BENCHMARK(BM_ReadTableBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadCatalogue)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadCatalogueFreshMemory)->Unit(benchmark::kMillisecond);
 
 // Collects the two times to print their ratio after the run: the medians when the run has
 // repetitions (not the last aggregate row, which is the spread), else the single run's times.
@@ -85,7 +108,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       fromMedians = median;
       const double s = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
       if (r.run_name.function_name.find("ReadTableBytes") != std::string::npos) readSeconds = s;
-      if (r.run_name.function_name.find("LoadCatalogue") != std::string::npos) loadSeconds = s;
+      if (r.run_name.function_name == "BM_LoadCatalogue") loadSeconds = s;
+      if (r.run_name.function_name == "BM_LoadCatalogueFreshMemory") freshSeconds = s;
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -101,6 +125,10 @@ int main(int argc, char** argv) {
   if (readSeconds > 0 && loadSeconds > 0) {
     std::fprintf(stderr, "load / read = %.2f (%s; goal: at most 3)\n", loadSeconds / readSeconds,
                  fromMedians ? "medians" : "single runs");
+  }
+  if (readSeconds > 0 && freshSeconds > 0) {
+    std::fprintf(stderr, "load on fresh memory / read = %.2f (the first touch of the buffers' pages included)\n",
+                 freshSeconds / readSeconds);
   }
   return 0;
 }
