@@ -178,7 +178,7 @@ TEST(Expressions, RefusedWithExpressionAndPlace) {
     std::string why;
     auto e = Expression::compile(c.expr, f.fields, &why);
     EXPECT_FALSE(e.has_value()) << c.expr;
-    EXPECT_NE(why.find("\"" + std::string(c.expr) + "\""), std::string::npos) << why;
+    EXPECT_NE(why.find(std::string("\"").append(c.expr).append("\"")), std::string::npos) << why;
     EXPECT_NE(why.find(c.where), std::string::npos) << c.expr << " -> " << why;
     EXPECT_NE(why.find(c.what), std::string::npos) << c.expr << " -> " << why;
   }

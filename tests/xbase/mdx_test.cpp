@@ -374,7 +374,7 @@ std::string bigIndexedTable(const ScratchDir& dir) {
   Context ctx = quietContext();
   const std::string path = dir.path("VyrData.dbf");
   auto t = d4create(ctx, path, objectFieldDefs());
-  for (int i = 0; i < 200; ++i) appendRecord(*t, {"Obj " + std::to_string(1000 + i), "N" + std::to_string(i)});
+  for (int i = 0; i < 200; ++i) appendRecord(*t, {std::string("Obj ").append(std::to_string(1000 + i)), std::string("N").append(std::to_string(i))});
   EXPECT_NE(i4create(*t, objectTagDefs()), nullptr);
   d4close(t);
   return path;

@@ -827,7 +827,7 @@ std::string dateText(long jdn) {
   if (jdn <= 0 || jdn > 5373484) return std::string(8, ' ');
   long y, m, d;
   civilFromJdn(jdn, y, m, d);
-  char buf[16];
+  char buf[40];  // room for any long, though a valid date needs 8
   std::snprintf(buf, sizeof buf, "%04ld%02ld%02ld", y, m, d);
   return buf;
 }
