@@ -116,21 +116,12 @@ struct Sums {
   double distance = 0.0;
 };
 
+// Layouts 1 and 2 differ only in their row width (8 and 6 columns); both add a sine term in
+// longitude and a cosine term in distance.
 template <const auto& Table>
-void AddLayout1(const TableArguments& args, Sums& sums) {
-  static_assert(std::extent_v<std::remove_reference_t<decltype(Table)>, 1> == 8);
-  for (const RowPlan& row : PlanOf<Table>().rows) {
-    if (!row.any) continue;
-    double s, c;
-    RowAngle(args, row, s, c);
-    sums.longitude += row.first * s;
-    sums.distance += row.second * c;
-  }
-}
-
-template <const auto& Table>
-void AddLayout2(const TableArguments& args, Sums& sums) {
-  static_assert(std::extent_v<std::remove_reference_t<decltype(Table)>, 1> == 6);
+void AddLongitudeDistance(const TableArguments& args, Sums& sums) {
+  constexpr auto kWidth = std::extent_v<std::remove_reference_t<decltype(Table)>, 1>;
+  static_assert(kWidth == 8 || kWidth == 6);
   for (const RowPlan& row : PlanOf<Table>().rows) {
     if (!row.any) continue;
     double s, c;
@@ -193,7 +184,7 @@ MoonSeriesResult MoonSeries(double jdTdt) {
   // 3. Terms in T^2: tables A and B, and the first planetary group (its distance terms
   // after the first carry one more factor T).
   Sums sums;
-  AddLayout2<kMoonTableA>(args, sums);
+  AddLongitudeDistance<kMoonTableA>(args, sums);
   AddLayout4<kMoonTableB>(args, sums);
   for (int i = 0; i < kMoonPlanetaryTerms1; ++i) {
     const MoonPlanetaryTerm1& term = kMoonPlanetary1[i];
@@ -214,7 +205,7 @@ MoonSeriesResult MoonSeries(double jdTdt) {
 
   // 4. Terms in T: tables C and D and the second planetary group.
   AddLayout4<kMoonTableC>(args, sums);
-  AddLayout1<kMoonTableD>(args, sums);
+  AddLongitudeDistance<kMoonTableD>(args, sums);
   for (const MoonPlanetaryTerm2& term : kMoonPlanetary2) {
     const double g = TermAngle(a, term.argument);
     const double c = std::cos(g);
@@ -240,7 +231,7 @@ MoonSeriesResult MoonSeries(double jdTdt) {
 
   // 6. The periodic terms: tables E and F, on a cleared longitude sum.
   sums.longitude = 0.0;
-  AddLayout1<kMoonTableE>(args, sums);
+  AddLongitudeDistance<kMoonTableE>(args, sums);
   AddLayout3<kMoonTableF>(args, sums);
 
   // 7. The secular part of the planetary terms.
