@@ -395,6 +395,11 @@ int Index::enterNode(Tag& tag, uint32_t page, const uint8_t*& b, int& n, bool& i
     return damaged("tag " + tag.name + ": tree deeper than " + std::to_string(kMaxDepth));
   for (const auto& l : tag.path)
     if (l.page == page) return damaged("tag " + tag.name + ": page " + std::to_string(page) + " points back to itself");
+  return readNode(tag, page, b, n, interior);
+}
+
+// A node's block and the facts of its header.
+int Index::readNode(const Tag& tag, uint32_t page, const uint8_t*& b, int& n, bool& interior) {
   const int rc = block(page, b);
   if (rc < 0) return rc;
   return nodeInfo(b, tag, n, interior);
@@ -467,11 +472,9 @@ int Index::settleForward(Tag& tag) {
     if (guard > 4 * kMaxDepth + 1000000) return damaged("tag " + tag.name + ": tree cannot be walked");
     Tag::Level& leaf = tag.path.back();
     const uint8_t* b = nullptr;
-    int rc = block(leaf.page, b);
-    if (rc < 0) return rc;
     int n;
     bool interior;
-    rc = nodeInfo(b, tag, n, interior);
+    int rc = readNode(tag, leaf.page, b, n, interior);
     if (rc < 0) return rc;
     if (leaf.slot < n) return 0;
     // Up until a parent has a next child, then down its left edge.
@@ -479,11 +482,9 @@ int Index::settleForward(Tag& tag) {
     while (!tag.path.empty()) {
       Tag::Level& up = tag.path.back();
       const uint8_t* pb = nullptr;
-      rc = block(up.page, pb);
-      if (rc < 0) return rc;
       int pn;
       bool pint;
-      rc = nodeInfo(pb, tag, pn, pint);
+      rc = readNode(tag, up.page, pb, pn, pint);
       if (rc < 0) return rc;
       if (up.slot < pn) {
         ++up.slot;
@@ -574,11 +575,9 @@ int Index::current(Tag& tag, const uint8_t*& key, long& recno) {
   if (tag.path.empty()) return r4eof;
   const Tag::Level& leaf = tag.path.back();
   const uint8_t* b = nullptr;
-  int rc = block(leaf.page, b);
-  if (rc < 0) return rc;
   int n;
   bool interior;
-  rc = nodeInfo(b, tag, n, interior);
+  int rc = readNode(tag, leaf.page, b, n, interior);
   if (rc < 0) return rc;
   if (interior || leaf.slot < 0 || leaf.slot >= n) return damaged("tag " + tag.name + ": cursor lost");
   const uint8_t* item = b + 8 + static_cast<size_t>(leaf.slot) * static_cast<size_t>(tag.itemLen);
@@ -668,11 +667,9 @@ int Index::splitInsert(Tag& tag, size_t level, int slot, const std::vector<uint8
   for (;;) {
     const uint32_t page = tag.path[level].page;
     const uint8_t* cur = nullptr;
-    int rc = block(page, cur);
-    if (rc < 0) return rc;
     int n;
     bool interior;
-    rc = nodeInfo(cur, tag, n, interior);
+    int rc = readNode(tag, page, cur, n, interior);
     if (rc < 0) return rc;
     const size_t il = static_cast<size_t>(tag.itemLen);
     // Items as a list: leaves n, interior nodes n + 1 (the last one's key unused).
@@ -775,11 +772,9 @@ int Index::removeSlot(Tag& tag, size_t level) {
     const uint32_t page = tag.path[level].page;
     const int slot = tag.path[level].slot;
     const uint8_t* cur = nullptr;
-    int rc = block(page, cur);
-    if (rc < 0) return rc;
     int n;
     bool interior;
-    rc = nodeInfo(cur, tag, n, interior);
+    int rc = readNode(tag, page, cur, n, interior);
     if (rc < 0) return rc;
     const size_t il = static_cast<size_t>(tag.itemLen);
     std::vector<uint8_t> b(cur, cur + blockSize_);

@@ -188,6 +188,7 @@ class Index {
   int rightmost(Tag& tag, uint32_t page);
   int nodeInfo(const uint8_t* b, const Tag& tag, int& n, bool& interior) const;
   int enterNode(Tag& tag, uint32_t page, const uint8_t*& b, int& n, bool& interior);
+  int readNode(const Tag& tag, uint32_t page, const uint8_t*& b, int& n, bool& interior);
   bool childAt(const Tag& tag, const uint8_t* b, int slot, uint32_t& page) const;
   bool validChild(uint32_t page) const;
   int damaged(const std::string& what) const;
