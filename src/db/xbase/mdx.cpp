@@ -436,32 +436,22 @@ int Index::descend(Tag& tag, const uint8_t* key, size_t len, bool upperBound, bo
   }
 }
 
-int Index::leftmost(Tag& tag, uint32_t page) {
-  for (;;) {
-    const uint8_t* b = nullptr;
-    int n;
-    bool interior;
-    const int rc = enterNode(tag, page, b, n, interior);
-    if (rc < 0) return rc;
-    tag.path.push_back({page, 0});
-    if (!interior) return 0;
-    if (!childAt(tag, b, 0, page)) return damaged("tag " + tag.name + ": a page points outside the file");
-  }
-}
+int Index::leftmost(Tag& tag, uint32_t page) { return toEdge(tag, page, false); }
+int Index::rightmost(Tag& tag, uint32_t page) { return toEdge(tag, page, true); }
 
-int Index::rightmost(Tag& tag, uint32_t page) {
+// Walks down from page to its first or last entry: the first or last pointer of every interior
+// node, then the first or last key of the leaf.
+int Index::toEdge(Tag& tag, uint32_t page, bool last) {
   for (;;) {
     const uint8_t* b = nullptr;
     int n;
     bool interior;
     const int rc = enterNode(tag, page, b, n, interior);
     if (rc < 0) return rc;
-    if (!interior) {
-      tag.path.push_back({page, n - 1});
-      return 0;
-    }
-    tag.path.push_back({page, n});
-    if (!childAt(tag, b, n, page)) return damaged("tag " + tag.name + ": a page points outside the file");
+    const int slot = !last ? 0 : interior ? n : n - 1;
+    tag.path.push_back({page, slot});
+    if (!interior) return 0;
+    if (!childAt(tag, b, slot, page)) return damaged("tag " + tag.name + ": a page points outside the file");
   }
 }
 

@@ -186,6 +186,7 @@ class Index {
   int settleForward(Tag& tag);
   int leftmost(Tag& tag, uint32_t page);
   int rightmost(Tag& tag, uint32_t page);
+  int toEdge(Tag& tag, uint32_t page, bool last);
   int nodeInfo(const uint8_t* b, const Tag& tag, int& n, bool& interior) const;
   int enterNode(Tag& tag, uint32_t page, const uint8_t*& b, int& n, bool& interior);
   int readNode(const Tag& tag, uint32_t page, const uint8_t*& b, int& n, bool& interior);
