@@ -45,7 +45,7 @@ void FullDrawing(benchmark::State& state) {
   static vyr::ephem::EphemerisContext context;
   static std::atomic<std::int16_t> phase{0};
   const vyr::ephem::SiteConstants site{-97.73, 30.27, 30.1, 0.9987};
-  in.updateSolarSystem = [&](CatalogObject& o) { return UpdateSolarSystemObject(o, context, site, phase); };
+  in.updateSolarSystem = [&](CatalogObject& o) { return updateSolarSystemObject(o, context, site, phase); };
   in.moonPhaseIndex = &phase;
   std::int32_t drawn = 0;
   for (auto _ : state) {
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_chart: cannot load the catalogue from %s\n", dataDir.c_str());
     return 1;
   }
-  vyr::ephem::WriteChartTime({2026, 12, 21, 3 * 3600});
+  vyr::ephem::writeChartTime({2026, 12, 21, 3 * 3600});
 
   benchmark::Initialize(&n, args.data());
   GoalReporter reporter;

@@ -64,12 +64,12 @@ ChartTime ChartTimeOf(double jdUt) {
 
 void Ours(benchmark::State& st, std::vector<std::string> names) {
   EphemerisContext context;
-  const SiteConstants site = MakeSiteConstants(kLatitudeDeg, -kEastLongitudeDeg);
+  const SiteConstants site = makeSiteConstants(kLatitudeDeg, -kEastLongitudeDeg);
   double jd = kStartJdUt;
   for (auto _ : st) {
     const ChartTime time = ChartTimeOf(jd);
     for (const std::string& name : names) {
-      const SolarSystemUpdate u = UpdateSolarSystemBodyAt(context, name, time, site);
+      const SolarSystemUpdate u = updateSolarSystemBodyAt(context, name, time, site);
       benchmark::DoNotOptimize(u);
     }
     jd += kStepDays;
@@ -113,7 +113,7 @@ void RegisterAll() {
   std::vector<int> sweChart;
   std::vector<void (*)(double, ln_equ_posn*)> novaChart;
   for (const char* name : kCatalogueNames) {
-    const Library lib = LibraryBody(SolarSystemBodyFromName(name));
+    const Library lib = LibraryBody(solarSystemBodyFromName(name));
     if (lib.sweBody >= 0) {
       sweChart.push_back(lib.sweBody);
       novaChart.push_back(lib.nova);
@@ -124,7 +124,7 @@ void RegisterAll() {
   benchmark::RegisterBenchmark("Chart/swiss_files", Swiss, sweChart, SEFLG_SWIEPH);
   benchmark::RegisterBenchmark("Chart/libnova", Nova, novaChart);
   for (const char* name : kCatalogueNames) {
-    const SolarSystemBody body = SolarSystemBodyFromName(name);
+    const SolarSystemBody body = solarSystemBodyFromName(name);
     if (body == SolarSystemBody::kEarth) continue;
     const std::string n = name;
     benchmark::RegisterBenchmark((n + "/ours").c_str(), Ours, std::vector<std::string>{n});

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/settings/settings.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -32,19 +32,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size) std::fwrite(data, 1, size, file);
   std::fclose(file);
 
-  vyr::app::Settings settings;
-  const int status = vyr::app::readSettings(settings, "/opt/vyrlume/vyrlume", path);
+  vyr::settings::Settings settings;
+  const int status = vyr::settings::readSettings(settings, "/opt/vyrlume/vyrlume", path);
   if (status != 0 && status != 1) std::abort();
   if (status == 0) {
-    if (settings.setupFlag.size() > 1 || settings.site.latitudeText.size() > vyr::app::kLatitudeChars ||
-        settings.site.longitudeText.size() > vyr::app::kLongitudeChars ||
-        settings.site.timeZoneText.size() > vyr::app::kTimeZoneChars ||
-        settings.site.telescopePort.size() > vyr::app::kPortChars || settings.zoomDegrees <= 0 ||
+    if (settings.setupFlag.size() > 1 || settings.site.latitudeText.size() > vyr::settings::kLatitudeChars ||
+        settings.site.longitudeText.size() > vyr::settings::kLongitudeChars ||
+        settings.site.timeZoneText.size() > vyr::settings::kTimeZoneChars ||
+        settings.site.telescopePort.size() > vyr::settings::kPortChars || settings.zoomDegrees <= 0 ||
         settings.objectBuffers < 0 || settings.query.searchArgument.size() > 18) {
       std::abort();
     }
-    (void)vyr::app::computeSiteConstants(settings.site.latitude, settings.site.longitude);
+    (void)vyr::settings::computeSiteConstants(settings.site.latitude, settings.site.longitude);
   }
-  vyr::app::closeSettingsProfile();
+  vyr::settings::closeSettingsProfile();
   return 0;
 }

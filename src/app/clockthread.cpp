@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/settings/settings.h"
+#include "settings/settings.h"
 #include "chart/charttexts.h"
 #include "chart/siderealclock.h"
 #include "chart/viewstate.h"
@@ -93,14 +93,14 @@ void clockTick(int& redrawCountdown, std::time_t now) {
     chart::ViewState& view = chart::viewState();
     ClockTickInput in;
     in.now = now;
-    in.westLongitudeArcSeconds = settings().site.longitude.signedArcSeconds();
+    in.westLongitudeArcSeconds = settings::programSettings().site.longitude.signedArcSeconds();
     in.mode = view.mode.load();
     in.centreRaHours = view.centreRaHours.load();
     in.previousSiderealHours = view.previousSiderealHours.load();
     const ClockTickResult r = computeClockTick(in);
     published = r.time;
 
-    ephem::WriteChartTime({published.universalYear, published.universalMonth, published.universalDay,
+    ephem::writeChartTime({published.universalYear, published.universalMonth, published.universalDay,
                            published.universalSecondsOfDay});
     publishClockTime(published);
     chart::publishSiderealSeconds(published.siderealSeconds);
@@ -127,7 +127,7 @@ void clockTick(int& redrawCountdown, std::time_t now) {
 }
 
 // Runs on ClockThread.
-void ClockThread() {
+void clockThread() {
   MessageQueue queue;
   QueueSlotGuard published(workerQueues().clock, queue);
   int redrawCountdown = kTicksPerRedraw;

@@ -56,6 +56,6 @@ inline constexpr int kTicksPerRedraw = 60;  // counted down to 0, so a chart eve
 void clockTick(int& redrawCountdown, std::time_t now);
 
 // Thread body: publishes workerQueues().clock and ticks until UM_QUIT arrives.
-void ClockThread();
+void clockThread();
 
 }  // namespace vyr::app

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/settings/settings.h"
+#include "settings/settings.h"
 #include "platform/critsec.h"
 #include "platform/messagebox.h"
 #include "platform/messages.h"
@@ -25,7 +25,7 @@ struct GroupControls {
   const char* text;
 };
 // In record order: stars, solar system, then A B C D G O P Q X.
-constexpr std::array<GroupControls, db::kTypeGroupCount> kGroups = {{
+constexpr std::array<GroupControls, settings::kTypeGroupCount> kGroups = {{
     {2460, 2461, "Type 0-9 - Stars"},
     {2458, 2459, "Type * - Solar System"},
     {2462, 2463, "Type A - Asterisms"},
@@ -68,7 +68,7 @@ const char* filterKey(FilterKind kind) {
   return "";
 }
 
-FilterDialog::FilterDialog(FilterKind kind, db::ObjectFilter& record, QWidget* owner)
+FilterDialog::FilterDialog(FilterKind kind, settings::ObjectFilter& record, QWidget* owner)
     : QDialog(owner), kind_(kind), record_(record) {
   setObjectName(QString::number(res::IDD_FILTER));
   setWindowTitle(filterTitle(kind));
@@ -99,7 +99,7 @@ FilterDialog::FilterDialog(FilterKind kind, db::ObjectFilter& record, QWidget* o
     auto* box = new QCheckBox(kGroups[g].text, this);
     box->setObjectName(QString::number(kGroups[g].checkId));
     groupOn_[g] = box;
-    groupMag_[g] = entry(this, kGroups[g].entryId, static_cast<int>(db::typeGroupTextChars(static_cast<int>(g))));
+    groupMag_[g] = entry(this, kGroups[g].entryId, static_cast<int>(settings::typeGroupTextChars(static_cast<int>(g))));
     const int row = 4 + static_cast<int>(g);
     grid->addWidget(box, row, 0, 1, 3);
     grid->addWidget(groupMag_[g], row, 3);
@@ -119,7 +119,7 @@ FilterDialog::FilterDialog(FilterKind kind, db::ObjectFilter& record, QWidget* o
   fill(record_);
 }
 
-void FilterDialog::fill(const db::ObjectFilter& filter) {
+void FilterDialog::fill(const settings::ObjectFilter& filter) {
   const db::FilterEntries e = db::filterEntriesFrom(filter);
   raLow_->setText(QString::fromStdString(e.raLow));
   raHigh_->setText(QString::fromStdString(e.raHigh));
@@ -133,7 +133,7 @@ void FilterDialog::fill(const db::ObjectFilter& filter) {
   }
 }
 
-db::ObjectFilter FilterDialog::read() const {
+settings::ObjectFilter FilterDialog::read() const {
   db::FilterEntries e;
   e.raLow = textOf(raLow_);
   e.raHigh = textOf(raHigh_);
@@ -149,7 +149,7 @@ db::ObjectFilter FilterDialog::read() const {
 }
 
 void FilterDialog::onOk() {
-  const db::ObjectFilter filter = read();
+  const settings::ObjectFilter filter = read();
   {
     // The plot thread copies the display filter inside the critical section; replace the
     // record (and save it) inside it too, so a chart never sees half a filter.
@@ -193,8 +193,8 @@ void FilterDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 FilterDialog* openFilterDialog(FilterKind kind, QWidget* owner) {
-  Settings& s = settings();
-  db::ObjectFilter& record =
+  settings::Settings& s = settings::programSettings();
+  settings::ObjectFilter& record =
       kind == FilterKind::Load ? s.loadFilter : kind == FilterKind::Display ? s.displayFilter : s.queryFilter;
   auto* dialog = new FilterDialog(kind, record, owner);
   dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -25,12 +25,12 @@ const char* filterKey(FilterKind kind);
 class FilterDialog : public QDialog {
  public:
   // Builds the dialog filled from `record`; Ok reads the controls back into it.
-  FilterDialog(FilterKind kind, db::ObjectFilter& record, QWidget* owner = nullptr);
+  FilterDialog(FilterKind kind, settings::ObjectFilter& record, QWidget* owner = nullptr);
 
   FilterKind kind() const { return kind_; }
   // Dialog fill and read: the record's texts and switches to the controls, and back.
-  void fill(const db::ObjectFilter& filter);
-  db::ObjectFilter read() const;
+  void fill(const settings::ObjectFilter& filter);
+  settings::ObjectFilter read() const;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -39,15 +39,15 @@ class FilterDialog : public QDialog {
   void onOk();
 
   FilterKind kind_;
-  db::ObjectFilter& record_;
+  settings::ObjectFilter& record_;
   QLineEdit* raLow_;
   QLineEdit* raHigh_;
   QLineEdit* decLow_;
   QLineEdit* decHigh_;
   QLineEdit* constellation_;
   QLineEdit* magnitude_;
-  std::array<QCheckBox*, db::kTypeGroupCount> groupOn_{};
-  std::array<QLineEdit*, db::kTypeGroupCount> groupMag_{};
+  std::array<QCheckBox*, settings::kTypeGroupCount> groupOn_{};
+  std::array<QLineEdit*, settings::kTypeGroupCount> groupMag_{};
 };
 
 // The three dialog procedures: a dialog bound to the settings' load, display or query filter,

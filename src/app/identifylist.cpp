@@ -12,7 +12,7 @@
 #include "app/mainwindow.h"
 #include "chart/chartdraw.h"
 #include "chart/charttexts.h"
-#include "chart/coordtext.h"
+#include "coord/coordtext.h"
 #include "resources/resourceids.h"
 
 namespace vyr::app {
@@ -65,9 +65,9 @@ std::vector<std::string> identifyListLines(const chart::Catalogue& cat,
     if (index < 0 || index >= kept) continue;
     const chart::CatalogObject& o = cat.objects[index];
     std::string name(chart::objectName(o));
-    chart::trimBlanks(name);
+    coord::trimBlanks(name);
     std::string common(chart::objectCommonName(o));
-    chart::trimBlanks(common);
+    coord::trimBlanks(common);
     std::string line = name;
     if (!common.empty()) {
       line.resize(std::max(line.size() + 1, kNameColumn), ' ');

@@ -13,7 +13,7 @@
 #include "app/productinfo.h"
 #include "app/programhelp.h"
 #include "app/programthreads.h"
-#include "app/settings/settings.h"
+#include "settings/settings.h"
 #include "chart/chartsurface.h"
 #include "chart/charttexts.h"
 #include "chart/viewstate.h"
@@ -225,7 +225,7 @@ void MainFrame::changeEvent(QEvent* event) {
     } else if (state & Qt::WindowMaximized) {
       flags = SWP_MAXIMIZE;
     }
-    writeMinMaxFrame(flags);  // result ignored
+    settings::writeMinMaxFrame(flags);  // result ignored
   }
   QMainWindow::changeEvent(event);
 }

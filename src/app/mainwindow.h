@@ -83,7 +83,7 @@ class MainFrame : public QMainWindow {
   ProgramHelp* help_ = nullptr;
 };
 
-// Start-up step 15: 640 x 480, centred on the screen, shown, and minimized or maximized as
+// The frame at its first showing: 640 x 480, centred on the screen, shown, and minimized or maximized as
 // the stored flags say.
 void placeAndShowFrame(QWidget* frame, std::uint32_t minMaxFlags);
 

@@ -52,11 +52,11 @@ ThreadBodies defaultThreadBodies() {
   bodies.catalogLoader = [] { catalogLoadStatus() = chart::catalogLoaderThread(); };
   bodies.plot = [] {
     setCurrentThreadPriority(PriorityClass::Regular, -10);
-    chart::PlotThread();
+    chart::plotThread();
   };
   bodies.clock = [] {
     setCurrentThreadPriority(PriorityClass::TimeCritical, 10);
-    ClockThread();
+    clockThread();
   };
   bodies.database = [] { db::databaseOpenThread(); };
   bodies.telescope = scope::TelescopeThread;

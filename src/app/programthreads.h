@@ -61,11 +61,11 @@ struct ProgramThreads {
 
 ProgramThreads& programThreads();
 
-// Start-up step 11: CatalogLoaderThread, PlotThread, ClockThread (with their priorities).
+// The workers of a start: CatalogLoaderThread, PlotThread and ClockThread, each at its priority.
 void startInitialWorkers();
 // Waits until CatalogLoaderThread has ended (at once if it already has).
 void waitForCatalogLoader();
-// Start-up step 14.
+// DatabaseOpenThread, started once the catalogue has loaded (it opens the tables the loader read).
 void startDatabaseThread();
 // Menu command Connect: starts TelescopeThread unless it runs. True when it was started.
 bool startTelescopeThread();

@@ -11,7 +11,7 @@
 #include "app/productinfo.h"
 #include "app/programhelp.h"
 #include "app/programthreads.h"
-#include "app/settings/settings.h"
+#include "settings/settings.h"
 #include "chart/viewstate.h"
 #include "platform/gui/guibridge.h"
 #include "platform/messagebox.h"
@@ -41,7 +41,7 @@ void resetSemaphores() {
 void clientDestroyed() {
   shutdownWorkers();
   // VLOGSEM lives for the whole process here; nothing waits on it any more.
-  if (!closeSettingsProfile()) say("Unable to close file vyrlume.ini\n");
+  if (!settings::closeSettingsProfile()) say("Unable to close file vyrlume.ini\n");
 }
 
 }  // namespace
@@ -52,12 +52,12 @@ int runVyrlume(int argc, char** argv) {
   gStartupPhase = true;
   say("\nBeg Vyrlume\n");
 
-  Settings& s = settings();
-  if (readSettings(s, argc > 0 ? argv[0] : nullptr) != 0) {
+  settings::Settings& s = settings::programSettings();
+  if (settings::readSettings(s, argc > 0 ? argv[0] : nullptr) != 0) {
     say("Initialization Error\n");
     return 1;
   }
-  s.site.constants = computeSiteConstants(s.site.latitude, s.site.longitude);
+  s.site.constants = settings::computeSiteConstants(s.site.latitude, s.site.longitude);
   chart::initViewState(chart::viewState(), static_cast<float>(s.zoomDegrees), s.display);
   identifyListOpen() = false;
 
@@ -86,8 +86,8 @@ int runVyrlume(int argc, char** argv) {
   // Initial check marks: Clock, and the two master switches; the flips start off.
   MainMenu& menu = frame->menu();
   menu.setChecked(res::IDM_CLOCK, true);
-  menu.setChecked(res::IDM_LINES, s.display.on(kLinesMaster));
-  menu.setChecked(res::IDM_NAMES, s.display.on(kNamesMaster));
+  menu.setChecked(res::IDM_LINES, s.display.on(settings::kLinesMaster));
+  menu.setChecked(res::IDM_NAMES, s.display.on(settings::kNamesMaster));
   menu.setChecked(res::IDM_FLIP_HORIZONTAL, false);
   menu.setChecked(res::IDM_FLIP_VERTICAL, false);
 

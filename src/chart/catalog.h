@@ -101,7 +101,7 @@ inline CatalogObject* findCatalogObject(std::int32_t recordNumber) {
 }
 
 // The filter test on the five values of an object the test reads.
-inline bool passesFilter(const db::ObjectFilter& filter, const CatalogObject& object) {
+inline bool passesFilter(const settings::ObjectFilter& filter, const CatalogObject& object) {
   return db::passesFilter(filter,
                           std::string_view(object.constellation, sizeof object.constellation),
                           object.raHours, object.decDegrees, object.magnitude, object.displayType);

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/settings/settings.h"
-#include "chart/coordtext.h"
+#include "settings/settings.h"
+#include "coord/coordtext.h"
 #include "chart/ndxfile.h"
 #include "db/tables.h"
 #include "db/xbase/xbase.h"
@@ -113,8 +113,8 @@ void fillEntry(CatalogObject& entry, std::int32_t recordNumber, const RecordView
   copyField(entry.name, f.name);
   copyTrimmedField(entry.commonName, f.commonName);
   copyField(entry.constellation, f.constellation);
-  entry.raHours = parseRa(f.ra);
-  entry.decDegrees = parseDec(f.dec);
+  entry.raHours = coord::parseRa(f.ra);
+  entry.decDegrees = coord::parseDec(f.dec);
   entry.magnitude = magnitude(f.magnitude.substr(0, 4));
   entry.displayType = f.display.empty() ? ' ' : f.display[0];
 }
@@ -122,7 +122,7 @@ void fillEntry(CatalogObject& entry, std::int32_t recordNumber, const RecordView
 }  // namespace
 
 CatalogSources catalogSourcesFromSettings() {
-  const app::Settings& s = app::settings();
+  const settings::Settings s = settings::settingsSnapshot();
   CatalogSources src;
   src.objectTablePath = s.objectTablePath;
   src.indexFilePath = s.catalogueIndexPath;

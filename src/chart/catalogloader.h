@@ -23,7 +23,7 @@ namespace vyr::chart {
 struct CatalogSources {
   std::string objectTablePath;  // "VyrData"
   std::string indexFilePath;    // ProgramDirectory + "vyrlume.ndx"
-  db::ObjectFilter loadFilter;  // "LoadFilter"
+  settings::ObjectFilter loadFilter;  // "LoadFilter"
   std::int32_t objectEntries = 0;  // "Objects" (Vdat_max)
 };
 

@@ -17,32 +17,32 @@ std::string_view fixedText(const char* text, std::size_t size) {
 }
 
 void referenceLines(Canvas& canvas, const Catalogue& cat, const ChartInputs& in) {
-  const app::DisplaySwitches& d = in.display;
+  const settings::DisplaySwitches& d = in.display;
   const Frame& f = in.frame;
-  if (!d.on(app::kLinesMaster)) return;
-  if (d.on(app::kGridLines)) drawGrid(canvas, f);
-  if (d.on(app::kConstellationLines) && cat.lines) {
+  if (!d.on(settings::kLinesMaster)) return;
+  if (d.on(settings::kGridLines)) drawGrid(canvas, f);
+  if (d.on(settings::kConstellationLines) && cat.lines) {
     const std::int32_t n = std::min(cat.Vlin_cnt.load(), kLineCapacity);
     for (std::int32_t i = 0; i < n; ++i) {
       const CatalogSegment& s = cat.lines[i];
       drawFigureSegment(canvas, f, s.raHours1, s.decDegrees1, s.raHours2, s.decDegrees2);
     }
   }
-  if (d.on(app::kConstellationBoundaries) && cat.boundaries) {
+  if (d.on(settings::kConstellationBoundaries) && cat.boundaries) {
     const std::int32_t n = std::min(cat.Vbdy_cnt.load(), kBoundaryCapacity);
     for (std::int32_t i = 0; i < n; ++i) {
       const CatalogSegment& s = cat.boundaries[i];
       drawBoundarySegment(canvas, f, s.raHours1, s.decDegrees1, s.raHours2, s.decDegrees2);
     }
   }
-  if (d.on(app::kEclipticPlane)) drawEcliptic(canvas, f);
-  if (d.on(app::kGalacticPlane)) drawGalacticPlane(canvas, f);
-  if (d.on(app::kMeridian)) drawMeridian(canvas, f, in.siderealSeconds);
-  if (d.on(app::kHorizon)) drawHorizon(canvas, f, in.siderealSeconds, in.latitudeDegrees);
+  if (d.on(settings::kEclipticPlane)) drawEcliptic(canvas, f);
+  if (d.on(settings::kGalacticPlane)) drawGalacticPlane(canvas, f);
+  if (d.on(settings::kMeridian)) drawMeridian(canvas, f, in.siderealSeconds);
+  if (d.on(settings::kHorizon)) drawHorizon(canvas, f, in.siderealSeconds, in.latitudeDegrees);
 }
 
 void constellationLabels(Canvas& canvas, const Catalogue& cat, const ChartInputs& in) {
-  if (!in.display.on(app::kNamesMaster) || !in.display.on(app::kConstellationNames)) return;
+  if (!in.display.on(settings::kNamesMaster) || !in.display.on(settings::kConstellationNames)) return;
   if (!cat.labels) return;
   const std::int32_t n = std::min(cat.Vndx_cnt.load(), kLabelCapacity);
   for (std::int32_t i = 0; i < n; ++i) {

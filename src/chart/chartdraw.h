@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings/displayswitches.h"
+#include "settings/displayswitches.h"
 #include "chart/catalog.h"
 #include "chart/projection.h"
 #include "db/objectfilter.h"
@@ -25,8 +25,8 @@ namespace vyr::chart {
 
 struct ChartInputs {
   Frame frame;
-  app::DisplaySwitches display;
-  db::ObjectFilter displayFilter;
+  settings::DisplaySwitches display;
+  settings::ObjectFilter displayFilter;
   float siderealSeconds = 0.0f;   // local sidereal time for the meridian and horizon
   double latitudeDegrees = 0.0;   // observer's latitude, north positive
   std::string telescopeReport;    // the status line in Telescope mode

@@ -4,7 +4,7 @@
 
 #include "chart/chartsurface.h"
 #include "chart/colours.h"
-#include "chart/coordtext.h"
+#include "coord/coordtext.h"
 #include "chart/viewstate.h"
 #include "platform/semaphores.h"
 
@@ -39,7 +39,7 @@ void drawCross(Canvas& canvas, int x, int y) {
 }
 
 std::string statusText(float centreRaHours, float centreDecDegrees) {
-  return formatRa(centreRaHours) + " " + formatDec(centreDecDegrees) + " " + " ";
+  return coord::formatRa(centreRaHours) + " " + coord::formatDec(centreDecDegrees) + " " + " ";
 }
 
 const char* modeText(int mode) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "chart/coordtext.h"
+#include "coord/coordtext.h"
 
 namespace vyr::chart {
 namespace {
@@ -92,20 +92,20 @@ ConstellationLabel ndxLabelFrom(std::string_view piece) {
   // or the 19th column of a full one.
   if (!name.empty()) name.remove_suffix(1);
   if (!name.empty()) std::memcpy(label.name, name.data(), name.size());
-  label.raHours = parseRa(columns(piece, kRa1Column, kRaTextChars));
-  label.decDegrees = parseDec(columns(piece, kDec1Column, kDecTextChars));
-  label.mirroredRaHours = parseRa(columns(piece, kRa2Column, kRaTextChars));
-  label.mirroredDecDegrees = parseDec(columns(piece, kDec2Column, kDecTextChars));
+  label.raHours = coord::parseRa(columns(piece, kRa1Column, coord::kRaTextChars));
+  label.decDegrees = coord::parseDec(columns(piece, kDec1Column, coord::kDecTextChars));
+  label.mirroredRaHours = coord::parseRa(columns(piece, kRa2Column, coord::kRaTextChars));
+  label.mirroredDecDegrees = coord::parseDec(columns(piece, kDec2Column, coord::kDecTextChars));
   return label;
 }
 
 CatalogSegment ndxSegmentFrom(std::string_view piece) {
   CatalogSegment seg{};
   copyTag(piece, seg.tag);
-  seg.raHours1 = parseRa(columns(piece, kRa1Column, kRaTextChars));
-  seg.decDegrees1 = parseDec(columns(piece, kDec1Column, kDecTextChars));
-  seg.raHours2 = parseRa(columns(piece, kRa2Column, kRaTextChars));
-  seg.decDegrees2 = parseDec(columns(piece, kDec2Column, kDecTextChars));
+  seg.raHours1 = coord::parseRa(columns(piece, kRa1Column, coord::kRaTextChars));
+  seg.decDegrees1 = coord::parseDec(columns(piece, kDec1Column, coord::kDecTextChars));
+  seg.raHours2 = coord::parseRa(columns(piece, kRa2Column, coord::kRaTextChars));
+  seg.decDegrees2 = coord::parseDec(columns(piece, kDec2Column, coord::kDecTextChars));
   return seg;
 }
 

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <optional>
 
-#include "app/settings/settings.h"
+#include "settings/settings.h"
 #include "chart/chartsurface.h"
 #include "chart/siderealclock.h"
 #include "chart/solarsystemobject.h"
@@ -54,24 +54,22 @@ ChartInputs programChartInputs(const Frame& frame) {
   ChartInputs in;
   in.frame = frame;
   in.display = viewState().display.get();
-  std::int64_t westArcSeconds = 0;
-  {
-    // The dialogs replace the filter and site on the main thread inside the critical section.
-    CriticalSection guard;
-    const app::Settings& s = app::settings();
-    in.displayFilter = s.displayFilter;
-    in.latitudeDegrees = s.site.constants.latitudeDeg;
-    westArcSeconds = s.site.longitude.signedArcSeconds();
-  }
-  in.siderealSeconds = chartSiderealSeconds(westArcSeconds);
+  // The dialogs replace the filter and site on the main thread inside the critical section;
+  // this drawing works from one copy of them.
+  const settings::Settings s = settings::settingsSnapshot();
+  in.displayFilter = s.displayFilter;
+  in.latitudeDegrees = s.site.constants.latitudeDeg;
+  in.siderealSeconds = chartSiderealSeconds(s.site.longitude.signedArcSeconds());
   in.telescopeReport = frame.mode == kModeTelescope ? telescopeReport() : std::string();
   in.afterStatusLine = [] { semaphores().vlog.post(); };
-  in.updateSolarSystem = [](CatalogObject& object) { return UpdateSolarSystemObject(object); };
+  in.updateSolarSystem = [site = s.site.constants](CatalogObject& object) {
+    return updateSolarSystemObject(object, site);
+  };
   in.moonPhaseIndex = &viewState().moonPhaseIndex;
   return in;
 }
 
-void PlotThread() {
+void plotThread() {
   MessageQueue queue;
   QueueSlotGuard published(workerQueues().plot, queue);
   ViewState& view = viewState();

@@ -1,7 +1,7 @@
 // PlotThread: draws the whole chart into the main window's off-screen image on every
 // UM_REDRAW, under the PLOT mutex, then asks the window to repaint.
 //
-//   std::thread plot([] { setCurrentThreadPriority(PriorityClass::Regular, -10); chart::PlotThread(); });
+//   std::thread plot([] { setCurrentThreadPriority(PriorityClass::Regular, -10); chart::plotThread(); });
 //   workerQueues().plot.post(UM_REDRAW);   // any thread: one full drawing per post
 //   workerQueues().plot.post(UM_QUIT);     // ends it after the drawing under way
 #pragma once
@@ -16,7 +16,7 @@ namespace vyr::chart {
 // Thread body. Publishes workerQueues().plot, sets Clocking mode with the centre on the
 // meridian, waits (at most 5 s) for the clock's first tick, then serves its queue until
 // UM_QUIT; ends with mode 0.
-void PlotThread();
+void plotThread();
 
 // The inputs of one drawing from the program-wide records: the switches of ViewState, the
 // display filter and the site of the settings, the sidereal time, the telescope's report,

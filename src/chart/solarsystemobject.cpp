@@ -3,16 +3,16 @@
 #include <cmath>
 #include <memory>
 
-#include "app/settings/settings.h"
+#include "settings/settings.h"
 #include "chart/chartdraw.h"
 #include "chart/viewstate.h"
 
 namespace vyr::chart {
 
-bool UpdateSolarSystemObject(CatalogObject& object, ephem::EphemerisContext& context,
+bool updateSolarSystemObject(CatalogObject& object, ephem::EphemerisContext& context,
                              const ephem::SiteConstants& site,
                              std::atomic<std::int16_t>& moonPhaseIndex) {
-  const ephem::SolarSystemUpdate u = ephem::UpdateSolarSystemBody(context, objectName(object), site);
+  const ephem::SolarSystemUpdate u = ephem::updateSolarSystemBody(context, objectName(object), site);
   if (u.status == ephem::SolarSystemStatus::kSkipped) return true;
   if (u.status != ephem::SolarSystemStatus::kComputed) return false;
   // The ephemeris promises finite values with this status; a wild pel would be worse than a
@@ -32,9 +32,8 @@ ephem::EphemerisContext& plotEphemeris() {
   return *context;
 }
 
-bool UpdateSolarSystemObject(CatalogObject& object) {
-  return UpdateSolarSystemObject(object, plotEphemeris(), app::settings().site.constants,
-                          viewState().moonPhaseIndex);
+bool updateSolarSystemObject(CatalogObject& object, const ephem::SiteConstants& site) {
+  return updateSolarSystemObject(object, plotEphemeris(), site, viewState().moonPhaseIndex);
 }
 
 }  // namespace vyr::chart

@@ -19,13 +19,13 @@ namespace vyr::chart {
 // the body table leave the object as it was and return true (it is drawn as stored). A
 // place that could not be computed (non-finite) leaves the object alone and returns false:
 // the chart then leaves it out instead of drawing it at the table's placeholder position.
-bool UpdateSolarSystemObject(CatalogObject& object, ephem::EphemerisContext& context,
+bool updateSolarSystemObject(CatalogObject& object, ephem::EphemerisContext& context,
                              const ephem::SiteConstants& site,
                              std::atomic<std::int16_t>& moonPhaseIndex);
 
-// The program's form: PlotThread's ephemeris context, the site of the settings, and
-// ViewState's MoonPhaseIndex.
-bool UpdateSolarSystemObject(CatalogObject& object);
+// The program's form: PlotThread's ephemeris context, the site of this drawing's settings
+// snapshot, and ViewState's moonPhaseIndex.
+bool updateSolarSystemObject(CatalogObject& object, const ephem::SiteConstants& site);
 
 // PlotThread's ephemeris context (caches live here between objects and drawings).
 ephem::EphemerisContext& plotEphemeris();

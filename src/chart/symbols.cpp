@@ -8,7 +8,7 @@
 namespace vyr::chart {
 namespace {
 
-using app::DisplaySwitch;
+using settings::DisplaySwitch;
 
 // One row of a figure: the pels (x + from .. x + to, y + dy).
 struct Span {
@@ -52,11 +52,11 @@ struct TypeStyle {
 };
 
 constexpr TypeStyle kDeepSkyStyles[] = {
-    {'A', CLR_GREEN, app::kNamesAsterisms},     {'B', CLR_RED, app::kNamesBrightNebulae},
-    {'C', CLR_CYAN, app::kNamesGlobulars},      {'D', CLR_DARKRED, app::kNamesDarkNebulae},
-    {'G', CLR_YELLOW, app::kNamesGalaxies},     {'O', CLR_GREEN, app::kNamesOpenClusters},
-    {'P', CLR_PINK, app::kNamesPlanetaries},    {'Q', CLR_YELLOW, app::kNamesQuasars},
-    {'X', CLR_DARKRED, app::kNamesNonexistent},
+    {'A', CLR_GREEN, settings::kNamesAsterisms},     {'B', CLR_RED, settings::kNamesBrightNebulae},
+    {'C', CLR_CYAN, settings::kNamesGlobulars},      {'D', CLR_DARKRED, settings::kNamesDarkNebulae},
+    {'G', CLR_YELLOW, settings::kNamesGalaxies},     {'O', CLR_GREEN, settings::kNamesOpenClusters},
+    {'P', CLR_PINK, settings::kNamesPlanetaries},    {'Q', CLR_YELLOW, settings::kNamesQuasars},
+    {'X', CLR_DARKRED, settings::kNamesNonexistent},
 };
 
 const TypeStyle* deepSkyStyle(char type) {
@@ -69,7 +69,7 @@ const TypeStyle* deepSkyStyle(char type) {
 // when the chart is zoomed in closely.
 void label(Canvas& canvas, const SymbolView& view, DisplaySwitch nameSwitch, int x, int y,
            std::string_view name, std::string_view commonName, QRgb colour) {
-  if (!view.display.on(app::kNamesMaster) || !view.display.on(nameSwitch)) return;
+  if (!view.display.on(settings::kNamesMaster) || !view.display.on(nameSwitch)) return;
   if (!commonName.empty()) {
     canvas.text(x + 5, y - 5, commonName, colour);
   } else if (view.zoomDegrees <= kNameLabelZoomDegrees) {
@@ -92,7 +92,7 @@ void drawStarOrDeepSky(Canvas& canvas, const SymbolView& view, int x, int y, cha
   const QRgb colour = symbolColour(displayType);
   if (colour == 0) return;
   const bool star = displayType >= '0' && displayType <= '9';
-  const DisplaySwitch nameSwitch = star ? app::kNamesStars : deepSkyStyle(displayType)->nameSwitch;
+  const DisplaySwitch nameSwitch = star ? settings::kNamesStars : deepSkyStyle(displayType)->nameSwitch;
   label(canvas, view, nameSwitch, x, y, name, commonName, colour);
   switch (displayType) {
     case '0': setSpans(canvas, x, y, kClass0, colour); break;
@@ -120,10 +120,10 @@ void drawSolarSystem(Canvas& canvas, const SymbolView& view, int x, int y, std::
       {SolarSystemBody::kNeptune, 3, CLR_BLUE},    {SolarSystemBody::kPluto, 3, CLR_BROWN},
   };
 
-  const SolarSystemBody body = ephem::SolarSystemBodyFromName(name);
+  const SolarSystemBody body = ephem::solarSystemBodyFromName(name);
   if (body == SolarSystemBody::kNone || body == SolarSystemBody::kEarth) return;
 
-  label(canvas, view, app::kNamesSolarSystem, x, y, name, commonName, CLR_WHITE);
+  label(canvas, view, settings::kNamesSolarSystem, x, y, name, commonName, CLR_WHITE);
   if (body == SolarSystemBody::kComet) {
     setSpans(canvas, x, y, kComet, CLR_CYAN);
     return;

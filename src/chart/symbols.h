@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/settings/displayswitches.h"
+#include "settings/displayswitches.h"
 #include "chart/canvas.h"
 
 namespace vyr::chart {
@@ -18,7 +18,7 @@ struct SymbolView {
   float zoomDegrees = 0.0f;
   bool flipHorizontal = false;
   int moonPhaseIndex = 0;  // 0-7
-  app::DisplaySwitches display;
+  settings::DisplaySwitches display;
 };
 
 // An object's name is used as a label only at this zoom or closer; a common name always.

@@ -7,7 +7,7 @@ ViewState& viewState() {
   return state;
 }
 
-void initViewState(ViewState& view, float zoomDegrees, const app::DisplaySwitches& display) {
+void initViewState(ViewState& view, float zoomDegrees, const settings::DisplaySwitches& display) {
   view.mode = kModeNone;
   view.flipHorizontal = 0;
   view.flipVertical = 0;

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "app/settings/displayswitches.h"
+#include "settings/displayswitches.h"
 
 namespace vyr::chart {
 
@@ -54,7 +54,7 @@ struct ViewState {
   std::atomic<float> zoomDegrees{0.0f};         // nominal horizontal field; the "Zoom" setting at start
   std::atomic<std::int32_t> clientWidth{0};     // pels; changed only under the PLOT mutex
   std::atomic<std::int32_t> clientHeight{0};
-  SharedRecord<app::DisplaySwitches> display;   // which lines and names are drawn
+  SharedRecord<settings::DisplaySwitches> display;   // which lines and names are drawn
   std::atomic<std::int16_t> moonPhaseIndex{0};  // 0-7, set during each drawing
 };
 
@@ -63,6 +63,6 @@ ViewState& viewState();
 
 // Main thread at start, after the settings are read: zoom and switches from the profile, the
 // rest to its initial values.
-void initViewState(ViewState& view, float zoomDegrees, const app::DisplaySwitches& display);
+void initViewState(ViewState& view, float zoomDegrees, const settings::DisplaySwitches& display);
 
 }  // namespace vyr::chart

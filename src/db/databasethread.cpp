@@ -4,7 +4,7 @@
 #include <mutex>
 #include <span>
 
-#include "app/settings/settings.h"
+#include "settings/settings.h"
 #include "db/busymarks.h"
 #include "db/tables.h"
 #include "db/tabletags.h"
@@ -107,7 +107,7 @@ void rebuild(xbase::Context& ctx, OpenTable<N>& t, const std::vector<xbase::TagD
 }  // namespace
 
 DatabasePaths databasePathsFromSettings() {
-  const app::Settings& s = app::settings();
+  const settings::Settings s = settings::settingsSnapshot();
   return {s.objectTablePath, s.logTablePath};
 }
 

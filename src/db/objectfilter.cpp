@@ -5,55 +5,11 @@
 #include <limits>
 #include <utility>
 
-#include "chart/coordtext.h"
+#include "coord/coordtext.h"
 
 namespace vyr::db {
+
 namespace {
-
-// Offsets of the scalar fields in the stored record.
-constexpr std::size_t kRaLowText = 0, kRaLow = 3, kRaHighText = 5, kRaHigh = 8;
-constexpr std::size_t kDecLowText = 10, kDecLow = 14, kDecHighText = 16, kDecHigh = 20;
-constexpr std::size_t kConText = 22, kMagText = 26, kMag = 31;
-constexpr std::size_t kGroupText = 2;
-
-std::size_t groupTextBytes(int group) { return typeGroupTextChars(group) + 1; }
-std::size_t groupFloatOffset(int group) { return kGroupText + groupTextBytes(group); }
-
-void putText(std::uint8_t* at, const char* text, std::size_t bytes) {
-  // Zero-filled, and the last byte is always the terminator.
-  std::memset(at, 0, bytes);
-  const std::size_t n = strnlen(text, bytes - 1);
-  std::memcpy(at, text, n);
-}
-
-void getText(const std::uint8_t* at, char* text, std::size_t bytes) {
-  std::memcpy(text, at, bytes);
-  text[bytes - 1] = '\0';
-}
-
-void putInt16(std::uint8_t* at, std::int16_t value) {
-  const auto v = static_cast<std::uint16_t>(value);
-  at[0] = static_cast<std::uint8_t>(v & 0xffu);
-  at[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-std::int16_t getInt16(const std::uint8_t* at) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(at[0] | (at[1] << 8)));
-}
-
-void putFloat(std::uint8_t* at, float value) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(bits >> (8 * i));
-}
-
-float getFloat(const std::uint8_t* at) {
-  std::uint32_t bits = 0;
-  for (int i = 0; i < 4; ++i) bits |= static_cast<std::uint32_t>(at[i]) << (8 * i);
-  float value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -61,7 +17,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // Up to maxChars characters of the text, then trailing blanks removed.
 std::string readEntry(const std::string& text, std::size_t maxChars) {
   std::string s = text.substr(0, std::min(text.size(), maxChars));
-  chart::trimBlanks(s);
+  coord::trimBlanks(s);
   return s;
 }
 
@@ -72,66 +28,11 @@ void setText(char (&field)[N], const std::string& text) {
 }
 
 std::int16_t toInt16(long value) {
-  // The record holds 16 bits; a larger typed number keeps its low bits, as the original
-  // conversion does. Nothing here is range-checked on purpose.
+  // The record holds 16 bits; a larger typed number keeps its low bits, as stored
+  // records always have. Nothing here is range-checked on purpose.
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<unsigned long>(value) & 0xffffu));
 }
 
-}  // namespace
-
-ObjectFilter defaultObjectFilter() { return ObjectFilter{}; }
-
-std::array<std::uint8_t, kObjectFilterBytes> encodeObjectFilter(const ObjectFilter& f) {
-  std::array<std::uint8_t, kObjectFilterBytes> out{};
-  std::uint8_t* b = out.data();
-  putText(b + kRaLowText, f.raLowText, sizeof f.raLowText);
-  putInt16(b + kRaLow, f.raLowHours);
-  putText(b + kRaHighText, f.raHighText, sizeof f.raHighText);
-  putInt16(b + kRaHigh, f.raHighHours);
-  putText(b + kDecLowText, f.decLowText, sizeof f.decLowText);
-  putInt16(b + kDecLow, f.decLowDegrees);
-  putText(b + kDecHighText, f.decHighText, sizeof f.decHighText);
-  putInt16(b + kDecHigh, f.decHighDegrees);
-  putText(b + kConText, f.constellation, sizeof f.constellation);
-  putText(b + kMagText, f.magText, sizeof f.magText);
-  putFloat(b + kMag, f.magLimit);
-  for (int g = 0; g < kTypeGroupCount; ++g) {
-    std::uint8_t* at = b + kTypeGroupOffsets[static_cast<std::size_t>(g)];
-    const TypeGroup& group = f.groups[static_cast<std::size_t>(g)];
-    putInt16(at, group.on);
-    putText(at + kGroupText, group.magText, groupTextBytes(g));
-    putFloat(at + groupFloatOffset(g), group.magLimit);
-  }
-  return out;
-}
-
-bool decodeObjectFilter(const std::uint8_t* bytes, std::size_t size, ObjectFilter& out) {
-  if (bytes == nullptr || size != kObjectFilterBytes) return false;
-  ObjectFilter f;
-  getText(bytes + kRaLowText, f.raLowText, sizeof f.raLowText);
-  f.raLowHours = getInt16(bytes + kRaLow);
-  getText(bytes + kRaHighText, f.raHighText, sizeof f.raHighText);
-  f.raHighHours = getInt16(bytes + kRaHigh);
-  getText(bytes + kDecLowText, f.decLowText, sizeof f.decLowText);
-  f.decLowDegrees = getInt16(bytes + kDecLow);
-  getText(bytes + kDecHighText, f.decHighText, sizeof f.decHighText);
-  f.decHighDegrees = getInt16(bytes + kDecHigh);
-  getText(bytes + kConText, f.constellation, sizeof f.constellation);
-  getText(bytes + kMagText, f.magText, sizeof f.magText);
-  f.magLimit = getFloat(bytes + kMag);
-  for (int g = 0; g < kTypeGroupCount; ++g) {
-    const std::uint8_t* at = bytes + kTypeGroupOffsets[static_cast<std::size_t>(g)];
-    TypeGroup& group = f.groups[static_cast<std::size_t>(g)];
-    group.on = getInt16(at);
-    std::memset(group.magText, 0, sizeof group.magText);
-    getText(at + kGroupText, group.magText, groupTextBytes(g));
-    group.magLimit = getFloat(at + groupFloatOffset(g));
-  }
-  out = f;
-  return true;
-}
-
-namespace {
 
 // The type group of every character, worked out once: the test runs for every object of the
 // catalogue at each load and each chart.
@@ -139,11 +40,11 @@ struct TypeGroupTable {
   std::array<std::int8_t, 256> group{};
   constexpr TypeGroupTable() {
     for (auto& g : group) g = -1;
-    for (char c = '0'; c <= '9'; ++c) group[static_cast<unsigned char>(c)] = kGroupStars;
-    constexpr std::pair<char, int> kLetters[] = {{'*', kGroupSolarSystem}, {'A', kGroupA}, {'B', kGroupB},
-                                                 {'C', kGroupC},           {'D', kGroupD}, {'G', kGroupG},
-                                                 {'O', kGroupO},           {'P', kGroupP}, {'Q', kGroupQ},
-                                                 {'X', kGroupX}};
+    for (char c = '0'; c <= '9'; ++c) group[static_cast<unsigned char>(c)] = settings::kGroupStars;
+    constexpr std::pair<char, int> kLetters[] = {{'*', settings::kGroupSolarSystem}, {'A', settings::kGroupA}, {'B', settings::kGroupB},
+                                                 {'C', settings::kGroupC},           {'D', settings::kGroupD}, {'G', settings::kGroupG},
+                                                 {'O', settings::kGroupO},           {'P', settings::kGroupP}, {'Q', settings::kGroupQ},
+                                                 {'X', settings::kGroupX}};
     for (const auto& [c, g] : kLetters) group[static_cast<unsigned char>(c)] = static_cast<std::int8_t>(g);
   }
 };
@@ -254,11 +155,11 @@ FilterEntries filterEntriesFrom(const ObjectFilter& f) {
   e.decLow = text(f.decLowText, sizeof f.decLowText);
   e.decHigh = text(f.decHighText, sizeof f.decHighText);
   e.constellation = text(f.constellation, sizeof f.constellation);
-  chart::trimBlanks(e.constellation);
+  coord::trimBlanks(e.constellation);
   e.magnitude = text(f.magText, sizeof f.magText);
   for (std::size_t g = 0; g < kTypeGroupCount; ++g) {
     e.groupOn[g] = f.groups[g].on != 0;
-    e.groupMag[g] = text(f.groups[g].magText, groupTextBytes(static_cast<int>(g)));
+    e.groupMag[g] = text(f.groups[g].magText, settings::typeGroupTextBytes(static_cast<int>(g)));
   }
   return e;
 }
@@ -280,14 +181,14 @@ ObjectFilter filterFromEntries(const FilterEntries& e) {
   setText(f.constellation, readEntry(e.constellation, 3));
   const std::string mag = readEntry(e.magnitude, 4);
   setText(f.magText, mag);
-  f.magLimit = mag.empty() ? kNoMagnitudeLimit : static_cast<float>(leadingDecimal(mag));
+  f.magLimit = mag.empty() ? settings::kNoMagnitudeLimit : static_cast<float>(leadingDecimal(mag));
   for (std::size_t g = 0; g < kTypeGroupCount; ++g) {
     TypeGroup& group = f.groups[g];
     group.on = e.groupOn[g] ? 1 : 0;
-    const std::string text = readEntry(e.groupMag[g], typeGroupTextChars(static_cast<int>(g)));
+    const std::string text = readEntry(e.groupMag[g], settings::typeGroupTextChars(static_cast<int>(g)));
     std::memset(group.magText, 0, sizeof group.magText);
     std::memcpy(group.magText, text.data(), text.size());
-    group.magLimit = text.empty() ? kNoMagnitudeLimit : static_cast<float>(leadingDecimal(text));
+    group.magLimit = text.empty() ? settings::kNoMagnitudeLimit : static_cast<float>(leadingDecimal(text));
   }
   return f;
 }

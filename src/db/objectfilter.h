@@ -3,7 +3,7 @@
 // object types. Three program-wide filters of this form exist (load, display, query); each is
 // kept in the profile as the 161-byte record below, so that byte layout is a file format.
 //
-//   vyr::db::ObjectFilter f;                               // the defaults: everything passes
+//   vyr::settings::ObjectFilter f;                               // the defaults: everything passes
 //   bool drawn = vyr::db::passesFilter(f, "UMa", 11.0f, 56.0f, 2.3f, '2');
 //
 // Record layout (little-endian integers and floats; texts NUL-terminated and zero-filled):
@@ -24,74 +24,21 @@
 //     62..150    groups A B C D G O P Q X        solar-system group alone has a 10-byte text
 //                (11 bytes each)                 (up to 9 characters), so its float is at +12
 //
-// Thread: any; no state. The program-wide records live in the settings (app/settings).
+// Thread: any; no state. The record itself is the settings' (settings/objectfilter.h).
 #pragma once
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "settings/objectfilter.h"
+
 namespace vyr::db {
 
-inline constexpr std::size_t kObjectFilterBytes = 161;
-inline constexpr float kNoMagnitudeLimit = 99.9f;
-
-// The eleven type groups in record order.
-enum TypeGroupIndex : int {
-  kGroupStars = 0,        // display types "0" to "9"
-  kGroupSolarSystem = 1,  // "*"
-  kGroupA,                // asterisms
-  kGroupB,                // bright nebulae
-  kGroupC,                // globular clusters
-  kGroupD,                // dark nebulae
-  kGroupG,                // galaxies
-  kGroupO,                // open clusters
-  kGroupP,                // planetary nebulae
-  kGroupQ,                // quasars
-  kGroupX,                // nonexistent objects
-  kTypeGroupCount
-};
-
-// Byte offset of each group in the record, and how many characters its text may hold.
-inline constexpr std::array<std::size_t, kTypeGroupCount> kTypeGroupOffsets = {
-    35, 46, 62, 73, 84, 95, 106, 117, 128, 139, 150};
-inline constexpr std::size_t typeGroupTextChars(int group) {
-  return group == kGroupSolarSystem ? 9 : 4;
-}
-
-struct TypeGroup {
-  std::int16_t on = 1;        // nonzero: objects of this type may pass
-  char magText[10] = {};      // what the user typed; empty: no magnitude limit for the type
-  float magLimit = kNoMagnitudeLimit;
-};
-
-// One filter. Texts are what the user typed; numbers are what the dialog derived from them.
-// The test reads the numbers, and for the magnitude limits whether the text is empty.
-struct ObjectFilter {
-  char raLowText[3] = {'0', '0', '\0'};
-  std::int16_t raLowHours = 0;
-  char raHighText[3] = {'2', '4', '\0'};
-  std::int16_t raHighHours = 24;
-  char decLowText[4] = {'-', '9', '0', '\0'};
-  std::int16_t decLowDegrees = -90;
-  char decHighText[4] = {'+', '9', '0', '\0'};
-  std::int16_t decHighDegrees = 90;
-  char constellation[4] = {};
-  char magText[5] = {};
-  float magLimit = kNoMagnitudeLimit;
-  std::array<TypeGroup, kTypeGroupCount> groups{};
-};
-
-// The record every filter starts as when its profile key cannot be read.
-ObjectFilter defaultObjectFilter();
-
-// The record's 161 bytes as stored in the profile.
-std::array<std::uint8_t, kObjectFilterBytes> encodeObjectFilter(const ObjectFilter& filter);
-// Reads a stored record. False (out unchanged) unless exactly 161 bytes are given. Every text
-// is cut at its last byte, so a damaged record still gives terminated texts.
-bool decodeObjectFilter(const std::uint8_t* bytes, std::size_t size, ObjectFilter& out);
+using settings::ObjectFilter;
+using settings::TypeGroup;
+using settings::kTypeGroupCount;
 
 // The type group of a display type character, or -1 for a character that no filter passes.
 int typeGroupOf(char displayType);

@@ -4,8 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "app/settings/settings.h"
-#include "chart/coordtext.h"
+#include "coord/coordtext.h"
 
 namespace vyr::db {
 
@@ -131,7 +130,7 @@ void trimTexts(Texts& texts, const std::array<FieldText, N>& layout) {
   for (const FieldText& f : layout) {
     char* text = base + f.offset;
     text[f.width] = '\0';
-    chart::trimBlanks(text);
+    coord::trimBlanks(text);
   }
 }
 
@@ -143,8 +142,6 @@ int openObjectTable(xbase::Context& ctx, const std::string& path, ObjectTable& i
 int openLogTable(xbase::Context& ctx, const std::string& path, LogTable& into, LogFields& texts) {
   return openTable(ctx, path, into, texts, kLogFieldTexts);
 }
-int openObjectTable(xbase::Context& ctx) { return openObjectTable(ctx, app::settings().objectTablePath); }
-int openLogTable(xbase::Context& ctx) { return openLogTable(ctx, app::settings().logTablePath); }
 
 void loadObjectFields(const ObjectTable& t, ObjectFields& texts) { loadTexts(t, texts, kObjectFieldTexts); }
 void loadLogFields(const LogTable& t, LogFields& texts) { loadTexts(t, texts, kLogFieldTexts); }

@@ -98,9 +98,6 @@ int openObjectTable(xbase::Context& ctx, const std::string& path, ObjectTable& i
                     ObjectFields& texts = objectFields());
 int openLogTable(xbase::Context& ctx, const std::string& path, LogTable& into = logTable(),
                  LogFields& texts = logFields());
-// The same with the file named by the settings ("VyrData", "VyrLogf").
-int openObjectTable(xbase::Context& ctx);
-int openLogTable(xbase::Context& ctx);
 
 // Closes the index and the table (pending record changes are written). Safe when not open.
 template <std::size_t N>

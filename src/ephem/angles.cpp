@@ -9,7 +9,7 @@ namespace angles_detail {
 // Brings a first-step remainder into [lo, hi] by whole turns. The first step leaves at
 // most a turn or two to go, except for inputs beyond 2^53 turns where the product
 // rounds; those are reduced with fmod, which is exact, so the loops always end.
-double ReduceByTurns(double x, double r, double turn) {
+double reduceByTurns(double x, double r, double turn) {
   if (!std::isfinite(r)) return std::nan("");
   if (std::fabs(r) > 4.0 * turn) r = std::fmod(x, turn);
   return r;
@@ -17,7 +17,7 @@ double ReduceByTurns(double x, double r, double turn) {
 
 }  // namespace angles_detail
 
-double QuadrantAngle(double x, double y) {
+double quadrantAngle(double x, double y) {
   if (x == 0.0) {
     if (y < 0.0) return 1.5 * kPi;
     if (y == 0.0) return 0.0;

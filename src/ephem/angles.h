@@ -20,35 +20,35 @@ inline constexpr double kDaysPerCentury = 36525.0;  // Julian century
 // back from a tiny negative input rounding up (-1e-17 + 360 == 360). NaN stays NaN and
 // infinities give NaN; a value too large for the first step to reduce exactly is reduced
 // with fmod so the loops stay bounded.
-inline double ReduceDegrees(double x);
+inline double reduceDegrees(double x);
 
 // Radians into 0 <= r < 2pi: x - 2pi*floor(x/2pi), then whole turns until in range.
-// NaN stays NaN; the loops are bounded as for ReduceDegrees.
-inline double ReduceRadians(double x);
+// NaN stays NaN; the loops are bounded as for reduceDegrees.
+inline double reduceRadians(double x);
 
 // The angle of the point (x, y), 0 <= a < 2pi, with exact results on the axes: 0.5pi
 // straight up, pi to the left, 1.5pi straight down, 0 for the origin.
-double QuadrantAngle(double x, double y);
+double quadrantAngle(double x, double y);
 
 // --- Inline definitions: these run a few hundred times per chart ---------------------
 
 namespace angles_detail {
 // The first-step remainder r of x when it is not finite or more than four turns (NaN for a
 // non-finite one, the exact fmod for a huge x); see angles.cpp.
-double ReduceByTurns(double x, double r, double turn);
+double reduceByTurns(double x, double r, double turn);
 }  // namespace angles_detail
 
-inline double ReduceDegrees(double x) {
+inline double reduceDegrees(double x) {
   double r = x - 360.0 * std::trunc(x / 360.0);
-  if (!(std::fabs(r) <= 4.0 * 360.0)) r = angles_detail::ReduceByTurns(x, r, 360.0);
+  if (!(std::fabs(r) <= 4.0 * 360.0)) r = angles_detail::reduceByTurns(x, r, 360.0);
   while (r < 0.0) r += 360.0;
   while (r > 360.0) r -= 360.0;
   return r;
 }
 
-inline double ReduceRadians(double x) {
+inline double reduceRadians(double x) {
   double r = x - kTwoPi * std::floor(x / kTwoPi);
-  if (!(std::fabs(r) <= 4.0 * kTwoPi)) r = angles_detail::ReduceByTurns(x, r, kTwoPi);
+  if (!(std::fabs(r) <= 4.0 * kTwoPi)) r = angles_detail::reduceByTurns(x, r, kTwoPi);
   while (r < 0.0) r += kTwoPi;
   while (r >= kTwoPi) r -= kTwoPi;
   return r;

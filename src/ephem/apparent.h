@@ -49,61 +49,61 @@ class PositionSource {
 // by the light-time corrected one; `body` recomputes it at earlier dates, `earth` gives
 // the Earth's position for its velocity. Writes state.place (including the magnitude
 // from absoluteMagnitude) and state.planetAngles.
-void ReducePlanet(EphemerisState& state, const SiteConstants& site, const PositionSource& body,
+void reducePlanet(EphemerisState& state, const SiteConstants& site, const PositionSource& body,
                   const PositionSource& earth, double absoluteMagnitude, Vec3& q);
 
 // The Sun: the Earth at t - light time stands for light time and aberration together.
 // Writes the place part of state.place (the caller sets the magnitude).
-void ReduceSun(EphemerisState& state, const SiteConstants& site, const PositionSource& earth);
+void reduceSun(EphemerisState& state, const SiteConstants& site, const PositionSource& earth);
 
 // The topocentric stage: `place` holds the apparent geocentric right ascension and
 // declination of date (radians) and the true geocentric distance (au). Writes the place
 // part of state.place and its `valid` flag. The Moon's reduction calls it too.
-void TopocentricPlace(EphemerisState& state, const SiteConstants& site, PolarPosition place,
+void topocentricPlace(EphemerisState& state, const SiteConstants& site, PolarPosition place,
                       double jdUt);
 
 // --- The steps, for the chains above, the Moon and the tests -------------------------
 
 // Two passes of light time: q is recomputed at t - tau from `body`; e stays at t.
-void LightTimeCorrection(double jdTdt, const PositionSource& body, Vec3& q, const Vec3& e);
+void lightTimeCorrection(double jdTdt, const PositionSource& body, Vec3& q, const Vec3& e);
 
 // EO, SO, SE and the three cosines from p = q - e, q and e.
-void ComputePlanetAngles(const Vec3& p, const Vec3& q, const Vec3& e, PlanetAngles& angles);
+void computePlanetAngles(const Vec3& p, const Vec3& q, const Vec3& e, PlanetAngles& angles);
 
 // Visual magnitude H + 2.1715 ln(EO SO) - 1.085 ln((0.99 cos i + 1.01)/2).
-double PlanetMagnitude(double absoluteMagnitude, const PlanetAngles& angles);
+double planetMagnitude(double absoluteMagnitude, const PlanetAngles& angles);
 
 // Gravitational deflection of the unit vector p by the Sun. Skipped when the body is
 // exactly behind the Sun (1 + cos s within 1e-12 of 0), where the formula divides by 0.
-void LightDeflection(Vec3& p, const Vec3& q, const Vec3& e, const PlanetAngles& angles);
+void lightDeflection(Vec3& p, const Vec3& q, const Vec3& e, const PlanetAngles& angles);
 
 // Annual aberration of the direction p with the Earth's velocity (relativistic form; the
 // result is not renormalised).
-void AnnualAberration(Vec3& p, const Vec3& earthVelocityAuPerDay);
+void annualAberration(Vec3& p, const Vec3& earthVelocityAuPerDay);
 
 // The Earth's velocity at jdTdt by a 0.005-day backward difference from state.earth.rect
 // (which must belong to jdTdt); cached in state.earthVelocity by date.
-const Vec3& EarthVelocity(EphemerisState& state, const PositionSource& earth, double jdTdt);
+const Vec3& earthVelocity(EphemerisState& state, const PositionSource& earth, double jdTdt);
 
-// r = |v|, longitude = QuadrantAngle(x, y), latitude = asin(z / r).
-void CartesianToPolar(const Vec3& v, PolarPosition& out);
+// r = |v|, longitude = quadrantAngle(x, y), latitude = asin(z / r).
+void cartesianToPolar(const Vec3& v, PolarPosition& out);
 
 // Moves ra/dec (radians) from the geocentre to the observer; skipped beyond 1758.8 au.
 // lastRad is the local apparent sidereal time in radians.
-void DiurnalParallax(const SiteConstants& site, double lastRad, double& raRad, double& decRad,
+void diurnalParallax(const SiteConstants& site, double lastRad, double& raRad, double& decRad,
                      double distanceAu);
 
 // Diurnal aberration of ra/dec (radians). Within 1e-8 of cos(dec) = 0 the right ascension
 // is left alone (at the pole it is undefined and the term would blow up).
-void DiurnalAberration(const SiteConstants& site, double lastRad, double& raRad, double& decRad);
+void diurnalAberration(const SiteConstants& site, double lastRad, double& raRad, double& decRad);
 
 // Atmospheric refraction in degrees to add to a true altitude in degrees, for 1010 mbar
 // and 12 degrees Celsius: 0 below -2 degrees and at or above 90, a closed formula above
 // 15 degrees, four secant steps on the apparent altitude from -2 to 15 degrees.
-double Refraction(double altitudeDeg);
+double refraction(double altitudeDeg);
 
 // The chart form of a place: hours in [0, 24) even after rounding to float (a value that
 // rounds up to 24.0f becomes 0), degrees, and `valid` only when both are finite.
-void StoreChartPlace(ChartPlace& place, double raRad, double decRad);
+void storeChartPlace(ChartPlace& place, double raRad, double decRad);
 
 }  // namespace vyr::ephem

@@ -9,18 +9,18 @@ namespace {
 ChartTime gChartTime;  // guarded by the process critical section
 }  // namespace
 
-void WriteChartTime(const ChartTime& time) {
+void writeChartTime(const ChartTime& time) {
   vyr::CriticalSection guard;
   gChartTime = time;
 }
 
-ChartTime ReadChartTime() {
+ChartTime readChartTime() {
   vyr::CriticalSection guard;
   return gChartTime;
 }
 
-double ChartTimeJulianDateUt(const ChartTime& time) {
-  return JulianDateFromCalendar(time.year, time.month, static_cast<double>(time.day)) +
+double chartTimeJulianDateUt(const ChartTime& time) {
+  return julianDateFromCalendar(time.year, time.month, static_cast<double>(time.day)) +
          time.utSeconds / 86400.0;
 }
 

@@ -17,12 +17,12 @@ struct ChartTime {
 };
 
 // Clock thread, each tick: replaces the record under the critical section.
-void WriteChartTime(const ChartTime& time);
+void writeChartTime(const ChartTime& time);
 
 // Any thread (the plot thread before each body): a copy taken under the critical section.
-ChartTime ReadChartTime();
+ChartTime readChartTime();
 
 // Julian date (UT) of a chart time: the calendar date plus utSeconds/86400.
-double ChartTimeJulianDateUt(const ChartTime& time);
+double chartTimeJulianDateUt(const ChartTime& time);
 
 }  // namespace vyr::ephem

@@ -2,7 +2,7 @@
 //
 // 1620-1990: the historical series printed in The Astronomical Almanac (the 1984 edition
 // and its successors; values before 1955 assume a lunar tidal acceleration of -26"/cy^2,
-// which DeltaT corrects). 1991-1994: the almanacs' extrapolated values of the early
+// which deltaT corrects). 1991-1994: the almanacs' extrapolated values of the early
 // 1990s (57.40, 58.00, 58.60, 59.30 s), kept so that the table ends where the parabola
 // after 1994.0 takes over.
 #include "ephem/timescales.h"

@@ -8,11 +8,11 @@
 
 namespace vyr::ephem {
 
-void HeliocentricPosition(double jdTdt, OrbitRecord& record, TheoryState& theory,
+void heliocentricPosition(double jdTdt, OrbitRecord& record, TheoryState& theory,
                           ObliquityState& obliquity, Vec3& rect, PolarPosition& polar) {
   if (record.elementFunction != nullptr) record.elementFunction(record, jdTdt, theory);
 
-  const OrbitPosition orbit = SolveOrbit(record, jdTdt);
+  const OrbitPosition orbit = solveOrbit(record, jdTdt);
   double r = orbit.radiusAu;
   const double u = orbit.argumentOfLatitudeRad;
 
@@ -20,7 +20,7 @@ void HeliocentricPosition(double jdTdt, OrbitRecord& record, TheoryState& theory
   const double incl = record.inclinationDeg * kDegToRad;
   const double node = record.nodeDeg * kDegToRad;
   const double sinU = std::sin(u);
-  double lambda = QuadrantAngle(std::cos(u), std::cos(incl) * sinU) + node;
+  double lambda = quadrantAngle(std::cos(u), std::cos(incl) * sinU) + node;
   double beta = std::asin(std::sin(incl) * sinU);
 
   if (record.perturbationFunction != nullptr) {
@@ -40,15 +40,15 @@ void HeliocentricPosition(double jdTdt, OrbitRecord& record, TheoryState& theory
     // out once, so the shared store keeps the chart's date for the steps of date.
     static const ObliquityState kJ2000Obliquity = [] {
       ObliquityState s;
-      MeanObliquity(s, kJ2000);
+      meanObliquity(s, kJ2000);
       return s;
     }();
-    EclipticToEquator(kJ2000Obliquity, rect);
+    eclipticToEquator(kJ2000Obliquity, rect);
     return;  // nothing to precess
   }
-  MeanObliquity(obliquity, record.equinoxJd);
-  EclipticToEquator(obliquity, rect);
-  Precess(rect, record.equinoxJd, kToJ2000, obliquity);
+  meanObliquity(obliquity, record.equinoxJd);
+  eclipticToEquator(obliquity, rect);
+  precess(rect, record.equinoxJd, kToJ2000, obliquity);
 }
 
 }  // namespace vyr::ephem

@@ -8,7 +8,7 @@
 //
 //   PlanetTheory theory;              // fresh records, cold state
 //   Vec3 earth; PolarPosition earthPolar;
-//   HeliocentricPosition(jdTdt, theory.record(Body::Earth), theory.state,
+//   heliocentricPosition(jdTdt, theory.record(Body::Earth), theory.state,
 //                        ephemeris.obliquity, earth, earthPolar);
 //
 // Compute the Earth first at each new date: the inner planets' terms use the Earth's mean
@@ -33,7 +33,7 @@ struct TheoryState {
 
 // The record table and the theory state of one computing thread.
 struct PlanetTheory {
-  OrbitRecordTable records = MakeOrbitRecords();
+  OrbitRecordTable records = makeOrbitRecords();
   TheoryState state;
 
   OrbitRecord& record(Body body) { return records[static_cast<std::size_t>(body)]; }
@@ -46,7 +46,7 @@ struct PlanetTheory {
 // Calls the record's element function, solves the orbit, adds the periodic terms, turns
 // the ecliptic vector to the equator with the mean obliquity of the record's equinox
 // (left in `obliquity`) and precesses it to J2000.0 (a no-op for the planets).
-void HeliocentricPosition(double jdTdt, OrbitRecord& record, TheoryState& theory,
+void heliocentricPosition(double jdTdt, OrbitRecord& record, TheoryState& theory,
                           ObliquityState& obliquity, Vec3& rect, PolarPosition& polar);
 
 }  // namespace vyr::ephem

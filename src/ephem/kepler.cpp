@@ -16,7 +16,7 @@ constexpr int kBracketSteps = 2200;
 // f(hi)); a step that would leave the bracket bisects instead. Ends when the residual is
 // within the tolerance or the bracket cannot shrink any more.
 template <typename F, typename D>
-double BracketedNewton(F f, D df, double x, double lo, double hi, int& steps) {
+double bracketedNewton(F f, D df, double x, double lo, double hi, int& steps) {
   for (int i = 0; i < kBracketSteps; ++i) {
     ++steps;
     const double fx = f(x);
@@ -36,7 +36,7 @@ double BracketedNewton(F f, D df, double x, double lo, double hi, int& steps) {
 
 }  // namespace
 
-KeplerSolution SolveKeplerEllipse(double m, double e) {
+KeplerSolution solveKeplerEllipse(double m, double e) {
   KeplerSolution s;
   double x = m;
   double f;
@@ -52,7 +52,7 @@ KeplerSolution SolveKeplerEllipse(double m, double e) {
     // Close to e = 1 the first step from E = M can throw E far away, and Newton may then
     // wander. E - M = e sin E bounds the root to [M - |e|, M + |e|].
     const double half = std::fabs(e);
-    x = BracketedNewton([&](double a) { return a - e * std::sin(a) - m; },
+    x = bracketedNewton([&](double a) { return a - e * std::sin(a) - m; },
                         [&](double a) { return 1.0 - e * std::cos(a); }, m, m - half, m + half,
                         s.steps);
   }
@@ -60,7 +60,7 @@ KeplerSolution SolveKeplerEllipse(double m, double e) {
   return s;
 }
 
-KeplerSolution SolveBarker(double w) {
+KeplerSolution solveBarker(double w) {
   KeplerSolution s;
   double x = 0.0;
   double change = 1.0;
@@ -89,7 +89,7 @@ KeplerSolution SolveBarker(double w) {
   return s;
 }
 
-KeplerSolution SolveKeplerHyperbola(double m, double e) {
+KeplerSolution solveKeplerHyperbola(double m, double e) {
   KeplerSolution s;
   double x = m / (e - 1.0);
   double f;
@@ -106,7 +106,7 @@ KeplerSolution SolveKeplerHyperbola(double m, double e) {
     const double bound = std::asinh(std::fabs(m) / (e - 1.0));
     const double lo = m < 0.0 ? -bound : 0.0;
     const double hi = m < 0.0 ? 0.0 : bound;
-    x = BracketedNewton([&](double a) { return e * std::sinh(a) - a - m; },
+    x = bracketedNewton([&](double a) { return e * std::sinh(a) - a - m; },
                         [&](double a) { return e * std::cosh(a) - 1.0; }, 0.5 * (lo + hi), lo,
                         hi, s.steps);
   }
@@ -114,9 +114,9 @@ KeplerSolution SolveKeplerHyperbola(double m, double e) {
   return s;
 }
 
-double EllipseMeanMotionDeg(double a) { return kMeanMotionAtOneAuDeg / (a * std::sqrt(a)); }
+double ellipseMeanMotionDeg(double a) { return kMeanMotionAtOneAuDeg / (a * std::sqrt(a)); }
 
-OrbitPosition SolveOrbit(OrbitRecord& record, double jdTdt) {
+OrbitPosition solveOrbit(OrbitRecord& record, double jdTdt) {
   OrbitPosition out;
   const double dt = jdTdt - record.epochJd;
   const double e = record.eccentricity;
@@ -125,7 +125,7 @@ OrbitPosition SolveOrbit(OrbitRecord& record, double jdTdt) {
   if (e == 1.0) {
     const double q = record.distanceAu;
     const double w = kParabolicRate * dt / (q * std::sqrt(q));
-    const double s = SolveBarker(w).value;
+    const double s = solveBarker(w).value;
     out.radiusAu = q * (1.0 + s * s);
     out.trueAnomalyRad = 2.0 * std::atan(s);
     out.argumentOfLatitudeRad = omega + out.trueAnomalyRad;
@@ -136,7 +136,7 @@ OrbitPosition SolveOrbit(OrbitRecord& record, double jdTdt) {
     const double q = record.distanceAu;
     const double a = q / (e - 1.0);
     const double m = kGaussianGravitationalConstant * dt / (a * std::sqrt(a));
-    const double h = SolveKeplerHyperbola(m, e).value;
+    const double h = solveKeplerHyperbola(m, e).value;
     out.radiusAu = a * (e * std::cosh(h) - 1.0);
     out.trueAnomalyRad = 2.0 * std::atan(std::sqrt((e + 1.0) / (e - 1.0)) * std::tanh(0.5 * h));
     out.argumentOfLatitudeRad = omega + out.trueAnomalyRad;
@@ -146,12 +146,12 @@ OrbitPosition SolveOrbit(OrbitRecord& record, double jdTdt) {
   // Ellipse.
   const double a = record.distanceAu;
   double n = record.dailyMotionDeg;
-  if (n == 0.0) n = EllipseMeanMotionDeg(a);
-  const double m = ReduceRadians((n * dt + record.meanAnomalyDeg) * kDegToRad);
+  if (n == 0.0) n = ellipseMeanMotionDeg(a);
+  const double m = reduceRadians((n * dt + record.meanAnomalyDeg) * kDegToRad);
   const bool hasMeanLongitude = record.meanLongitude != 0.0;
-  if (hasMeanLongitude) record.meanLongitude = ReduceDegrees(record.meanLongitude + n * dt);
-  const double ecc = SolveKeplerEllipse(m, e).value;
-  const double v = ReduceRadians(2.0 * std::atan(std::sqrt((1.0 + e) / (1.0 - e)) *
+  if (hasMeanLongitude) record.meanLongitude = reduceDegrees(record.meanLongitude + n * dt);
+  const double ecc = solveKeplerEllipse(m, e).value;
+  const double v = reduceRadians(2.0 * std::atan(std::sqrt((1.0 + e) / (1.0 - e)) *
                                                  std::tan(0.5 * ecc)));
   out.trueAnomalyRad = v;
   if (hasMeanLongitude) {

@@ -27,16 +27,16 @@ struct KeplerSolution {
 };
 
 // Eccentric anomaly E (radians) of E - e sin E = M, for an ellipse (e < 1).
-KeplerSolution SolveKeplerEllipse(double meanAnomalyRad, double e);
+KeplerSolution solveKeplerEllipse(double meanAnomalyRad, double e);
 
 // s = tan(v/2) of s^3 + 3s = W, for a parabola (W = 3k/sqrt(2) (t - T) / q^1.5).
-KeplerSolution SolveBarker(double w);
+KeplerSolution solveBarker(double w);
 
 // H of e sinh H - H = M, for a hyperbola (e > 1).
-KeplerSolution SolveKeplerHyperbola(double meanAnomalyRad, double e);
+KeplerSolution solveKeplerHyperbola(double meanAnomalyRad, double e);
 
 // Mean motion in degrees per day of an ellipse with semi-major axis a (au).
-double EllipseMeanMotionDeg(double semiMajorAxisAu);
+double ellipseMeanMotionDeg(double semiMajorAxisAu);
 
 // The body's place in its orbit plane at jdTdt.
 struct OrbitPosition {
@@ -49,6 +49,6 @@ struct OrbitPosition {
 // hyperbola, anything else (NaN included) an ellipse. For an ellipse with a non-zero mean
 // longitude the record's meanLongitude is advanced by n (t - epoch) and the argument of
 // latitude is taken from it; otherwise u = perihelion + v.
-OrbitPosition SolveOrbit(OrbitRecord& record, double jdTdt);
+OrbitPosition solveOrbit(OrbitRecord& record, double jdTdt);
 
 }  // namespace vyr::ephem

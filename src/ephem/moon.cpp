@@ -12,8 +12,8 @@
 
 namespace vyr::ephem {
 
-MoonPlace MoonPosition(EphemerisState& state, double jdTdt) {
-  const MoonSeriesResult series = MoonSeries(jdTdt);
+MoonPlace moonPosition(EphemerisState& state, double jdTdt) {
+  const MoonSeriesResult series = moonSeries(jdTdt);
   MoonPlace m;
 
   // Horizontal parallax and distance. A distance inside the Earth (only from a date far
@@ -31,21 +31,21 @@ MoonPlace MoonPosition(EphemerisState& state, double jdTdt) {
   m.latitudeRad = series.latitudeArcsec * kArcsecToRad;
 
   // Ecliptic of date to the mean equator of date, then to the true equator.
-  MeanObliquity(state.obliquity, jdTdt);
+  meanObliquity(state.obliquity, jdTdt);
   const double cb = std::cos(m.latitudeRad), sb = std::sin(m.latitudeRad);
   const double cl = std::cos(m.longitudeRad), sl = std::sin(m.longitudeRad);
   const double ce = state.obliquity.cosEps, se = state.obliquity.sinEps;
   Vec3 v{cb * cl, ce * cb * sl - se * sb, se * cb * sl + ce * sb};
-  ApplyNutation(state.nutation, state.obliquity, jdTdt, v);
-  m.raRad = QuadrantAngle(v.x, v.y);
+  applyNutation(state.nutation, state.obliquity, jdTdt, v);
+  m.raRad = quadrantAngle(v.x, v.y);
   m.decRad = std::asin(v.z);
   return m;
 }
 
-float MoonPhaseFromLongitudes(double moonLongitudeRad, double earthLongitudeRad,
+float moonPhaseFromLongitudes(double moonLongitudeRad, double earthLongitudeRad,
                               double earthDistanceAu) {
   const double sunAberrationRad = kMoonAberrationArcsec / (kMoonArcsecPerRadian * earthDistanceAu);
-  const double e = ReduceRadians(moonLongitudeRad - (earthLongitudeRad - sunAberrationRad));
+  const double e = reduceRadians(moonLongitudeRad - (earthLongitudeRad - sunAberrationRad));
   float value = static_cast<float>(e * kRadToDeg / 45.0);
   if (!std::isfinite(value)) return 0.0f;
   // Just short of a whole turn rounds up to 8.0f; that is full Moon again.
@@ -53,25 +53,25 @@ float MoonPhaseFromLongitudes(double moonLongitudeRad, double earthLongitudeRad,
   return value;
 }
 
-void ReduceMoon(EphemerisState& state, const SiteConstants& site) {
+void reduceMoon(EphemerisState& state, const SiteConstants& site) {
   const double tdt = state.time.tdt;
-  MeanObliquity(state.obliquity, tdt);
-  const MoonPlace m = MoonPosition(state, tdt);
+  meanObliquity(state.obliquity, tdt);
+  const MoonPlace m = moonPosition(state, tdt);
 
   // The Earth's heliocentric ecliptic longitude and distance of date.
   Vec3 earth = state.earth.rect;
-  Precess(earth, tdt, kFromJ2000, state.obliquity);
-  MeanObliquity(state.obliquity, tdt);
-  EquatorToEcliptic(state.obliquity, earth);
-  const double earthLongitude = QuadrantAngle(earth.x, earth.y);
-  const double earthDistance = Norm(earth);
-  state.moonPhaseValue = MoonPhaseFromLongitudes(m.longitudeRad, earthLongitude, earthDistance);
+  precess(earth, tdt, kFromJ2000, state.obliquity);
+  meanObliquity(state.obliquity, tdt);
+  equatorToEcliptic(state.obliquity, earth);
+  const double earthLongitude = quadrantAngle(earth.x, earth.y);
+  const double earthDistance = norm(earth);
+  state.moonPhaseValue = moonPhaseFromLongitudes(m.longitudeRad, earthLongitude, earthDistance);
 
   PolarPosition apparent;
   apparent.longitudeRad = m.raRad;
   apparent.latitudeRad = m.decRad;
   apparent.radiusAu = kMoonEarthRadiusAu / m.sinParallax;
-  TopocentricPlace(state, site, apparent, state.time.ut);
+  topocentricPlace(state, site, apparent, state.time.ut);
 }
 
 }  // namespace vyr::ephem

@@ -19,7 +19,7 @@ inline constexpr double kMoonAberrationArcsec = 20.496;      // constant of aber
 inline constexpr double kMoonArcsecPerRadian = 206264.80624709636;
 inline constexpr double kMoonEarthRadiusAu = 4.263523e-05;   // Earth's radius in au
 
-// The intermediate values of one MoonPosition call.
+// The intermediate values of one moonPosition call.
 struct MoonPlace {
   double longitudeRad = 0.0;  // ecliptic and mean equinox of date, 0..2pi, light time applied
   double latitudeRad = 0.0;
@@ -35,18 +35,18 @@ struct MoonPlace {
 // corrected ecliptic place of date and the apparent geocentric right ascension and
 // declination (mean obliquity of date, then nutation; both caches in `state` are brought
 // to jdTdt). A date without a finite result gives NaN fields; nothing loops.
-MoonPlace MoonPosition(EphemerisState& state, double jdTdt);
+MoonPlace moonPosition(EphemerisState& state, double jdTdt);
 
 // The chart's Moon for the instant in state.time: state.earth must hold the Earth's
 // heliocentric position for state.time.tdt. Writes the place part of state.place (through
-// TopocentricPlace, for `site` at state.time.ut) and state.moonPhaseValue:
+// topocentricPlace, for `site` at state.time.ut) and state.moonPhaseValue:
 // (elongation from the Sun + 180 degrees) / 45, in 0 <= value < 8 (0 full Moon, 2 last
 // quarter, 4 new Moon, 6 first quarter); 0 when the place is not finite.
-void ReduceMoon(EphemerisState& state, const SiteConstants& site);
+void reduceMoon(EphemerisState& state, const SiteConstants& site);
 
 // The phase value for a Moon longitude of date and the Earth's heliocentric ecliptic
-// longitude of date and distance (radians, au): e = ReduceRadians(moon - (earth -
+// longitude of date and distance (radians, au): e = reduceRadians(moon - (earth -
 // aberration/R)) in degrees, over 45. Kept below 8 after rounding to float.
-float MoonPhaseFromLongitudes(double moonLongitudeRad, double earthLongitudeRad, double earthDistanceAu);
+float moonPhaseFromLongitudes(double moonLongitudeRad, double earthLongitudeRad, double earthDistanceAu);
 
 }  // namespace vyr::ephem

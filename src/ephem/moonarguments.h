@@ -84,7 +84,7 @@ struct MoonArguments {
 
 // Pure and loop-free, so a NaN date yields NaN arguments and an absurd date absurd but
 // finite ones.
-inline MoonArguments ComputeMoonArguments(double t) {
+inline MoonArguments computeMoonArguments(double t) {
   MoonArguments a;
   a.t = t;
   const double t2 = t * t;

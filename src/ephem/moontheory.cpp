@@ -29,7 +29,7 @@ struct TableArguments {
   double c[4 * kSlots];
 };
 
-void FillMultiples(double a, int max, double* s, double* c) {
+void fillMultiples(double a, int max, double* s, double* c) {
   s[0] = 0.0;
   c[0] = 1.0;
   s[1] = std::sin(a);
@@ -56,7 +56,7 @@ struct RowPlan {
 };
 
 template <const auto& Table>
-const auto& PlanOf() {
+const auto& planOf() {
   using Row = std::remove_reference_t<decltype(Table[0])>;
   constexpr int kRows = static_cast<int>(std::extent_v<std::remove_reference_t<decltype(Table)>, 0>);
   constexpr int kCols = static_cast<int>(std::extent_v<Row, 0>);
@@ -96,7 +96,7 @@ const auto& PlanOf() {
 }
 
 // sin and cos of the multiplied argument sum of a row.
-inline void RowAngle(const TableArguments& args, const RowPlan& row, double& sinTheta, double& cosTheta) {
+inline void rowAngle(const TableArguments& args, const RowPlan& row, double& sinTheta, double& cosTheta) {
   double sv = row.sign[0] * args.s[row.at[0]];
   double cv = args.c[row.at[0]];
   for (int i = 1; i < 4; ++i) {
@@ -119,42 +119,42 @@ struct Sums {
 // Layouts 1 and 2 differ only in their row width (8 and 6 columns); both add a sine term in
 // longitude and a cosine term in distance.
 template <const auto& Table>
-void AddLongitudeDistance(const TableArguments& args, Sums& sums) {
+void addLongitudeDistance(const TableArguments& args, Sums& sums) {
   constexpr auto kWidth = std::extent_v<std::remove_reference_t<decltype(Table)>, 1>;
   static_assert(kWidth == 8 || kWidth == 6);
-  for (const RowPlan& row : PlanOf<Table>().rows) {
+  for (const RowPlan& row : planOf<Table>().rows) {
     if (!row.any) continue;
     double s, c;
-    RowAngle(args, row, s, c);
+    rowAngle(args, row, s, c);
     sums.longitude += row.first * s;
     sums.distance += row.second * c;
   }
 }
 
 template <const auto& Table>
-void AddLayout3(const TableArguments& args, Sums& sums) {
+void addLayout3(const TableArguments& args, Sums& sums) {
   static_assert(std::extent_v<std::remove_reference_t<decltype(Table)>, 1> == 6);
-  for (const RowPlan& row : PlanOf<Table>().rows) {
+  for (const RowPlan& row : planOf<Table>().rows) {
     if (!row.any) continue;
     double s, c;
-    RowAngle(args, row, s, c);
+    rowAngle(args, row, s, c);
     sums.latitude += (row.first * 10000.0 + row.second) * s;
   }
 }
 
 template <const auto& Table>
-void AddLayout4(const TableArguments& args, Sums& sums) {
+void addLayout4(const TableArguments& args, Sums& sums) {
   static_assert(std::extent_v<std::remove_reference_t<decltype(Table)>, 1> == 5);
-  for (const RowPlan& row : PlanOf<Table>().rows) {
+  for (const RowPlan& row : planOf<Table>().rows) {
     if (!row.any) continue;
     double s, c;
-    RowAngle(args, row, s, c);
+    rowAngle(args, row, s, c);
     sums.latitude += row.first * s;
   }
 }
 
 // The explicit argument of a term, in radians.
-double TermAngle(const MoonArguments& a, const MoonTermArgument& arg) {
+double termAngle(const MoonArguments& a, const MoonTermArgument& arg) {
   // A zero multiplier adds an exact 0, so every argument is taken: the loop has a fixed
   // length and no branch on the table.
   double x = arg.phaseArcsec;
@@ -166,17 +166,17 @@ double Apply(const MoonAmplitudePair& p, double c, double s) { return p.cosine *
 
 }  // namespace
 
-MoonSeriesResult MoonSeries(double jdTdt) {
+MoonSeriesResult moonSeries(double jdTdt) {
   // 1. Time in Julian centuries from J2000.0 (TDT).
   const double t = (jdTdt - kJ2000) / kDaysPerCentury;
 
   // 2. Fundamental arguments and the multiple-angle tables of D, l', l, F.
-  const MoonArguments a = ComputeMoonArguments(t);
+  const MoonArguments a = computeMoonArguments(t);
   TableArguments args{};  // slots past a table's highest multiple stay 0
-  FillMultiples(a.arcsec[kMoonD] * kArcsecToRad, kMaxMultipleD, args.s + 0 * kSlots, args.c + 0 * kSlots);
-  FillMultiples(a.arcsec[kMoonLs] * kArcsecToRad, kMaxMultipleLs, args.s + 1 * kSlots, args.c + 1 * kSlots);
-  FillMultiples(a.arcsec[kMoonL] * kArcsecToRad, kMaxMultipleL, args.s + 2 * kSlots, args.c + 2 * kSlots);
-  FillMultiples(a.arcsec[kMoonF] * kArcsecToRad, kMaxMultipleF, args.s + 3 * kSlots, args.c + 3 * kSlots);
+  fillMultiples(a.arcsec[kMoonD] * kArcsecToRad, kMaxMultipleD, args.s + 0 * kSlots, args.c + 0 * kSlots);
+  fillMultiples(a.arcsec[kMoonLs] * kArcsecToRad, kMaxMultipleLs, args.s + 1 * kSlots, args.c + 1 * kSlots);
+  fillMultiples(a.arcsec[kMoonL] * kArcsecToRad, kMaxMultipleL, args.s + 2 * kSlots, args.c + 2 * kSlots);
+  fillMultiples(a.arcsec[kMoonF] * kArcsecToRad, kMaxMultipleF, args.s + 3 * kSlots, args.c + 3 * kSlots);
 
   // L0 in arcseconds; L1..L4 in 1e-5" as the coefficients of T, T^2, T^3, T^4.
   double L[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
@@ -184,11 +184,11 @@ MoonSeriesResult MoonSeries(double jdTdt) {
   // 3. Terms in T^2: tables A and B, and the first planetary group (its distance terms
   // after the first carry one more factor T).
   Sums sums;
-  AddLongitudeDistance<kMoonTableA>(args, sums);
-  AddLayout4<kMoonTableB>(args, sums);
+  addLongitudeDistance<kMoonTableA>(args, sums);
+  addLayout4<kMoonTableB>(args, sums);
   for (int i = 0; i < kMoonPlanetaryTerms1; ++i) {
     const MoonPlanetaryTerm1& term = kMoonPlanetary1[i];
-    const double g = TermAngle(a, term.argument);
+    const double g = termAngle(a, term.argument);
     const double c = std::cos(g);
     const double s = std::sin(g);
     for (int k = 0; k < 5; ++k) {
@@ -204,10 +204,10 @@ MoonSeriesResult MoonSeries(double jdTdt) {
   sums.longitude = 0.0;
 
   // 4. Terms in T: tables C and D and the second planetary group.
-  AddLayout4<kMoonTableC>(args, sums);
-  AddLongitudeDistance<kMoonTableD>(args, sums);
+  addLayout4<kMoonTableC>(args, sums);
+  addLongitudeDistance<kMoonTableD>(args, sums);
   for (const MoonPlanetaryTerm2& term : kMoonPlanetary2) {
-    const double g = TermAngle(a, term.argument);
+    const double g = termAngle(a, term.argument);
     const double c = std::cos(g);
     const double s = std::sin(g);
     L[0] += Apply(term.l0, c, s);
@@ -220,19 +220,19 @@ MoonSeriesResult MoonSeries(double jdTdt) {
 
   // 5. Long-period terms in longitude (to L0) and latitude (B0; the first one sets it).
   for (const MoonLongPeriodTerm& term : kMoonLongPeriodLongitude) {
-    L[0] += term.amplitudeArcsec * std::sin(TermAngle(a, term.argument));
+    L[0] += term.amplitudeArcsec * std::sin(termAngle(a, term.argument));
   }
   double b0 = 0.0;
   for (int i = 0; i < kMoonLongPeriodLatitudeTerms; ++i) {
     const MoonLongPeriodTerm& term = kMoonLongPeriodLatitude[i];
-    const double v = term.amplitudeArcsec * std::sin(TermAngle(a, term.argument));
+    const double v = term.amplitudeArcsec * std::sin(termAngle(a, term.argument));
     b0 = i == 0 ? v : b0 + v;
   }
 
   // 6. The periodic terms: tables E and F, on a cleared longitude sum.
   sums.longitude = 0.0;
-  AddLongitudeDistance<kMoonTableE>(args, sums);
-  AddLayout3<kMoonTableF>(args, sums);
+  addLongitudeDistance<kMoonTableE>(args, sums);
+  addLayout3<kMoonTableF>(args, sums);
 
   // 7. The secular part of the planetary terms.
   L[0] += 1e-5 * t * (L[1] + t * (L[2] + t * (L[3] + t * L[4])));

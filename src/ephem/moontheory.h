@@ -15,7 +15,7 @@ struct MoonSeriesResult {
 // The series for a TDT Julian date. Accuracy against the reference over 1900-2100 is
 // given in README-moon.md (about an arcsecond); outside that span the polynomial parts
 // diverge slowly. NaN in gives NaN out; nothing loops on the input.
-MoonSeriesResult MoonSeries(double jdTdt);
+MoonSeriesResult moonSeries(double jdTdt);
 
 // The mean distance the distance sums are added to (km).
 inline constexpr double kMoonMeanDistanceKm = 385000.52899;

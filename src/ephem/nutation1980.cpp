@@ -26,7 +26,7 @@ struct NutationPlan {
   NutationRowPlan rows[std::size(kNutation1980)];
 };
 
-const NutationPlan& NutationPlanOf() {
+const NutationPlan& nutationPlanOf() {
   static const NutationPlan plan = [] {
     NutationPlan p{};
     for (std::size_t r = 0; r < std::size(kNutation1980); ++r) {
@@ -48,7 +48,7 @@ const NutationPlan& NutationPlanOf() {
 
 }  // namespace
 
-void Nutation(NutationAngles& state, double jdTdt) {
+void nutation1980(NutationAngles& state, double jdTdt) {
   if (jdTdt == state.date) return;
   const double t = (jdTdt - kJ2000) / kDaysPerCentury;
   const double t2 = t * t;
@@ -67,7 +67,7 @@ void Nutation(NutationAngles& state, double jdTdt) {
   double ss[5][8];
   double cc[5][8];
   for (int k = 0; k < 5; ++k) {
-    const double a = ReduceDegrees(arg[k]) * kDegToRad;
+    const double a = reduceDegrees(arg[k]) * kDegToRad;
     const double s = std::sin(a), c = std::cos(a);
     ss[k][0] = s;
     cc[k][0] = c;
@@ -83,7 +83,7 @@ void Nutation(NutationAngles& state, double jdTdt) {
   double dpsi = (-17.1996 - 0.01742 * t) * ss[4][0];
   double deps = (9.2025 + 0.00089 * t) * cc[4][0];
 
-  const NutationPlan& plan = NutationPlanOf();
+  const NutationPlan& plan = nutationPlanOf();
   for (std::size_t r = 0; r < std::size(kNutation1980); ++r) {
     const auto& row = kNutation1980[r];
     const NutationRowPlan& p = plan.rows[r];
@@ -109,9 +109,9 @@ void Nutation(NutationAngles& state, double jdTdt) {
   state.depsRad = deps * kDegToRad / 3600.0;
 }
 
-void ApplyNutation(NutationAngles& nutation, ObliquityState& obliquity, double jdTdt, Vec3& v) {
-  Nutation(nutation, jdTdt);
-  MeanObliquity(obliquity, jdTdt);
+void applyNutation(NutationAngles& nutation, ObliquityState& obliquity, double jdTdt, Vec3& v) {
+  nutation1980(nutation, jdTdt);
+  meanObliquity(obliquity, jdTdt);
   const double dpsi = nutation.dpsiRad;
   const double deps = nutation.depsRad;
   const double ce = obliquity.cosEps, se = obliquity.sinEps;

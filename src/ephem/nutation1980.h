@@ -1,4 +1,4 @@
-// Nutation by the 1980 IAU theory (Wahr 1981; the 106-term series as adopted by the IAU
+// nutation by the 1980 IAU theory (Wahr 1981; the 106-term series as adopted by the IAU
 // and printed in the Astronomical Almanac from 1984), and the rotation from the mean to
 // the true equator and equinox of date.
 #pragma once
@@ -15,13 +15,13 @@ struct NutationAngles {
   double depsRad = 0.0;  // nutation in obliquity
 };
 
-// Nutation in longitude and obliquity for jdTdt into `state`; nothing is recomputed when
+// nutation in longitude and obliquity for jdTdt into `state`; nothing is recomputed when
 // jdTdt equals the stored date. Ten sines and cosines per date; the rest by recurrence.
-void Nutation(NutationAngles& state, double jdTdt);
+void nutation1980(NutationAngles& state, double jdTdt);
 
 // Rotates v in place from the mean to the true equator and equinox of jdTdt, after
 // bringing `nutation` and `obliquity` to that date.
-void ApplyNutation(NutationAngles& nutation, ObliquityState& obliquity, double jdTdt, Vec3& v);
+void applyNutation(NutationAngles& nutation, ObliquityState& obliquity, double jdTdt, Vec3& v);
 
 // The series without its leading term (18.6-year node term, evaluated apart): rows of
 // multipliers of l, l', F, D, Omega; the sine coefficient of the longitude (0.0001") and

@@ -1,6 +1,6 @@
 // The 1980 IAU nutation series, terms 2 to 106 in the published order (Seidelmann,
 // Celestial Mechanics 27, 79 (1982); The Astronomical Almanac 1984, S23-S26). The leading
-// term, -17.1996" - 0.01742" T on sin Omega, is evaluated apart by Nutation.
+// term, -17.1996" - 0.01742" T on sin Omega, is evaluated apart by nutation.
 // Columns: l, l', F, D, Omega; longitude sine coefficient (0.0001"), its rate
 // (0.00001"/century); obliquity cosine coefficient (0.0001"), its rate.
 #include "ephem/nutation1980.h"

@@ -6,7 +6,7 @@
 
 namespace vyr::ephem {
 
-void MeanObliquity(ObliquityState& state, double jd) {
+void meanObliquity(ObliquityState& state, double jd) {
   if (jd == state.date) return;
   const double t = (jd - kJ2000) / kDaysPerCentury;
   double arcsec;

@@ -7,7 +7,7 @@
 namespace vyr::ephem {
 
 // The last obliquity computed and its date. One instance lives in EphemerisState; callers
-// read epsRad, cosEps and sinEps directly after MeanObliquity.
+// read epsRad, cosEps and sinEps directly after meanObliquity.
 struct ObliquityState {
   double date = -1.0;  // Julian date (TDT) of the stored value; -1 before the first call
   double epsRad = 0.0;
@@ -18,11 +18,11 @@ struct ObliquityState {
 // Mean obliquity of the ecliptic of date jd (TDT) into `state`; nothing is recomputed when
 // jd equals the stored date. |T| < 2 centuries: 84381.448 - 46.815 T - 0.00059 T^2 +
 // 0.001813 T^3 arcseconds (IAU 1976); otherwise Laskar's polynomial in T/10.
-void MeanObliquity(ObliquityState& state, double jd);
+void meanObliquity(ObliquityState& state, double jd);
 
 // Rotates an ecliptic vector to the equator with the obliquity in `state`:
 // y' = cos e y - sin e z, z' = sin e y + cos e z, x unchanged.
-inline void EclipticToEquator(const ObliquityState& state, Vec3& v) {
+inline void eclipticToEquator(const ObliquityState& state, Vec3& v) {
   const double y = state.cosEps * v.y - state.sinEps * v.z;
   const double z = state.sinEps * v.y + state.cosEps * v.z;
   v.y = y;
@@ -30,7 +30,7 @@ inline void EclipticToEquator(const ObliquityState& state, Vec3& v) {
 }
 
 // The inverse rotation, equator to ecliptic.
-inline void EquatorToEcliptic(const ObliquityState& state, Vec3& v) {
+inline void equatorToEcliptic(const ObliquityState& state, Vec3& v) {
   const double y = state.cosEps * v.y + state.sinEps * v.z;
   const double z = -state.sinEps * v.y + state.cosEps * v.z;
   v.y = y;

@@ -19,7 +19,7 @@ constexpr double kCometEccentricity = 0.9952563;
 OrbitRecord Planet(const char* name, ElementFunction elements, PerturbationFunction terms,
                    double magnitude, double semidiameterArcsec) {
   OrbitRecord r{};
-  SetOrbitName(r, name);
+  setOrbitName(r, name);
   r.epochJd = kJ2000;
   r.equinoxJd = kJ2000;
   r.elementFunction = elements;
@@ -31,7 +31,7 @@ OrbitRecord Planet(const char* name, ElementFunction elements, PerturbationFunct
 
 OrbitRecord Pluto() {
   OrbitRecord r{};
-  SetOrbitName(r, "Pluto");
+  setOrbitName(r, "Pluto");
   r.epochJd = 2446640.5;
   r.inclinationDeg = 17.1346;
   r.nodeDeg = 110.204;
@@ -48,7 +48,7 @@ OrbitRecord Pluto() {
 
 OrbitRecord Comet() {
   OrbitRecord r{};
-  SetOrbitName(r, "Hale-Bopp");
+  setOrbitName(r, "Hale-Bopp");
   r.epochJd = 2450539.6;  // perihelion passage, 1997 April 1
   r.inclinationDeg = 89.433823;
   r.nodeDeg = 282.47272;
@@ -65,41 +65,41 @@ OrbitRecord Comet() {
 
 }  // namespace
 
-void SetOrbitName(OrbitRecord& record, std::string_view name) {
+void setOrbitName(OrbitRecord& record, std::string_view name) {
   std::memset(record.name, ' ', kOrbitNameLength);
   record.name[kOrbitNameLength] = '\0';
   const std::size_t n = name.size() < kOrbitNameLength ? name.size() : kOrbitNameLength;
   std::memcpy(record.name, name.data(), n);
 }
 
-OrbitRecord MakeOrbitRecord(Body body) {
+OrbitRecord makeOrbitRecord(Body body) {
   switch (body) {
-    case Body::Mercury: return Planet("Mercury", MercuryElements, MercuryTerms, -0.42, 3.36);
-    case Body::Venus: return Planet("Venus", VenusElements, VenusTerms, -4.4, 8.34);
-    case Body::Earth: return Planet("Earth", EarthElements, EarthTerms, -3.86, 0.0);
-    case Body::Mars: return Planet("Mars", MarsElements, MarsTerms, -1.52, 4.68);
-    case Body::Jupiter: return Planet("Jupiter", JupiterElements, nullptr, -9.4, 98.44);
+    case Body::Mercury: return Planet("Mercury", mercuryElements, mercuryTerms, -0.42, 3.36);
+    case Body::Venus: return Planet("Venus", venusElements, venusTerms, -4.4, 8.34);
+    case Body::Earth: return Planet("Earth", earthElements, earthTerms, -3.86, 0.0);
+    case Body::Mars: return Planet("Mars", marsElements, marsTerms, -1.52, 4.68);
+    case Body::Jupiter: return Planet("Jupiter", jupiterElements, nullptr, -9.4, 98.44);
     case Body::Saturn:
-      return Planet("Saturn", SaturnElements, SaturnLatitudeTerm, -8.88, 82.73);
-    case Body::Uranus: return Planet("Uranus", UranusElements, UranusTerms, -7.19, 35.02);
-    case Body::Neptune: return Planet("Neptune", NeptuneElements, NeptuneTerms, -6.87, 33.5);
+      return Planet("Saturn", saturnElements, saturnLatitudeTerm, -8.88, 82.73);
+    case Body::Uranus: return Planet("Uranus", uranusElements, uranusTerms, -7.19, 35.02);
+    case Body::Neptune: return Planet("Neptune", neptuneElements, neptuneTerms, -6.87, 33.5);
     case Body::Pluto: return Pluto();
     case Body::Comet: return Comet();
   }
   return OrbitRecord{};
 }
 
-OrbitRecordTable MakeOrbitRecords() {
+OrbitRecordTable makeOrbitRecords() {
   OrbitRecordTable table{};
   for (std::size_t i = 0; i < kOrbitRecordCount; ++i)
-    table[i] = MakeOrbitRecord(static_cast<Body>(i));
+    table[i] = makeOrbitRecord(static_cast<Body>(i));
   return table;
 }
 
-OrbitRecord* FindOrbitRecord(OrbitRecordTable& table, std::string_view name) {
+OrbitRecord* findOrbitRecord(OrbitRecordTable& table, std::string_view name) {
   OrbitRecord probe{};
   if (name.size() > kOrbitNameLength) return nullptr;
-  SetOrbitName(probe, name);
+  setOrbitName(probe, name);
   for (OrbitRecord& r : table) {
     if (std::memcmp(r.name, probe.name, kOrbitNameLength) == 0) return &r;
   }

@@ -70,16 +70,16 @@ using OrbitRecordTable = std::array<OrbitRecord, kOrbitRecordCount>;
 // The table as the program starts with it: the planets with their theory functions (their
 // stored elements are placeholders the element functions overwrite), Pluto's osculating
 // elements and the comet's.
-OrbitRecordTable MakeOrbitRecords();
+OrbitRecordTable makeOrbitRecords();
 
 // The record of a body of the initial table, by value.
-OrbitRecord MakeOrbitRecord(Body body);
+OrbitRecord makeOrbitRecord(Body body);
 
 // The record whose blank-padded name is `name` padded to 15 characters ("Mars" finds
 // "Mars           "); nullptr when no record has that name.
-OrbitRecord* FindOrbitRecord(OrbitRecordTable& table, std::string_view name);
+OrbitRecord* findOrbitRecord(OrbitRecordTable& table, std::string_view name);
 
 // Fills record.name with `name`, cut to 15 characters and padded with blanks.
-void SetOrbitName(OrbitRecord& record, std::string_view name);
+void setOrbitName(OrbitRecord& record, std::string_view name);
 
 }  // namespace vyr::ephem

@@ -15,7 +15,7 @@ double Cubic(double t, double c0, double c1, double c2, double c3) {
 }
 
 // sin ka and cos ka for k = 1..n by the angle-sum recurrences.
-void FillMultiples(double a, int n, double* s, double* c) {
+void fillMultiples(double a, int n, double* s, double* c) {
   s[1] = std::sin(a);
   c[1] = std::cos(a);
   for (int k = 1; k < n; ++k) {
@@ -25,7 +25,7 @@ void FillMultiples(double a, int n, double* s, double* c) {
 }
 
 // A degree value reduced to 0..360 and turned into radians.
-double ReducedRad(double deg) { return ReduceDegrees(deg) * kDegToRad; }
+double reducedRad(double deg) { return reduceDegrees(deg) * kDegToRad; }
 
 // The corrections of one outer planet's mean elements (degrees, except e and a).
 struct Corrections {
@@ -37,7 +37,7 @@ struct Corrections {
 
 // The correction B of the perihelion moves the mean anomaly by -B/e, with e the
 // eccentricity before its own correction, so that the position keeps the longitude A.
-void ApplyCorrections(OrbitRecord& r, const Corrections& c) {
+void applyCorrections(OrbitRecord& r, const Corrections& c) {
   r.meanLongitude += c.a;
   r.meanAnomalyDeg += c.a - c.b / r.eccentricity;
   r.perihelionDeg += c.b;
@@ -46,7 +46,7 @@ void ApplyCorrections(OrbitRecord& r, const Corrections& c) {
 }
 
 // G, H and the sines and cosines Uranus and Neptune share (zeta, eta, theta set by caller).
-void FillUranusNeptune(UranusNeptuneAngles& u) {
+void fillUranusNeptune(UranusNeptuneAngles& u) {
   u.sinG = std::sin(u.g);
   u.cosG = std::cos(u.g);
   u.sinH = std::sin(u.h);
@@ -59,51 +59,51 @@ void FillUranusNeptune(UranusNeptuneAngles& u) {
   u.cosTheta = std::cos(u.theta);
 }
 
-double GAngle(double t) { return ReduceRadians((83.76922 + 218.4901 * t) * kDegToRad); }
+double GAngle(double t) { return reduceRadians((83.76922 + 218.4901 * t) * kDegToRad); }
 
 }  // namespace
 
-void ComputeOuterPlanetAngles(OuterPlanetAngles& x, double t, bool withPsi) {
+void computeOuterPlanetAngles(OuterPlanetAngles& x, double t, bool withPsi) {
   x.nu = t / 5.0 + 0.1;
   // Mean longitudes of Jupiter (P), Saturn (Q) and Uranus (S); the combinations are formed
   // before reduction.
   const double p = 237.47555 + 3034.9061 * t;
   const double q = 265.9165 + 1222.1139 * t;
   const double s = 243.51721 + 428.4677 * t;
-  x.p = ReducedRad(p);
-  x.q = ReducedRad(q);
-  x.s = ReducedRad(s);
-  x.v = ReducedRad(5.0 * q - 2.0 * p);
-  x.w = ReducedRad(2.0 * p - 6.0 * q + 3.0 * s);
-  x.zeta = ReducedRad(q - p);
-  x.psi = ReducedRad(s - q);
+  x.p = reducedRad(p);
+  x.q = reducedRad(q);
+  x.s = reducedRad(s);
+  x.v = reducedRad(5.0 * q - 2.0 * p);
+  x.w = reducedRad(2.0 * p - 6.0 * q + 3.0 * s);
+  x.zeta = reducedRad(q - p);
+  x.psi = reducedRad(s - q);
 
   x.sinV = std::sin(x.v);
   x.cosV = std::cos(x.v);
   x.sin2V = x.sinV * x.cosV + x.cosV * x.sinV;
   x.cos2V = x.cosV * x.cosV - x.sinV * x.sinV;
   x.sinW = std::sin(x.w);
-  FillMultiples(x.zeta, 5, x.sinZeta, x.cosZeta);
-  FillMultiples(x.q, 3, x.sinQ, x.cosQ);
+  fillMultiples(x.zeta, 5, x.sinZeta, x.cosZeta);
+  fillMultiples(x.q, 3, x.sinQ, x.cosQ);
   if (withPsi) {
-    FillMultiples(x.psi, 3, x.sinPsi, x.cosPsi);
+    fillMultiples(x.psi, 3, x.sinPsi, x.cosPsi);
     x.sinQ[4] = x.sinQ[2] * x.cosQ[2] + x.cosQ[2] * x.sinQ[2];
     x.cosQ[4] = x.cosQ[2] * x.cosQ[2] - x.sinQ[2] * x.sinQ[2];
   }
 }
 
-int JupiterElements(OrbitRecord& r, double jdTdt, TheoryState& theory) {
+int jupiterElements(OrbitRecord& r, double jdTdt, TheoryState& theory) {
   MeanAnomalies& m = theory.meanAnomalies;
-  UpdateMeanAnomalies(m, jdTdt);
+  updateMeanAnomalies(m, jdTdt);
   const double t = m.t;
-  StoreMeanElements(r, jdTdt, m.jupiterDeg, 5.202561,
+  storeMeanElements(r, jdTdt, m.jupiterDeg, 5.202561,
                     Cubic(t, 0.04833475, 0.00016418, -0.0000004676, -0.0000000017),
                     Cubic(t, 1.305288, -0.0022374, 0.00002942, 0.000000127),
                     Cubic(t, 273.829584, 0.0478404, -0.00021857, 0.000008999),
                     Cubic(t, 100.287838, 0.1659357, 0.00096672, -0.00001246));
 
   OuterPlanetAngles& x = theory.outerAngles;
-  ComputeOuterPlanetAngles(x, t, false);
+  computeOuterPlanetAngles(x, t, false);
   const double nu = x.nu, nu2 = nu * nu;
   const double* sz = x.sinZeta;
   const double* cz = x.cosZeta;
@@ -143,22 +143,22 @@ int JupiterElements(OrbitRecord& r, double jdTdt, TheoryState& theory) {
   c.da = -0.000263 * x.cosV + 0.000205 * cz[1] + 0.000693 * cz[2] + 0.000312 * cz[3] +
          0.000147 * cz[4] + (0.000299 * sz[1] + 0.000181 * cz[2]) * sq[1] +
          (0.000204 * sz[2] + 0.000111 * sz[3] - 0.000337 * cz[1] - 0.000111 * cz[2]) * cq[1];
-  ApplyCorrections(r, c);
+  applyCorrections(r, c);
   return 0;
 }
 
-int SaturnElements(OrbitRecord& r, double jdTdt, TheoryState& theory) {
+int saturnElements(OrbitRecord& r, double jdTdt, TheoryState& theory) {
   MeanAnomalies& m = theory.meanAnomalies;
-  UpdateMeanAnomalies(m, jdTdt);
+  updateMeanAnomalies(m, jdTdt);
   const double t = m.t;
-  StoreMeanElements(r, jdTdt, m.saturnDeg, 9.554747,
+  storeMeanElements(r, jdTdt, m.saturnDeg, 9.554747,
                     Cubic(t, 0.05589232, -0.0003455, -0.000000728, 0.00000000074),
                     Cubic(t, 2.486204, 0.0024449, -0.00005017, 0.000000002),
                     Cubic(t, 338.571353, 0.8220515, 0.00070747, 0.000006177),
                     Cubic(t, 113.923406, -0.2599254, -0.00018997, -0.000001589));
 
   OuterPlanetAngles& x = theory.outerAngles;
-  ComputeOuterPlanetAngles(x, t, true);
+  computeOuterPlanetAngles(x, t, true);
   const double nu = x.nu, nu2 = nu * nu;
   const double* sz = x.sinZeta;
   const double* cz = x.cosZeta;
@@ -218,30 +218,30 @@ int SaturnElements(OrbitRecord& r, double jdTdt, TheoryState& theory) {
          (-0.000856 * sz[1] + 0.000441 * sz[2] + 0.000296 * cz[2] + 0.000211 * cz[3]) * cq[2] +
          (-0.000427 * sz[1] + 0.000398 * sz[3]) * sq[3] +
          (0.000344 * cz[1] - 0.000427 * cz[3]) * cq[3];
-  ApplyCorrections(r, c);
+  applyCorrections(r, c);
   return 0;
 }
 
-int UranusElements(OrbitRecord& r, double jdTdt, TheoryState& theory) {
+int uranusElements(OrbitRecord& r, double jdTdt, TheoryState& theory) {
   MeanAnomalies& m = theory.meanAnomalies;
-  UpdateMeanAnomalies(m, jdTdt);
+  updateMeanAnomalies(m, jdTdt);
   const double t = m.t;
-  const double meanAnomaly = ReduceDegrees(72.64878 + 428.37911 * t + 0.000079 * t * t);
-  StoreMeanElements(r, jdTdt, meanAnomaly, 19.21814,
+  const double meanAnomaly = reduceDegrees(72.64878 + 428.37911 * t + 0.000079 * t * t);
+  storeMeanElements(r, jdTdt, meanAnomaly, 19.21814,
                     Cubic(t, 0.0463444, -0.00002658, 0.000000077, 0.0),
                     Cubic(t, 0.77495, -0.001766, -0.00000027, 0.000000123),
                     Cubic(t, 99.021587, 0.0337219, -0.00049812, 0.000013904),
                     Cubic(t, 73.923501, 0.0545828, 0.00042674, -0.000014536));
 
   OuterPlanetAngles& x = theory.outerAngles;
-  ComputeOuterPlanetAngles(x, t, false);
+  computeOuterPlanetAngles(x, t, false);
   UranusNeptuneAngles& u = theory.uranusNeptune;
   u.g = GAngle(t);
-  u.h = ReduceRadians(2.0 * u.g - x.s);
-  u.zeta = ReduceRadians(x.s - x.p);
-  u.eta = ReduceRadians(x.s - x.q);
-  u.theta = ReduceRadians(u.g - x.s);
-  FillUranusNeptune(u);
+  u.h = reduceRadians(2.0 * u.g - x.s);
+  u.zeta = reduceRadians(x.s - x.p);
+  u.eta = reduceRadians(x.s - x.q);
+  u.theta = reduceRadians(u.g - x.s);
+  fillUranusNeptune(u);
   const double nu = x.nu;
   const double sin2H = std::sin(2.0 * u.h), cos2H = std::cos(2.0 * u.h);
 
@@ -251,30 +251,30 @@ int UranusElements(OrbitRecord& r, double jdTdt, TheoryState& theory) {
   c.b = 0.120303 * u.sinH + 0.006197 * sin2H + (0.019472 - 0.000947 * nu) * u.cosH;
   c.de = (-0.0003349 + 0.0000163 * nu) * u.sinH + 0.0020981 * u.cosH + 0.0001311 * cos2H;
   c.da = -0.003825 * u.cosH;
-  ApplyCorrections(r, c);
+  applyCorrections(r, c);
   return 0;
 }
 
-int NeptuneElements(OrbitRecord& r, double jdTdt, TheoryState& theory) {
+int neptuneElements(OrbitRecord& r, double jdTdt, TheoryState& theory) {
   MeanAnomalies& m = theory.meanAnomalies;
-  UpdateMeanAnomalies(m, jdTdt);
+  updateMeanAnomalies(m, jdTdt);
   const double t = m.t;
-  const double meanAnomaly = ReduceDegrees(37.73063 + 218.46134 * t - 0.00007 * t * t);
-  StoreMeanElements(r, jdTdt, meanAnomaly, 30.10957,
+  const double meanAnomaly = reduceDegrees(37.73063 + 218.46134 * t - 0.00007 * t * t);
+  storeMeanElements(r, jdTdt, meanAnomaly, 30.10957,
                     Cubic(t, 0.00899704, 0.00000633, -0.000000002, 0.0),
                     Cubic(t, 1.769715, -0.0000144, -0.00000227, 0.000000018),
                     Cubic(t, 276.335328, 0.0368127, 0.00003849, 0.000002226),
                     Cubic(t, 131.788486, -0.0084187, 0.00004428, -0.000002858));
 
   OuterPlanetAngles& x = theory.outerAngles;
-  ComputeOuterPlanetAngles(x, t, false);
+  computeOuterPlanetAngles(x, t, false);
   UranusNeptuneAngles& u = theory.uranusNeptune;
   u.g = GAngle(t);
-  u.h = ReduceRadians(2.0 * u.g - x.s);
-  u.zeta = ReduceRadians(u.g - x.p);
-  u.eta = ReduceRadians(u.g - x.q);
-  u.theta = ReduceRadians(u.g - x.s);
-  FillUranusNeptune(u);
+  u.h = reduceRadians(2.0 * u.g - x.s);
+  u.zeta = reduceRadians(u.g - x.p);
+  u.eta = reduceRadians(u.g - x.q);
+  u.theta = reduceRadians(u.g - x.s);
+  fillUranusNeptune(u);
   const double nu = x.nu;
   const double sin2H = std::sin(2.0 * u.h), cos2H = std::cos(2.0 * u.h);
 
@@ -284,11 +284,11 @@ int NeptuneElements(OrbitRecord& r, double jdTdt, TheoryState& theory) {
   c.b = 0.024039 * u.sinH - 0.025303 * u.cosH + 0.006206 * sin2H - 0.005992 * cos2H;
   c.de = 0.0004389 * u.sinH + 0.0004262 * u.cosH + 0.0001129 * sin2H + 0.0001089 * cos2H;
   c.da = -0.000817 * u.sinH + 0.008189 * u.cosH + 0.000781 * cos2H;
-  ApplyCorrections(r, c);
+  applyCorrections(r, c);
   return 0;
 }
 
-void SaturnLatitudeTerm(OrbitRecord& r, const TheoryState& theory) {
+void saturnLatitudeTerm(OrbitRecord& r, const TheoryState& theory) {
   const OuterPlanetAngles& x = theory.outerAngles;
   const double* sz = x.sinZeta;
   const double* cz = x.cosZeta;
@@ -298,7 +298,7 @@ void SaturnLatitudeTerm(OrbitRecord& r, const TheoryState& theory) {
   r.latitudeCorrectionRad = db * kDegToRad;
 }
 
-void UranusTerms(OrbitRecord& r, const TheoryState& theory) {
+void uranusTerms(OrbitRecord& r, const TheoryState& theory) {
   const OuterPlanetAngles& x = theory.outerAngles;
   const UranusNeptuneAngles& u = theory.uranusNeptune;
   const double nu = x.nu, nu2 = nu * nu;
@@ -327,7 +327,7 @@ void UranusTerms(OrbitRecord& r, const TheoryState& theory) {
   r.radiusAu += dr;
 }
 
-void NeptuneTerms(OrbitRecord& r, const TheoryState& theory) {
+void neptuneTerms(OrbitRecord& r, const TheoryState& theory) {
   const UranusNeptuneAngles& u = theory.uranusNeptune;
   const double sin2Theta = std::sin(2.0 * u.theta), cos2Theta = std::cos(2.0 * u.theta);
   const double dl = -0.009556 * u.sinZeta - 0.005178 * u.sinEta + 0.002572 * sin2Theta -

@@ -33,15 +33,15 @@ struct UranusNeptuneAngles {
 };
 
 // Fills the auxiliary angles for T; withPsi adds the multiples of psi and 4Q for Saturn.
-void ComputeOuterPlanetAngles(OuterPlanetAngles& a, double t, bool withPsi);
+void computeOuterPlanetAngles(OuterPlanetAngles& a, double t, bool withPsi);
 
-int JupiterElements(OrbitRecord& record, double jdTdt, TheoryState& theory);
-int SaturnElements(OrbitRecord& record, double jdTdt, TheoryState& theory);
-int UranusElements(OrbitRecord& record, double jdTdt, TheoryState& theory);
-int NeptuneElements(OrbitRecord& record, double jdTdt, TheoryState& theory);
+int jupiterElements(OrbitRecord& record, double jdTdt, TheoryState& theory);
+int saturnElements(OrbitRecord& record, double jdTdt, TheoryState& theory);
+int uranusElements(OrbitRecord& record, double jdTdt, TheoryState& theory);
+int neptuneElements(OrbitRecord& record, double jdTdt, TheoryState& theory);
 // Saturn's terms set only the latitude correction; Jupiter has none.
-void SaturnLatitudeTerm(OrbitRecord& record, const TheoryState& theory);
-void UranusTerms(OrbitRecord& record, const TheoryState& theory);
-void NeptuneTerms(OrbitRecord& record, const TheoryState& theory);
+void saturnLatitudeTerm(OrbitRecord& record, const TheoryState& theory);
+void uranusTerms(OrbitRecord& record, const TheoryState& theory);
+void neptuneTerms(OrbitRecord& record, const TheoryState& theory);
 
 }  // namespace vyr::ephem

@@ -19,7 +19,7 @@ double Cubic(double t, double c0, double c1, double c2, double c3) {
 
 }  // namespace
 
-void StoreMeanElements(OrbitRecord& r, double jdTdt, double meanAnomalyDeg, double distanceAu,
+void storeMeanElements(OrbitRecord& r, double jdTdt, double meanAnomalyDeg, double distanceAu,
                        double eccentricity, double inclinationDeg, double perihelionDeg,
                        double nodeDeg) {
   r.epochJd = jdTdt;
@@ -27,27 +27,27 @@ void StoreMeanElements(OrbitRecord& r, double jdTdt, double meanAnomalyDeg, doub
   r.distanceAu = distanceAu;
   r.eccentricity = eccentricity;
   r.inclinationDeg = inclinationDeg;
-  r.perihelionDeg = ReduceDegrees(perihelionDeg);
-  r.nodeDeg = ReduceDegrees(nodeDeg);
+  r.perihelionDeg = reduceDegrees(perihelionDeg);
+  r.nodeDeg = reduceDegrees(nodeDeg);
   r.meanAnomalyDeg = meanAnomalyDeg;
-  r.meanLongitude = ReduceDegrees(meanAnomalyDeg + r.perihelionDeg + r.nodeDeg);
+  r.meanLongitude = reduceDegrees(meanAnomalyDeg + r.perihelionDeg + r.nodeDeg);
 }
 
-void UpdateMeanAnomalies(MeanAnomalies& m, double jdTdt) {
-  const double t = CenturiesFrom1900(jdTdt);
+void updateMeanAnomalies(MeanAnomalies& m, double jdTdt) {
+  const double t = centuriesFrom1900(jdTdt);
   m.t = t;
-  m.mercuryDeg = ReduceDegrees(102.27938 + 149472.51529 * t + 0.000007 * t * t);
-  m.venusDeg = ReduceDegrees(212.60322 + 58517.80387 * t + 0.001286 * t * t);
-  m.marsDeg = ReduceDegrees(319.51913 + 19139.85475 * t + 0.000181 * t * t);
-  m.jupiterDeg = ReduceDegrees(225.32833 + 3034.69202 * t - 0.000722 * t * t);
-  m.saturnDeg = ReduceDegrees(175.46622 + 1221.55147 * t - 0.000502 * t * t);
+  m.mercuryDeg = reduceDegrees(102.27938 + 149472.51529 * t + 0.000007 * t * t);
+  m.venusDeg = reduceDegrees(212.60322 + 58517.80387 * t + 0.001286 * t * t);
+  m.marsDeg = reduceDegrees(319.51913 + 19139.85475 * t + 0.000181 * t * t);
+  m.jupiterDeg = reduceDegrees(225.32833 + 3034.69202 * t - 0.000722 * t * t);
+  m.saturnDeg = reduceDegrees(175.46622 + 1221.55147 * t - 0.000502 * t * t);
 }
 
-int MercuryElements(OrbitRecord& r, double jdTdt, TheoryState& theory) {
+int mercuryElements(OrbitRecord& r, double jdTdt, TheoryState& theory) {
   MeanAnomalies& m = theory.meanAnomalies;
-  UpdateMeanAnomalies(m, jdTdt);
+  updateMeanAnomalies(m, jdTdt);
   const double t = m.t;
-  StoreMeanElements(r, jdTdt, m.mercuryDeg, 0.3870986,
+  storeMeanElements(r, jdTdt, m.mercuryDeg, 0.3870986,
                     Cubic(t, 0.20561421, 0.00002046, -0.00000003, 0.0),
                     Cubic(t, 7.010678, -0.0059556, 0.00000069, -0.000000035),
                     Cubic(t, 28.839814, 0.2842765, 0.00007445, 0.000000043),
@@ -55,11 +55,11 @@ int MercuryElements(OrbitRecord& r, double jdTdt, TheoryState& theory) {
   return 0;
 }
 
-int VenusElements(OrbitRecord& r, double jdTdt, TheoryState& theory) {
+int venusElements(OrbitRecord& r, double jdTdt, TheoryState& theory) {
   MeanAnomalies& m = theory.meanAnomalies;
-  UpdateMeanAnomalies(m, jdTdt);
+  updateMeanAnomalies(m, jdTdt);
   const double t = m.t;
-  StoreMeanElements(r, jdTdt, m.venusDeg, 0.7233316,
+  storeMeanElements(r, jdTdt, m.venusDeg, 0.7233316,
                     Cubic(t, 0.00682069, -0.00004774, 0.000000091, 0.0),
                     Cubic(t, 3.395459, -0.0007913, -0.0000325, 0.000000018),
                     Cubic(t, 54.602827, 0.2892764, -0.00114464, -0.000000794),
@@ -70,12 +70,12 @@ int VenusElements(OrbitRecord& r, double jdTdt, TheoryState& theory) {
   return 0;
 }
 
-int EarthElements(OrbitRecord& r, double jdTdt, TheoryState& theory) {
+int earthElements(OrbitRecord& r, double jdTdt, TheoryState& theory) {
   MeanAnomalies& m = theory.meanAnomalies;
-  const double t = CenturiesFrom1900(jdTdt);
+  const double t = centuriesFrom1900(jdTdt);
   m.t = t;
-  m.earthDeg = ReduceDegrees(Cubic(t, 358.47583, 35999.04975, -0.00015, -0.0000033));
-  StoreMeanElements(r, jdTdt, m.earthDeg, 1.0000002,
+  m.earthDeg = reduceDegrees(Cubic(t, 358.47583, 35999.04975, -0.00015, -0.0000033));
+  storeMeanElements(r, jdTdt, m.earthDeg, 1.0000002,
                     Cubic(t, 0.01675104, -0.0000418, -0.000000126, 0.0),
                     Cubic(t, -0.0130762, 0.0130855, -0.00000927, 0.000000014),
                     Cubic(t, 287.511505, 0.564792, 0.0001361, 0.000003333),
@@ -83,11 +83,11 @@ int EarthElements(OrbitRecord& r, double jdTdt, TheoryState& theory) {
   return 0;
 }
 
-int MarsElements(OrbitRecord& r, double jdTdt, TheoryState& theory) {
+int marsElements(OrbitRecord& r, double jdTdt, TheoryState& theory) {
   MeanAnomalies& m = theory.meanAnomalies;
-  UpdateMeanAnomalies(m, jdTdt);
+  updateMeanAnomalies(m, jdTdt);
   const double t = m.t;
-  StoreMeanElements(r, jdTdt, m.marsDeg, 1.5236883,
+  storeMeanElements(r, jdTdt, m.marsDeg, 1.5236883,
                     Cubic(t, 0.0933129, 0.000092064, -0.000000077, 0.0),
                     Cubic(t, 1.857866, -0.0081565, -0.00002304, -0.000000044),
                     Cubic(t, 285.762379, 0.7387251, 0.00046556, 0.000006939),
@@ -113,7 +113,7 @@ struct AngleMultiples {
   double c[kMaxTermMultiple + 1];
 };
 
-AngleMultiples MultiplesOfDegrees(double deg, int max) {
+AngleMultiples multiplesOfDegrees(double deg, int max) {
   AngleMultiples m{};
   const double a = deg * kDegToRad;
   m.s[0] = 0.0;
@@ -140,7 +140,7 @@ struct PhaseTable {
 };
 
 template <std::size_t N>
-PhaseTable<N> PhasesOf(const PeriodicTerm (&terms)[N]) {
+PhaseTable<N> phasesOf(const PeriodicTerm (&terms)[N]) {
   PhaseTable<N> p{};
   for (std::size_t i = 0; i < N; ++i) {
     p.s[i] = std::sin(terms[i].phaseDeg * kDegToRad);
@@ -150,7 +150,7 @@ PhaseTable<N> PhasesOf(const PeriodicTerm (&terms)[N]) {
 }
 
 template <std::size_t N>
-double CosineSum(const PeriodicTerm (&terms)[N], const PhaseTable<N>& phases, const AngleMultiples* const (&x)[4]) {
+double cosineSum(const PeriodicTerm (&terms)[N], const PhaseTable<N>& phases, const AngleMultiples* const (&x)[4]) {
   double sum = 0.0;
   for (std::size_t i = 0; i < N; ++i) {
     const PeriodicTerm& t = terms[i];
@@ -233,33 +233,33 @@ constexpr PeriodicTerm kMarsRadius[] = {
 
 }  // namespace
 
-void MercuryTerms(OrbitRecord& r, const TheoryState& theory) {
-  static const auto kLongitudePhases = PhasesOf(kMercuryLongitude);
-  static const auto kRadiusPhases = PhasesOf(kMercuryRadius);
+void mercuryTerms(OrbitRecord& r, const TheoryState& theory) {
+  static const auto kLongitudePhases = phasesOf(kMercuryLongitude);
+  static const auto kRadiusPhases = phasesOf(kMercuryRadius);
   const MeanAnomalies& m = theory.meanAnomalies;
-  const AngleMultiples me = MultiplesOfDegrees(m.mercuryDeg, 3), v = MultiplesOfDegrees(m.venusDeg, 5),
-                       j = MultiplesOfDegrees(m.jupiterDeg, 2);
+  const AngleMultiples me = multiplesOfDegrees(m.mercuryDeg, 3), v = multiplesOfDegrees(m.venusDeg, 5),
+                       j = multiplesOfDegrees(m.jupiterDeg, 2);
   const AngleMultiples* const x[4] = {&me, &v, &j, &j};
-  const double dl = CosineSum(kMercuryLongitude, kLongitudePhases, x);
-  const double dr = CosineSum(kMercuryRadius, kRadiusPhases, x);
+  const double dl = cosineSum(kMercuryLongitude, kLongitudePhases, x);
+  const double dr = cosineSum(kMercuryRadius, kRadiusPhases, x);
   r.meanLongitude += dl * kDegToRad;
   r.radiusAu += dr;
 }
 
-void VenusTerms(OrbitRecord& r, const TheoryState& theory) {
-  static const auto kLongitudePhases = PhasesOf(kVenusLongitude);
-  static const auto kRadiusPhases = PhasesOf(kVenusRadius);
+void venusTerms(OrbitRecord& r, const TheoryState& theory) {
+  static const auto kLongitudePhases = phasesOf(kVenusLongitude);
+  static const auto kRadiusPhases = phasesOf(kVenusRadius);
   const MeanAnomalies& m = theory.meanAnomalies;
-  const AngleMultiples v = MultiplesOfDegrees(m.venusDeg, 4), e = MultiplesOfDegrees(m.earthDeg, 5),
-                       j = MultiplesOfDegrees(m.jupiterDeg, 2);
+  const AngleMultiples v = multiplesOfDegrees(m.venusDeg, 4), e = multiplesOfDegrees(m.earthDeg, 5),
+                       j = multiplesOfDegrees(m.jupiterDeg, 2);
   const AngleMultiples* const x[4] = {&v, &e, &j, &j};
-  const double dl = CosineSum(kVenusLongitude, kLongitudePhases, x);
-  const double dr = CosineSum(kVenusRadius, kRadiusPhases, x);
+  const double dl = cosineSum(kVenusLongitude, kLongitudePhases, x);
+  const double dr = cosineSum(kVenusRadius, kRadiusPhases, x);
   r.meanLongitude += dl * kDegToRad;
   r.radiusAu += dr;
 }
 
-void EarthTerms(OrbitRecord& r, const TheoryState& theory) {
+void earthTerms(OrbitRecord& r, const TheoryState& theory) {
   const double t = theory.meanAnomalies.t;
   // Perturbations by Venus (A, B), Jupiter (C), the Moon (D), a long-period term (F) and
   // a second Venus term (H).
@@ -277,15 +277,15 @@ void EarthTerms(OrbitRecord& r, const TheoryState& theory) {
   r.radiusAu += dr;
 }
 
-void MarsTerms(OrbitRecord& r, const TheoryState& theory) {
-  static const auto kLongitudePhases = PhasesOf(kMarsLongitude);
-  static const auto kRadiusPhases = PhasesOf(kMarsRadius);
+void marsTerms(OrbitRecord& r, const TheoryState& theory) {
+  static const auto kLongitudePhases = phasesOf(kMarsLongitude);
+  static const auto kRadiusPhases = phasesOf(kMarsRadius);
   const MeanAnomalies& m = theory.meanAnomalies;
-  const AngleMultiples v = MultiplesOfDegrees(m.venusDeg, 1), e = MultiplesOfDegrees(m.earthDeg, 3),
-                       ma = MultiplesOfDegrees(m.marsDeg, 5), j = MultiplesOfDegrees(m.jupiterDeg, 3);
+  const AngleMultiples v = multiplesOfDegrees(m.venusDeg, 1), e = multiplesOfDegrees(m.earthDeg, 3),
+                       ma = multiplesOfDegrees(m.marsDeg, 5), j = multiplesOfDegrees(m.jupiterDeg, 3);
   const AngleMultiples* const x[4] = {&v, &e, &ma, &j};
-  const double dl = CosineSum(kMarsLongitude, kLongitudePhases, x);
-  const double dr = CosineSum(kMarsRadius, kRadiusPhases, x);
+  const double dl = cosineSum(kMarsLongitude, kLongitudePhases, x);
+  const double dr = cosineSum(kMarsRadius, kRadiusPhases, x);
   r.meanLongitude += dl * kDegToRad;
   r.radiusAu += dr;
 }

@@ -28,28 +28,28 @@ struct MeanAnomalies {
 };
 
 // Centuries from 1900 January 0.5 of a Julian date (TDT).
-inline double CenturiesFrom1900(double jdTdt) { return (jdTdt - kJ1900) / kDaysPerCentury; }
+inline double centuriesFrom1900(double jdTdt) { return (jdTdt - kJ1900) / kDaysPerCentury; }
 
 // Sets T and the mean anomalies of Mercury, Venus, Mars, Jupiter and Saturn for jdTdt;
 // the Earth's is left as it is.
-void UpdateMeanAnomalies(MeanAnomalies& m, double jdTdt);
+void updateMeanAnomalies(MeanAnomalies& m, double jdTdt);
 
 // Stores mean elements of jdTdt into a planet's record, the part every element function
 // shares: epoch = jdTdt, equinox = J2000.0, perihelion and node reduced to 0..360, and the
 // mean longitude = mean anomaly + perihelion + node, reduced. Angles in degrees.
-void StoreMeanElements(OrbitRecord& record, double jdTdt, double meanAnomalyDeg,
+void storeMeanElements(OrbitRecord& record, double jdTdt, double meanAnomalyDeg,
                        double distanceAu, double eccentricity, double inclinationDeg,
                        double perihelionDeg, double nodeDeg);
 
 // Element functions (see ElementFunction) and periodic terms (see PerturbationFunction)
 // of Mercury, Venus, the Earth and Mars.
-int MercuryElements(OrbitRecord& record, double jdTdt, TheoryState& theory);
-int VenusElements(OrbitRecord& record, double jdTdt, TheoryState& theory);
-int EarthElements(OrbitRecord& record, double jdTdt, TheoryState& theory);
-int MarsElements(OrbitRecord& record, double jdTdt, TheoryState& theory);
-void MercuryTerms(OrbitRecord& record, const TheoryState& theory);
-void VenusTerms(OrbitRecord& record, const TheoryState& theory);
-void EarthTerms(OrbitRecord& record, const TheoryState& theory);
-void MarsTerms(OrbitRecord& record, const TheoryState& theory);
+int mercuryElements(OrbitRecord& record, double jdTdt, TheoryState& theory);
+int venusElements(OrbitRecord& record, double jdTdt, TheoryState& theory);
+int earthElements(OrbitRecord& record, double jdTdt, TheoryState& theory);
+int marsElements(OrbitRecord& record, double jdTdt, TheoryState& theory);
+void mercuryTerms(OrbitRecord& record, const TheoryState& theory);
+void venusTerms(OrbitRecord& record, const TheoryState& theory);
+void earthTerms(OrbitRecord& record, const TheoryState& theory);
+void marsTerms(OrbitRecord& record, const TheoryState& theory);
 
 }  // namespace vyr::ephem

@@ -30,7 +30,7 @@ double Horner(const double (&c)[N], double u) {
 }
 
 // Passive rotations: the frame turns by a, the vector's coordinates change.
-void RotateZ(Vec3& v, double a) {
+void rotateZ(Vec3& v, double a) {
   const double c = std::cos(a), s = std::sin(a);
   const double x = c * v.x + s * v.y;
   const double y = -s * v.x + c * v.y;
@@ -38,7 +38,7 @@ void RotateZ(Vec3& v, double a) {
   v.y = y;
 }
 
-void RotateX(Vec3& v, double a) {
+void rotateX(Vec3& v, double a) {
   const double c = std::cos(a), s = std::sin(a);
   const double y = c * v.y + s * v.z;
   const double z = -s * v.y + c * v.z;
@@ -46,7 +46,7 @@ void RotateX(Vec3& v, double a) {
   v.z = z;
 }
 
-void PrecessIau1976(Vec3& v, double t, int direction) {
+void precessIau1976(Vec3& v, double t, int direction) {
   const double zeta = (2306.2181 + (0.30188 + 0.017998 * t) * t) * t * kArcsecToRad;
   const double z = (2306.2181 + (1.09468 + 0.018203 * t) * t) * t * kArcsecToRad;
   const double theta = (2004.3109 + (-0.42665 - 0.041833 * t) * t) * t * kArcsecToRad;
@@ -68,37 +68,37 @@ void PrecessIau1976(Vec3& v, double t, int direction) {
   v = {out[0], out[1], out[2]};
 }
 
-void PrecessLongTerm(Vec3& v, double jd, double t, int direction, ObliquityState& obliquity) {
-  MeanObliquity(obliquity, direction == kToJ2000 ? jd : kJ2000);
-  RotateX(v, obliquity.epsRad);  // equator to ecliptic of the starting frame
+void precessLongTerm(Vec3& v, double jd, double t, int direction, ObliquityState& obliquity) {
+  meanObliquity(obliquity, direction == kToJ2000 ? jd : kJ2000);
+  rotateX(v, obliquity.epsRad);  // equator to ecliptic of the starting frame
 
   const double u = t / 10.0;
   const double pA = u * Horner(kPA, u) * kArcsecToRad;
   const double node = Horner(kNode, u);
   const double incl = Horner(kIncl, u);
   if (direction == kToJ2000) {
-    RotateZ(v, node + pA);
-    RotateX(v, -incl);
-    RotateZ(v, -node);
+    rotateZ(v, node + pA);
+    rotateX(v, -incl);
+    rotateZ(v, -node);
   } else {
-    RotateZ(v, node);
-    RotateX(v, incl);
-    RotateZ(v, -node - pA);
+    rotateZ(v, node);
+    rotateX(v, incl);
+    rotateZ(v, -node - pA);
   }
 
-  MeanObliquity(obliquity, direction == kToJ2000 ? kJ2000 : jd);
-  RotateX(v, -obliquity.epsRad);  // ecliptic to equator of the target frame
+  meanObliquity(obliquity, direction == kToJ2000 ? kJ2000 : jd);
+  rotateX(v, -obliquity.epsRad);  // ecliptic to equator of the target frame
 }
 
 }  // namespace
 
-void Precess(Vec3& v, double jd, int direction, ObliquityState& obliquity) {
+void precess(Vec3& v, double jd, int direction, ObliquityState& obliquity) {
   if (jd == kJ2000) return;
   const double t = (jd - kJ2000) / kDaysPerCentury;
   if (std::fabs(t) <= 2.0) {
-    PrecessIau1976(v, t, direction);
+    precessIau1976(v, t, direction);
   } else {
-    PrecessLongTerm(v, jd, t, direction, obliquity);
+    precessLongTerm(v, jd, t, direction, obliquity);
   }
 }
 

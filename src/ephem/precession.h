@@ -16,6 +16,6 @@ inline constexpr int kFromJ2000 = -1;  // from J2000.0 to the mean equator and e
 // direction (kToJ2000 or kFromJ2000). jd == 2451545.0 leaves v untouched. The IAU 1976
 // angles apply up to and including |T| = 2 centuries; the long-term branch leaves
 // `obliquity` set for the target frame's date.
-void Precess(Vec3& v, double jd, int direction, ObliquityState& obliquity);
+void precess(Vec3& v, double jd, int direction, ObliquityState& obliquity);
 
 }  // namespace vyr::ephem

@@ -6,7 +6,7 @@
 
 namespace vyr::ephem {
 
-double SiderealTime(double jdUt, double eastLongitudeDeg, double jdTdt, NutationAngles& nutation,
+double siderealTime(double jdUt, double eastLongitudeDeg, double jdTdt, NutationAngles& nutation,
                     ObliquityState& obliquity) {
   double j0 = std::floor(jdUt);
   double f = jdUt - j0;
@@ -20,8 +20,8 @@ double SiderealTime(double jdUt, double eastLongitudeDeg, double jdTdt, Nutation
   const double s = 86400.0 * f;
   const double t0 = (j0 - kJ2000) / kDaysPerCentury;
 
-  Nutation(nutation, jdTdt);
-  MeanObliquity(obliquity, jdTdt);
+  nutation1980(nutation, jdTdt);
+  meanObliquity(obliquity, jdTdt);
   const double equation = 240.0 * kRadToDeg * nutation.dpsiRad * obliquity.cosEps;
 
   const double g0 = 24110.54841 + 8640184.812866 * t0 + 0.093104 * t0 * t0 - 6.2e-6 * t0 * t0 * t0;

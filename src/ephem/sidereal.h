@@ -11,7 +11,7 @@ namespace vyr::ephem {
 // jdUt and an east longitude in degrees. The equation of the equinoxes takes the nutation
 // and mean obliquity of jdTdt (the TDT of the same instant), brought into the two states.
 // Multiply by pi/180 and divide by 240 for radians.
-double SiderealTime(double jdUt, double eastLongitudeDeg, double jdTdt, NutationAngles& nutation,
+double siderealTime(double jdUt, double eastLongitudeDeg, double jdTdt, NutationAngles& nutation,
                     ObliquityState& obliquity);
 
 }  // namespace vyr::ephem

@@ -6,7 +6,7 @@
 
 namespace vyr::ephem {
 
-SiteConstants MakeSiteConstants(double latitudeDeg, double westLongitudeDeg) {
+SiteConstants makeSiteConstants(double latitudeDeg, double westLongitudeDeg) {
   constexpr double kFlattening = 1.0 / 298.257222;
   constexpr double kEquatorialRadiusM = 6378137.0;
   constexpr double kHeightM = 0.0;
@@ -37,13 +37,13 @@ SiteConstants MakeSiteConstants(double latitudeDeg, double westLongitudeDeg) {
   return site;
 }
 
-SineCosine LatitudeTrig(const SiteConstants& site) {
+SineCosine latitudeTrig(const SiteConstants& site) {
   if (site.trigLatitudeDeg == site.latitudeDeg) return {site.sinLatitude, site.cosLatitude};
   const double phi = site.latitudeDeg * kDegToRad;
   return {std::sin(phi), std::cos(phi)};
 }
 
-SineCosine GeocentricLatitudeTrig(const SiteConstants& site) {
+SineCosine geocentricLatitudeTrig(const SiteConstants& site) {
   if (site.trigGeocentricLatitudeDeg == site.geocentricLatitudeDeg)
     return {site.sinGeocentricLatitude, site.cosGeocentricLatitude};
   const double phi = site.geocentricLatitudeDeg * kDegToRad;

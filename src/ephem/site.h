@@ -13,8 +13,8 @@ struct SiteConstants {
   double geocentricDistance = 1.0;      // in Earth equatorial radii
 
   // Sines and cosines of the two latitudes (as radians), which every topocentric place
-  // needs. MakeSiteConstants fills them; each pair records the latitude it belongs to, so a
-  // record whose latitudes were set by hand has them worked out afresh (LatitudeTrig).
+  // needs. makeSiteConstants fills them; each pair records the latitude it belongs to, so a
+  // record whose latitudes were set by hand has them worked out afresh (latitudeTrig).
   double trigLatitudeDeg = std::numeric_limits<double>::quiet_NaN();
   double sinLatitude = 0.0, cosLatitude = 1.0;
   double trigGeocentricLatitudeDeg = std::numeric_limits<double>::quiet_NaN();
@@ -27,11 +27,11 @@ struct SineCosine {
 
 // sin and cos of the site's geodetic and geocentric latitudes, from the stored pairs when
 // they belong to the record's latitudes.
-SineCosine LatitudeTrig(const SiteConstants& site);
-SineCosine GeocentricLatitudeTrig(const SiteConstants& site);
+SineCosine latitudeTrig(const SiteConstants& site);
+SineCosine geocentricLatitudeTrig(const SiteConstants& site);
 
 // The site constants of a geodetic latitude (degrees, north positive) and a longitude in
 // the profile's sense (degrees, west positive), on the WGS 84 ellipsoid at sea level.
-SiteConstants MakeSiteConstants(double latitudeDeg, double westLongitudeDeg);
+SiteConstants makeSiteConstants(double latitudeDeg, double westLongitudeDeg);
 
 }  // namespace vyr::ephem

@@ -16,11 +16,11 @@ struct RecordPosition {
   EphemerisContext& context;
   OrbitRecord& record;
   void operator()(double jdTdt, Vec3& rect, PolarPosition& polar) const {
-    HeliocentricPosition(jdTdt, record, context.theory.state, context.state.obliquity, rect, polar);
+    heliocentricPosition(jdTdt, record, context.theory.state, context.state.obliquity, rect, polar);
   }
 };
 
-bool RecordOf(SolarSystemBody body, Body& out) {
+bool recordOf(SolarSystemBody body, Body& out) {
   switch (body) {
     case SolarSystemBody::kMercury: out = Body::Mercury; return true;
     case SolarSystemBody::kVenus: out = Body::Venus; return true;
@@ -37,7 +37,7 @@ bool RecordOf(SolarSystemBody body, Body& out) {
 
 }  // namespace
 
-SolarSystemBody SolarSystemBodyFromName(std::string_view name) {
+SolarSystemBody solarSystemBodyFromName(std::string_view name) {
   for (const SolarSystemName& row : kSolarSystemNames) {
     const std::size_t n = static_cast<std::size_t>(row.compared);
     if (name.size() >= n && std::memcmp(name.data(), row.prefix, n) == 0) return row.body;
@@ -45,13 +45,13 @@ SolarSystemBody SolarSystemBodyFromName(std::string_view name) {
   return SolarSystemBody::kNone;
 }
 
-const char* SolarSystemBodyName(SolarSystemBody body) {
+const char* solarSystemBodyName(SolarSystemBody body) {
   for (const SolarSystemName& row : kSolarSystemNames)
     if (row.body == body) return row.prefix;
   return "";
 }
 
-int MoonPhaseIndex(float moonPhaseValue) {
+int moonPhaseIndex(float moonPhaseValue) {
   if (!(moonPhaseValue >= 0.0f)) return 5;  // NaN or negative: treat as full Moon
   if (!(moonPhaseValue < 8.0f)) moonPhaseValue = 0.0f;
   int index = static_cast<int>(moonPhaseValue + 5.0f);
@@ -59,7 +59,7 @@ int MoonPhaseIndex(float moonPhaseValue) {
   return index;
 }
 
-SolarSystemUpdate ComputeSolarSystemBody(EphemerisContext& context, SolarSystemBody body,
+SolarSystemUpdate computeSolarSystemBody(EphemerisContext& context, SolarSystemBody body,
                                          const SiteConstants& site) {
   SolarSystemUpdate result;
   result.body = body;
@@ -76,20 +76,20 @@ SolarSystemUpdate ComputeSolarSystemBody(EphemerisContext& context, SolarSystemB
 
   Body recordBody;
   if (body == SolarSystemBody::kSun) {
-    ReduceSun(state, site, earthSource);
+    reduceSun(state, site, earthSource);
     state.place.magnitude = kSunMagnitude;
   } else if (body == SolarSystemBody::kMoon) {
-    ReduceMoon(state, site);
+    reduceMoon(state, site);
     state.place.magnitude = kMoonMagnitude;
     result.moonPhaseValue = state.moonPhaseValue;
-    result.moonPhaseIndex = MoonPhaseIndex(state.moonPhaseValue);
-  } else if (RecordOf(body, recordBody)) {
+    result.moonPhaseIndex = moonPhaseIndex(state.moonPhaseValue);
+  } else if (recordOf(body, recordBody)) {
     RecordPosition planet{context, context.theory.record(recordBody)};
     const PositionSource planetSource(planet);
     Vec3 q;
     PolarPosition polar;
     planet(t, q, polar);
-    ReducePlanet(state, site, planetSource, earthSource, planet.record.magnitude, q);
+    reducePlanet(state, site, planetSource, earthSource, planet.record.magnitude, q);
   }
 
   result.place = state.place;
@@ -97,25 +97,25 @@ SolarSystemUpdate ComputeSolarSystemBody(EphemerisContext& context, SolarSystemB
   return result;
 }
 
-SolarSystemUpdate UpdateSolarSystemBodyAt(EphemerisContext& context, std::string_view name,
+SolarSystemUpdate updateSolarSystemBodyAt(EphemerisContext& context, std::string_view name,
                                           const ChartTime& time, const SiteConstants& site) {
   SolarSystemUpdate result;
   if (name.substr(0, 5) == "Earth") {
     result.body = SolarSystemBody::kEarth;
     return result;
   }
-  SetEphemerisTime(context.state.time, ChartTimeJulianDateUt(time));
-  return ComputeSolarSystemBody(context, SolarSystemBodyFromName(name), site);
+  setEphemerisTime(context.state.time, chartTimeJulianDateUt(time));
+  return computeSolarSystemBody(context, solarSystemBodyFromName(name), site);
 }
 
-SolarSystemUpdate UpdateSolarSystemBody(EphemerisContext& context, std::string_view name,
+SolarSystemUpdate updateSolarSystemBody(EphemerisContext& context, std::string_view name,
                                         const SiteConstants& site) {
   if (name.substr(0, 5) == "Earth") {
     SolarSystemUpdate result;
     result.body = SolarSystemBody::kEarth;
     return result;  // the critical section is not entered for the Earth
   }
-  return UpdateSolarSystemBodyAt(context, name, ReadChartTime(), site);
+  return updateSolarSystemBodyAt(context, name, readChartTime(), site);
 }
 
 }  // namespace vyr::ephem

@@ -1,11 +1,11 @@
 // The solar-system bodies of the chart: which body a catalogue name stands for, and the
 // topocentric apparent place, magnitude and Moon phase of that body for the chart's time.
 //
-// The chart's UpdateSolarSystemObject is a thin wrapper over UpdateSolarSystemBody:
+// The chart's updateSolarSystemObject is a thin wrapper over updateSolarSystemBody:
 //
 //   // plot thread, once per solar-system object of a redraw
 //   const vyr::ephem::SolarSystemUpdate u =
-//       vyr::ephem::UpdateSolarSystemBody(context, object.name, site);
+//       vyr::ephem::updateSolarSystemBody(context, object.name, site);
 //   if (u.status == vyr::ephem::SolarSystemStatus::kComputed) {
 //     object.ra = u.place.raHours; object.dec = u.place.decDegrees; object.mag = u.place.magnitude;
 //     if (u.body == vyr::ephem::SolarSystemBody::kMoon) view.moonPhaseIndex = u.moonPhaseIndex;
@@ -69,10 +69,10 @@ inline constexpr SolarSystemName kSolarSystemNames[] = {
 };
 
 // The body a catalogue name stands for (kNone when no row matches).
-SolarSystemBody SolarSystemBodyFromName(std::string_view name);
+SolarSystemBody solarSystemBodyFromName(std::string_view name);
 
 // The name the tool prints for a body ("Sun", "Mercury", ... "Comet").
-const char* SolarSystemBodyName(SolarSystemBody body);
+const char* solarSystemBodyName(SolarSystemBody body);
 
 // Magnitudes the chart uses for the two bodies without a magnitude formula.
 inline constexpr float kSunMagnitude = -27.0f;
@@ -81,7 +81,7 @@ inline constexpr float kMoonMagnitude = -10.0f;
 // The Moon's phase symbol index 0..7 from its phase value 0 <= v < 8: the integer part
 // of v + 5, less 8 above 7 (full Moon 0 -> 5, new Moon 4 -> 1). Out-of-range or NaN
 // values give the nearest sensible index (NaN gives 5, the full disc).
-int MoonPhaseIndex(float moonPhaseValue);
+int moonPhaseIndex(float moonPhaseValue);
 
 enum class SolarSystemStatus {
   kSkipped,   // Earth, or a name without a row: leave the object as it is
@@ -100,17 +100,17 @@ struct SolarSystemUpdate {
 // Computes a body for an instant already set in context.state.time (UT and TDT): the Earth
 // first, then the body through the whole reduction to the topocentric place of `site`.
 // kEarth and kNone return kSkipped without computing.
-SolarSystemUpdate ComputeSolarSystemBody(EphemerisContext& context, SolarSystemBody body,
+SolarSystemUpdate computeSolarSystemBody(EphemerisContext& context, SolarSystemBody body,
                                          const SiteConstants& site);
 
 // The chart's step for one catalogue object: "Earth..." returns at once; otherwise the
-// chart time is read under the critical section (ReadChartTime), turned into the instant,
+// chart time is read under the critical section (readChartTime), turned into the instant,
 // and the body of the name table computed. Plot thread.
-SolarSystemUpdate UpdateSolarSystemBody(EphemerisContext& context, std::string_view name,
+SolarSystemUpdate updateSolarSystemBody(EphemerisContext& context, std::string_view name,
                                         const SiteConstants& site);
 
 // The same for a given chart time (tools and tests; no lock taken).
-SolarSystemUpdate UpdateSolarSystemBodyAt(EphemerisContext& context, std::string_view name,
+SolarSystemUpdate updateSolarSystemBodyAt(EphemerisContext& context, std::string_view name,
                                           const ChartTime& time, const SiteConstants& site);
 
 }  // namespace vyr::ephem

@@ -7,7 +7,7 @@
 
 namespace vyr::ephem {
 
-double JulianDateFromCalendar(int year, int month, double day) {
+double julianDateFromCalendar(int year, int month, double day) {
   if (year == 0) year = -1;
   std::int64_t y = std::int64_t{year} + 4800;
   if (year < 0) y += 1;  // no year 0 before the era
@@ -27,7 +27,7 @@ double JulianDateFromCalendar(int year, int month, double day) {
   return static_cast<double>((y * 36525) / 100 + b + c) + day - 32167.5;
 }
 
-double DeltaT(double year) {
+double deltaT(double year) {
   if (std::isnan(year)) return year;
   if (year > 1994.0) {
     const double u = 0.01 * (year - 1800.0) - 0.1;
@@ -79,10 +79,10 @@ double DeltaT(double year) {
   return dt;
 }
 
-void SetEphemerisTime(EphemerisTime& time, double jdUt) {
+void setEphemerisTime(EphemerisTime& time, double jdUt) {
   const double year = (jdUt - kJ2000) / 365.25 + 2000.0;
   time.ut = jdUt;
-  time.tdt = jdUt + DeltaT(year) / 86400.0;
+  time.tdt = jdUt + deltaT(year) / 86400.0;
 }
 
 }  // namespace vyr::ephem

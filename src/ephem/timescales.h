@@ -6,7 +6,7 @@
 namespace vyr::ephem {
 
 // The instant of the body being computed, as Julian dates (days) in both scales. Set by
-// SetEphemerisTime only; one instance lives in EphemerisState and every routine of one
+// setEphemerisTime only; one instance lives in EphemerisState and every routine of one
 // body's reduction reads the same one.
 struct EphemerisTime {
   double ut = 0.0;
@@ -19,17 +19,17 @@ struct EphemerisTime {
 // Integer steps truncate toward zero as in the classic almanac rule; they are done in
 // 64 bits, so years beyond the 32-bit range of that rule (-63595..53994) continue the
 // same formula instead of overflowing. Month and day are not checked.
-double JulianDateFromCalendar(int year, int month, double day);
+double julianDateFromCalendar(int year, int month, double day);
 
 // TDT - UT in seconds for a decimal year: the almanacs' yearly table 1620.0..1994.0 with
 // central differences to the fourth order, a parabola after 1994.0 and two long-term
 // fits before 1620.0. NaN gives NaN.
-double DeltaT(double year);
+double deltaT(double year);
 
-// ut = jdUt, tdt = jdUt + DeltaT(Y)/86400 with Y = (jdUt - 2451545)/365.25 + 2000.
-void SetEphemerisTime(EphemerisTime& time, double jdUt);
+// ut = jdUt, tdt = jdUt + deltaT(Y)/86400 with Y = (jdUt - 2451545)/365.25 + 2000.
+void setEphemerisTime(EphemerisTime& time, double jdUt);
 
-// The yearly table behind DeltaT, in hundredths of a second; entry i is year 1620 + i.
+// The yearly table behind deltaT, in hundredths of a second; entry i is year 1620 + i.
 inline constexpr int kDeltaTFirstYear = 1620;
 inline constexpr int kDeltaTEntries = 375;
 extern const short kDeltaTTable[kDeltaTEntries];

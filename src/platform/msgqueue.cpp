@@ -26,7 +26,7 @@ std::optional<int> MessageQueue::getFor(std::chrono::milliseconds timeout) {
   return message;
 }
 
-std::optional<int> MessageQueue::peek() {
+std::optional<int> MessageQueue::tryGet() {
   std::lock_guard lock(mutex_);
   if (messages_.empty()) return std::nullopt;
   const int message = messages_.front();

@@ -29,8 +29,8 @@ class MessageQueue {
   int get();
   // Owner thread: the next message, or nothing once the time-out has passed.
   std::optional<int> getFor(std::chrono::milliseconds timeout);
-  // Owner thread: the next message if one is waiting.
-  std::optional<int> peek();
+  // Owner thread: takes the next message if one is waiting, without blocking.
+  std::optional<int> tryGet();
   std::size_t size() const;
 
  private:

@@ -8,7 +8,7 @@
 
 #include "app/clockthread.h"
 #include "app/clocktime.h"
-#include "app/settings/settings.h"
+#include "settings/settings.h"
 #include "chart/charttexts.h"
 #include "chart/siderealclock.h"
 #include "chart/viewstate.h"
@@ -41,7 +41,7 @@ ClockTickResult tick(std::time_t now, std::int64_t lon = kTexasArcSeconds, std::
 
 class Clock : public ::testing::Test {
  protected:
-  void SetUp() override { applyTimeZone("CST+06CDT"); }
+  void SetUp() override { settings::applyTimeZone("CST+06CDT"); }
 };
 
 TEST_F(Clock, NewYearHalfPastMidnightInTexas) {
@@ -121,7 +121,7 @@ TEST_F(Clock, TextsAndUniversalDate) {
        "Thu Jan 01 23:00:00 2026\n", 2026, 1, 1, 23 * 3600},
   };
   for (const auto& c : cases) {
-    applyTimeZone(c.tz);
+    settings::applyTimeZone(c.tz);
     const ClockTime t = tick(c.now).time;
     EXPECT_EQ(t.clockTime, static_cast<std::int64_t>(c.now));
     EXPECT_EQ(t.localDate, c.date);
@@ -135,7 +135,7 @@ TEST_F(Clock, TextsAndUniversalDate) {
     EXPECT_EQ(t.universalSecondsOfDay, c.seconds);
   }
   // The time strip cuts its texts from the renderings.
-  applyTimeZone("CST+06CDT");
+  settings::applyTimeZone("CST+06CDT");
   const ClockTime t = tick(utc(2026, 12, 5, 8, 58, 14)).time;
   const chart::TimeStripTexts strip = chart::timeStripTexts(t.localDateTime, t.universalDateTime);
   EXPECT_EQ(strip.date, "Dec. 05, 2026");
@@ -185,8 +185,8 @@ TEST_F(Clock, ClockingKeepsTheOffsetWhileTheCentreTurns) {
 }
 
 TEST_F(Clock, LiveTickPublishesAndPosts) {
-  Settings& s = settings();
-  s.site.longitude = parseLongitudeText("+097:47:28");
+  settings::Settings& s = settings::programSettings();
+  s.site.longitude = settings::parseLongitudeText("+097:47:28");
   chart::ViewState& view = chart::viewState();
   view.mode = chart::kModeClocking;
   view.centreRaHours = 1.0f;
@@ -206,7 +206,7 @@ TEST_F(Clock, LiveTickPublishesAndPosts) {
   EXPECT_TRUE(clockTimePublished());
   EXPECT_EQ(t, tick(now).time);
   EXPECT_NEAR(chart::chartSiderealSeconds(0), 2198.57f, 0.01f);
-  const ephem::ChartTime chartTime = ephem::ReadChartTime();
+  const ephem::ChartTime chartTime = ephem::readChartTime();
   EXPECT_EQ(chartTime.year, 2026);
   EXPECT_EQ(chartTime.month, 1);
   EXPECT_EQ(chartTime.day, 1);
@@ -232,7 +232,7 @@ TEST_F(Clock, LiveTickPublishesAndPosts) {
 }
 
 TEST_F(Clock, ThreadTicksAtOnceAndEndsOnQuit) {
-  std::thread clock(ClockThread);
+  std::thread clock(clockThread);
   // Other messages do not end it; UM_QUIT does, without waiting out the second.
   while (!workerQueues().clock.post(UM_REDRAW)) std::this_thread::yield();
   while (!workerQueues().clock.post(UM_QUIT)) std::this_thread::yield();

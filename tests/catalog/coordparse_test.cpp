@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/coordtext.h"
+#include "coord/coordtext.h"
 
 namespace vyr::chart {
 namespace {
@@ -82,8 +82,8 @@ std::uint32_t bits(float f) {
 void expectSame(std::string_view text) {
   std::string shown;
   for (char c : text) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
-  EXPECT_EQ(bits(parseRa(text)), bits(referenceRa(text))) << "RA \"" << shown << "\"";
-  EXPECT_EQ(bits(parseDec(text)), bits(referenceDec(text))) << "Dec \"" << shown << "\"";
+  EXPECT_EQ(bits(coord::parseRa(text)), bits(referenceRa(text))) << "RA \"" << shown << "\"";
+  EXPECT_EQ(bits(coord::parseDec(text)), bits(referenceDec(text))) << "Dec \"" << shown << "\"";
 }
 
 TEST(CoordParse, OddTextsGiveTheSameFloats) {
@@ -151,8 +151,8 @@ TEST(CoordParse, BundledCatalogueGivesTheSameFloats) {
   for (std::size_t r = 0; r < count; ++r) {
     const char* rec = reinterpret_cast<const char*>(&file[headerLen + r * recordLen]);
     const std::string_view ra(rec + raAt, raWidth), dec(rec + decAt, decWidth);
-    ASSERT_EQ(bits(parseRa(ra)), bits(referenceRa(ra))) << "record " << r + 1 << " \"" << ra << "\"";
-    ASSERT_EQ(bits(parseDec(dec)), bits(referenceDec(dec))) << "record " << r + 1 << " \"" << dec << "\"";
+    ASSERT_EQ(bits(coord::parseRa(ra)), bits(referenceRa(ra))) << "record " << r + 1 << " \"" << ra << "\"";
+    ASSERT_EQ(bits(coord::parseDec(dec)), bits(referenceDec(dec))) << "record " << r + 1 << " \"" << dec << "\"";
   }
 }
 

@@ -21,13 +21,13 @@ using testing::pelsOf;
 using testing::SmallCatalogue;
 using testing::within;
 
-app::DisplaySwitches allOff() {
-  app::DisplaySwitches d;
+settings::DisplaySwitches allOff() {
+  settings::DisplaySwitches d;
   d.value.fill(0);
   return d;
 }
 
-ChartInputs inputs(const Frame& frame, app::DisplaySwitches display = allOff()) {
+ChartInputs inputs(const Frame& frame, settings::DisplaySwitches display = allOff()) {
   ChartInputs in;
   in.frame = frame;
   in.display = display;
@@ -160,8 +160,8 @@ TEST(ReferenceLines, FigureSegmentNeedsBothEnds) {
   sc.addLine(5.0f, 0.0f, 5.2f, 3.0f);   // inside
   sc.addLine(5.0f, 0.0f, 12.0f, 0.0f);  // one end far outside
   ChartInputs in = inputs(f);
-  in.display.set(app::kLinesMaster, true);
-  in.display.set(app::kConstellationLines, true);
+  in.display.set(settings::kLinesMaster, true);
+  in.display.set(settings::kConstellationLines, true);
   QImage image = blackImage();
   drawChart(image, sc.cat, in);
   const PelSet red = pelsOf(image, CLR_DARKRED);
@@ -238,9 +238,9 @@ TEST(ReferenceLines, DotsNeverCoverTheStatusText) {
 TEST(ReferenceLines, LabelsMoveToTheirMirroredPlace) {
   SmallCatalogue sc;
   sc.addLabel("ORION", 5.5f, 5.0f, 5.0f, 5.0f);
-  app::DisplaySwitches d = allOff();
-  d.set(app::kNamesMaster, true);
-  d.set(app::kConstellationNames, true);
+  settings::DisplaySwitches d = allOff();
+  d.set(settings::kNamesMaster, true);
+  d.set(settings::kConstellationNames, true);
   for (int flip : {0, 1}) {
     const Frame f = makeFrame(30.0f, 640, 480, 5.5f, 0.0f, flip, 0);
     QImage image = blackImage();
@@ -252,20 +252,20 @@ TEST(ReferenceLines, LabelsMoveToTheirMirroredPlace) {
   }
   // The names master switch governs the labels too.
   QImage image = blackImage();
-  d.set(app::kNamesMaster, false);
+  d.set(settings::kNamesMaster, false);
   drawChart(image, sc.cat, inputs(makeFrame(30.0f, 640, 480, 5.5f, 0.0f, 0, 0), d));
   EXPECT_TRUE(pelsOf(image, CLR_DARKRED).empty());
 }
 
 TEST(ChartPasses, LinesMasterSwitchGovernsEveryLine) {
   SmallCatalogue sc;
-  app::DisplaySwitches d;  // all on ...
-  d.set(app::kLinesMaster, false);  // ... but the master
-  d.set(app::kNamesMaster, false);
+  settings::DisplaySwitches d;  // all on ...
+  d.set(settings::kLinesMaster, false);  // ... but the master
+  d.set(settings::kNamesMaster, false);
   QImage image = blackImage();
   drawChart(image, sc.cat, inputs(makeFrame(100.0f, 640, 480, 6.0f, 0.0f, 0, 0, 2), d));
   EXPECT_EQ(pelsOf(image).size(), pelsOf(image, CLR_RED).size());  // frame elements only
-  d.set(app::kLinesMaster, true);
+  d.set(settings::kLinesMaster, true);
   drawChart(image, sc.cat, inputs(makeFrame(100.0f, 640, 480, 6.0f, 0.0f, 0, 0, 2), d));
   EXPECT_FALSE(pelsOf(image, CLR_BLUE).empty());
 }
@@ -300,8 +300,8 @@ TEST(ChartPasses, SolarSystemObjectsAreUpdatedBeforeProjection) {
   ChartInputs in = inputs(makeFrame(30.0f, 640, 480, 6.0f, 0.0f, 0, 0));
   // A magnitude limit of 6 for the solar system: the stored 5 passes, the new -27 would too,
   // but the filter must see the stored value (it runs before the update).
-  in.displayFilter.groups[db::kGroupSolarSystem].magLimit = 6.0f;
-  std::snprintf(in.displayFilter.groups[db::kGroupSolarSystem].magText, 10, "6");
+  in.displayFilter.groups[settings::kGroupSolarSystem].magLimit = 6.0f;
+  std::snprintf(in.displayFilter.groups[settings::kGroupSolarSystem].magText, 10, "6");
   int calls = 0;
   in.updateSolarSystem = [&](CatalogObject& o) {
     ++calls;
@@ -345,7 +345,7 @@ TEST(ChartPasses, SymbolsOverLinesAndEveryPelFromTheTable) {
   sc.addBoundary(6.0f, -10.0f, 6.0f, 10.0f);
   sc.addLabel("ORI", 6.0f, 0.0f, 6.0f, 0.0f);
   std::atomic<std::int16_t> phase{3};
-  ChartInputs in = inputs(makeFrame(30.0f, 640, 480, 6.0f, 0.0f, 0, 0, 1), app::DisplaySwitches{});
+  ChartInputs in = inputs(makeFrame(30.0f, 640, 480, 6.0f, 0.0f, 0, 0, 1), settings::DisplaySwitches{});
   in.moonPhaseIndex = &phase;
   in.siderealSeconds = 6.0f * 3600.0f;
   in.latitudeDegrees = 33.0;

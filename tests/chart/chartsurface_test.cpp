@@ -25,7 +25,7 @@ TEST(ChartSurface, ResizeReplacesImageAndAsksForAChart) {
   EXPECT_EQ(viewState().clientWidth.load(), 150);
   EXPECT_EQ(viewState().clientHeight.load(), 180);
   EXPECT_EQ(queue.size(), 50u);
-  while (auto message = queue.peek()) EXPECT_EQ(*message, UM_REDRAW);
+  while (auto message = queue.tryGet()) EXPECT_EQ(*message, UM_REDRAW);
 
   surface.resize(0, 10);  // minimised: no image to draw into
   surface.withImage([](const QImage* image) { EXPECT_EQ(image, nullptr); });

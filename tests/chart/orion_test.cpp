@@ -7,7 +7,7 @@
 
 #include "chart/catalogloader.h"
 #include "chart/chartdraw.h"
-#include "chart/coordtext.h"
+#include "coord/coordtext.h"
 #include "chartfixture.h"
 
 namespace vyr::chart {
@@ -55,7 +55,7 @@ TEST_F(Orion, StarsStandInTheirPlaces) {
   ASSERT_GT(cat_->Vdat_cnt.load(), 1000);
   ChartInputs in;
   in.frame = makeFrame(30.0f, 640, 480, 5.6f, 0.0f, 0, 0, 1);
-  in.display.set(app::kNamesMaster, false);  // figures and lines, no names in the way
+  in.display.set(settings::kNamesMaster, false);  // figures and lines, no names in the way
   QImage image = blackImage();
   const ChartResult r = drawChart(image, *cat_, in);
 
@@ -63,7 +63,7 @@ TEST_F(Orion, StarsStandInTheirPlaces) {
   for (std::int32_t n = 0; n < r.drawnCount; ++n) {
     const CatalogObject& o = *cat_->objects[n].displayLink;
     std::string name(objectName(o));
-    trimBlanks(name);
+    coord::trimBlanks(name);
     drawn.emplace(name, Place{o.chartX, o.chartY});
   }
   for (const char* star : {"Alp Ori", "Bet Ori", "Gam Ori", "Del Ori", "Eps Ori", "Zet Ori", "Kap Ori"})

@@ -32,7 +32,7 @@ class RunningPlotThread {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
       }
     });
-    thread_ = std::thread([] { PlotThread(); });
+    thread_ = std::thread([] { plotThread(); });
     while (!workerQueues().plot.published()) std::this_thread::yield();
   }
   ~RunningPlotThread() { stop(); }

@@ -67,7 +67,7 @@ TEST(SolarSystemOnChart, BodiesStandWhereTheEphemerisPutsThem) {
     std::istringstream fields(row);
     std::string name, ra, dec;
     if (!(fields >> name >> ra >> dec)) continue;
-    const SolarSystemBody body = vyr::ephem::SolarSystemBodyFromName(name);
+    const SolarSystemBody body = vyr::ephem::solarSystemBodyFromName(name);
     if (ra.find("nan") != std::string::npos || dec.find("nan") != std::string::npos) {
       std::printf("%s: no place from the ephemeris at %s; not checked\n", name.c_str(), kInstant);
       continue;
@@ -86,7 +86,7 @@ TEST(SolarSystemOnChart, BodiesStandWhereTheEphemerisPutsThem) {
       char type = 0;
       char text[64] = {};
       if (std::sscanf(line.c_str(), "%d %c %d %d %63[^\n]", &record, &type, &x, &y, text) != 5) continue;
-      if (type != '*' || vyr::ephem::SolarSystemBodyFromName(text) != body) continue;
+      if (type != '*' || vyr::ephem::solarSystemBodyFromName(text) != body) continue;
       found = true;
       EXPECT_NEAR(x, 320, 1) << name;
       EXPECT_NEAR(y, 240, 1) << name;

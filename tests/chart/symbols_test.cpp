@@ -17,7 +17,7 @@ using testing::pelsOf;
 SymbolView namesOff(float zoom = 30.0f) {
   SymbolView v;
   v.zoomDegrees = zoom;
-  v.display.set(app::kNamesMaster, false);
+  v.display.set(settings::kNamesMaster, false);
   return v;
 }
 
@@ -103,8 +103,8 @@ TEST(Symbols, LabelRule) {
   for (const Case& c : cases) {
     SymbolView v;
     v.zoomDegrees = c.zoom;
-    v.display.set(app::kNamesMaster, c.master);
-    v.display.set(app::kNamesStars, c.classSwitch);
+    v.display.set(settings::kNamesMaster, c.master);
+    v.display.set(settings::kNamesStars, c.classSwitch);
     const PelSet pels = drawOne('5', v, "HR 1234", c.common);
     EXPECT_EQ(pels.size() > 1, c.labelled) << c.zoom << c.master << c.classSwitch << c.common;
   }
@@ -132,7 +132,7 @@ TEST(Symbols, LabelStartsFivePelsRightAndBelow) {
 TEST(Symbols, DeepSkyNameSwitchesDiffer) {
   SymbolView v;
   v.zoomDegrees = 5.0f;
-  v.display.set(app::kNamesGalaxies, false);
+  v.display.set(settings::kNamesGalaxies, false);
   EXPECT_EQ(drawOne('G', v, "NGC 224").size(), 1u);
   EXPECT_GT(drawOne('Q', v, "3C 273").size(), 1u);
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-using vyr::db::ObjectFilter;
+using vyr::settings::ObjectFilter;
 
 TEST(FilterConstellation, TextsEndAtTheirFirstNulOrTheirEnd) {
   struct Case {

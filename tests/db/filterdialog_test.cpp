@@ -12,7 +12,7 @@
 #include <cstring>
 #include <memory>
 
-#include "app/settings/settings.h"
+#include "settings/settings.h"
 #include "platform/messages.h"
 #include "platform/workers.h"
 #include "tablefixture.h"
@@ -26,7 +26,7 @@ W* control(QWidget& dialog, int id) {
 }
 
 TEST(FilterDialog, HasEveryControlUnderItsIdentifier) {
-  db::ObjectFilter record;
+  settings::ObjectFilter record;
   FilterDialog d(FilterKind::Query, record);
   EXPECT_EQ(d.objectName(), "2450");
   EXPECT_EQ(d.windowTitle(), "Query Filter");
@@ -48,10 +48,10 @@ TEST(FilterDialog, HasEveryControlUnderItsIdentifier) {
 }
 
 TEST(FilterDialog, FillShowsTheRecord) {
-  db::ObjectFilter record;
+  settings::ObjectFilter record;
   std::strcpy(record.constellation, "Or ");
-  record.groups[db::kGroupG].on = 0;
-  std::strcpy(record.groups[db::kGroupSolarSystem].magText, "-1.5");
+  record.groups[settings::kGroupG].on = 0;
+  std::strcpy(record.groups[settings::kGroupSolarSystem].magText, "-1.5");
   FilterDialog d(FilterKind::Query, record);
   EXPECT_EQ(control<QLineEdit>(d, 2451)->text(), "00");
   EXPECT_EQ(control<QLineEdit>(d, 2452)->text(), "24");
@@ -66,7 +66,7 @@ TEST(FilterDialog, FillShowsTheRecord) {
 
 TEST(FilterDialog, OkReadsTheControlsIntoTheRecordAndSavesIt) {
   fixture::BoxRecorder boxes;
-  db::ObjectFilter record;
+  settings::ObjectFilter record;
   FilterDialog d(FilterKind::Load, record);
   control<QLineEdit>(d, 2453)->clear();
   control<QLineEdit>(d, 2451)->setText("5");
@@ -78,8 +78,8 @@ TEST(FilterDialog, OkReadsTheControlsIntoTheRecordAndSavesIt) {
   EXPECT_STREQ(record.decLowText, "");
   EXPECT_EQ(record.decLowDegrees, -90);
   EXPECT_EQ(record.raLowHours, 5);
-  EXPECT_FLOAT_EQ(record.groups[db::kGroupStars].magLimit, 6.5f);
-  EXPECT_EQ(record.groups[db::kGroupX].on, 0);
+  EXPECT_FLOAT_EQ(record.groups[settings::kGroupStars].magLimit, 6.5f);
+  EXPECT_EQ(record.groups[settings::kGroupX].on, 0);
   EXPECT_EQ(d.result(), QDialog::Accepted);
   // No profile is open in this test, so the save fails with its line.
   EXPECT_EQ(out, "Unable to write LoadFilter parameter\n");
@@ -95,21 +95,21 @@ TEST(FilterDialog, DisplayOkAsksForARedraw) {
   fixture::BoxRecorder boxes;
   MessageQueue plot;
   QueueSlotGuard published(workerQueues().plot, plot);
-  db::ObjectFilter record;
+  settings::ObjectFilter record;
   FilterDialog d(FilterKind::Display, record);
   control<QLineEdit>(d, 2455)->setText("UMa");
   ::testing::internal::CaptureStdout();
   control<QPushButton>(d, 1)->click();
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Unable to write DisplayFilter parameter\n");
   EXPECT_STREQ(record.constellation, "UMa");
-  EXPECT_EQ(plot.peek(), std::optional<int>(UM_REDRAW));
+  EXPECT_EQ(plot.tryGet(), std::optional<int>(UM_REDRAW));
   EXPECT_TRUE(boxes.boxes().empty());
 }
 
 TEST(FilterDialog, CancelAndEscLeaveTheRecordAlone) {
-  const auto before = db::encodeObjectFilter(db::ObjectFilter{});
+  const auto before = settings::encodeObjectFilter(settings::ObjectFilter{});
   for (bool useEsc : {false, true}) {
-    db::ObjectFilter record;
+    settings::ObjectFilter record;
     FilterDialog d(FilterKind::Query, record);
     control<QLineEdit>(d, 2451)->setText("12");
     if (useEsc) {
@@ -119,7 +119,7 @@ TEST(FilterDialog, CancelAndEscLeaveTheRecordAlone) {
       control<QPushButton>(d, 2)->click();
     }
     EXPECT_EQ(d.result(), QDialog::Rejected);
-    EXPECT_EQ(db::encodeObjectFilter(record), before) << useEsc;
+    EXPECT_EQ(settings::encodeObjectFilter(record), before) << useEsc;
   }
 }
 
@@ -128,13 +128,13 @@ TEST(FilterDialog, ProceduresAreBoundToTheSettingsRecords) {
   EXPECT_STREQ(filterKey(FilterKind::Display), "DisplayFilter");
   EXPECT_STREQ(filterKey(FilterKind::Query), "QueryFilter");
   fixture::BoxRecorder boxes;
-  settings().queryFilter = db::defaultObjectFilter();
+  settings::programSettings().queryFilter = settings::defaultObjectFilter();
   QPointer<FilterDialog> d = openFilterDialog(FilterKind::Query, nullptr);
   control<QLineEdit>(*d, 2456)->setText("9");
   ::testing::internal::CaptureStdout();
   control<QPushButton>(*d, 1)->click();
   ::testing::internal::GetCapturedStdout();
-  EXPECT_FLOAT_EQ(settings().queryFilter.magLimit, 9.0f);
+  EXPECT_FLOAT_EQ(settings::programSettings().queryFilter.magLimit, 9.0f);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(d.isNull());  // destroyed once closed
 }

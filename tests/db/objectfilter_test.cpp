@@ -17,8 +17,8 @@ float floatAt(const std::uint8_t* b) {
 int int16At(const std::uint8_t* b) { return static_cast<std::int16_t>(b[0] | (b[1] << 8)); }
 
 TEST(ObjectFilterRecord, DefaultsEncodeToTheStoredLayoutByteByByte) {
-  const auto bytes = encodeObjectFilter(defaultObjectFilter());
-  std::array<std::uint8_t, kObjectFilterBytes> expected{};
+  const auto bytes = settings::encodeObjectFilter(settings::defaultObjectFilter());
+  std::array<std::uint8_t, settings::kObjectFilterBytes> expected{};
   auto text = [&](std::size_t at, const char* s) { std::memcpy(&expected[at], s, std::strlen(s)); };
   auto i16 = [&](std::size_t at, int v) {
     expected[at] = static_cast<std::uint8_t>(v & 0xff);
@@ -31,11 +31,11 @@ TEST(ObjectFilterRecord, DefaultsEncodeToTheStoredLayoutByteByByte) {
   text(0, "00"); i16(3, 0); text(5, "24"); i16(8, 24);
   text(10, "-90"); i16(14, -90); text(16, "+90"); i16(20, 90);
   mag(31);
-  for (std::size_t g : kTypeGroupOffsets) {
+  for (std::size_t g : settings::kTypeGroupOffsets) {
     i16(g, 1);
     mag(g + (g == 46 ? 12 : 7));
   }
-  for (std::size_t i = 0; i < kObjectFilterBytes; ++i) EXPECT_EQ(bytes[i], expected[i]) << "byte " << i;
+  for (std::size_t i = 0; i < settings::kObjectFilterBytes; ++i) EXPECT_EQ(bytes[i], expected[i]) << "byte " << i;
 }
 
 TEST(ObjectFilterRecord, EveryFieldLandsAtItsOffset) {
@@ -51,7 +51,7 @@ TEST(ObjectFilterRecord, EveryFieldLandsAtItsOffset) {
     std::snprintf(f.groups[g].magText, sizeof f.groups[g].magText, "%zu.5", g);
     f.groups[g].magLimit = static_cast<float>(g) + 0.5f;
   }
-  std::strcpy(f.groups[kGroupSolarSystem].magText, "123456789");
+  std::strcpy(f.groups[settings::kGroupSolarSystem].magText, "123456789");
 
   const auto b = encodeObjectFilter(f);
   EXPECT_STREQ(reinterpret_cast<const char*>(&b[0]), "05");
@@ -66,10 +66,10 @@ TEST(ObjectFilterRecord, EveryFieldLandsAtItsOffset) {
   EXPECT_EQ(std::memcmp(&b[26], "12.5\0", 5), 0);
   EXPECT_EQ(floatAt(&b[31]), 12.5f);
   for (std::size_t g = 0; g < kTypeGroupCount; ++g) {
-    const std::size_t at = kTypeGroupOffsets[g];
+    const std::size_t at = settings::kTypeGroupOffsets[g];
     EXPECT_EQ(int16At(&b[at]), static_cast<int>(g % 2)) << g;
     EXPECT_STREQ(reinterpret_cast<const char*>(&b[at + 2]), f.groups[g].magText) << g;
-    EXPECT_EQ(floatAt(&b[at + (g == kGroupSolarSystem ? 12 : 7)]), f.groups[g].magLimit) << g;
+    EXPECT_EQ(floatAt(&b[at + (g == settings::kGroupSolarSystem ? 12 : 7)]), f.groups[g].magLimit) << g;
   }
   EXPECT_EQ(floatAt(&b[58]), 1.5f);  // the solar-system group's float
 
@@ -79,19 +79,19 @@ TEST(ObjectFilterRecord, EveryFieldLandsAtItsOffset) {
 }
 
 TEST(ObjectFilterRecord, DamagedRecordsStillGiveTerminatedTextsAndWrongSizesFail) {
-  std::array<std::uint8_t, kObjectFilterBytes> junk;
+  std::array<std::uint8_t, settings::kObjectFilterBytes> junk;
   junk.fill('A');
   ObjectFilter f;
   ASSERT_TRUE(decodeObjectFilter(junk.data(), junk.size(), f));
   EXPECT_EQ(std::strlen(f.raLowText), 2u);
   EXPECT_EQ(std::strlen(f.constellation), 3u);
-  EXPECT_EQ(std::strlen(f.groups[kGroupSolarSystem].magText), 9u);
-  EXPECT_EQ(std::strlen(f.groups[kGroupX].magText), 4u);
+  EXPECT_EQ(std::strlen(f.groups[settings::kGroupSolarSystem].magText), 9u);
+  EXPECT_EQ(std::strlen(f.groups[settings::kGroupX].magText), 4u);
 
   ObjectFilter untouched;
   EXPECT_FALSE(decodeObjectFilter(junk.data(), 160, untouched));
-  EXPECT_FALSE(decodeObjectFilter(nullptr, kObjectFilterBytes, untouched));
-  EXPECT_EQ(encodeObjectFilter(untouched), encodeObjectFilter(defaultObjectFilter()));
+  EXPECT_FALSE(decodeObjectFilter(nullptr, settings::kObjectFilterBytes, untouched));
+  EXPECT_EQ(encodeObjectFilter(untouched), settings::encodeObjectFilter(settings::defaultObjectFilter()));
 }
 
 struct Obj {
@@ -133,11 +133,11 @@ TEST(PassesFilter, StepsInOrder) {
       {"mag equal passes", [](ObjectFilter& f) { std::strcpy(f.magText, "6.5"); f.magLimit = 6.5f; }, {"", 1, 0, 6.5f, '1'}, true},
       {"mag above", [](ObjectFilter& f) { std::strcpy(f.magText, "6.5"); f.magLimit = 6.5f; }, {"", 1, 0, 6.6f, '1'}, false},
       {"limit without text ignored", [](ObjectFilter& f) { f.magLimit = 1.0f; }, {"", 1, 0, 6.6f, '1'}, true},
-      {"group off", [](ObjectFilter& f) { f.groups[kGroupG].on = 0; }, {"", 1, 0, 1, 'G'}, false},
-      {"other group on", [](ObjectFilter& f) { f.groups[kGroupG].on = 0; }, {"", 1, 0, 1, 'O'}, true},
-      {"group limit 6.5 at 6.5", [](ObjectFilter& f) { std::strcpy(f.groups[kGroupStars].magText, "6.5"); f.groups[kGroupStars].magLimit = 6.5f; }, {"", 1, 0, 6.5f, '7'}, true},
-      {"group limit 6.5 at 6.6", [](ObjectFilter& f) { std::strcpy(f.groups[kGroupStars].magText, "6.5"); f.groups[kGroupStars].magLimit = 6.5f; }, {"", 1, 0, 6.6f, '7'}, false},
-      {"group on, empty text, any mag", [](ObjectFilter& f) { f.groups[kGroupSolarSystem].magLimit = 0.0f; }, {"", 1, 0, 25.0f, '*'}, true},
+      {"group off", [](ObjectFilter& f) { f.groups[settings::kGroupG].on = 0; }, {"", 1, 0, 1, 'G'}, false},
+      {"other group on", [](ObjectFilter& f) { f.groups[settings::kGroupG].on = 0; }, {"", 1, 0, 1, 'O'}, true},
+      {"group limit 6.5 at 6.5", [](ObjectFilter& f) { std::strcpy(f.groups[settings::kGroupStars].magText, "6.5"); f.groups[settings::kGroupStars].magLimit = 6.5f; }, {"", 1, 0, 6.5f, '7'}, true},
+      {"group limit 6.5 at 6.6", [](ObjectFilter& f) { std::strcpy(f.groups[settings::kGroupStars].magText, "6.5"); f.groups[settings::kGroupStars].magLimit = 6.5f; }, {"", 1, 0, 6.6f, '7'}, false},
+      {"group on, empty text, any mag", [](ObjectFilter& f) { f.groups[settings::kGroupSolarSystem].magLimit = 0.0f; }, {"", 1, 0, 25.0f, '*'}, true},
   };
   for (const Case& c : cases) {
     ObjectFilter f = base;
@@ -147,16 +147,16 @@ TEST(PassesFilter, StepsInOrder) {
 }
 
 TEST(FilterDialogRead, TextsGiveNumbersWithTheirEmptyDefaults) {
-  FilterEntries e = filterEntriesFrom(defaultObjectFilter());
+  FilterEntries e = filterEntriesFrom(settings::defaultObjectFilter());
   e.raLow = "";
   e.raHigh = "";
   e.decLow = "";
   e.decHigh = "";
   e.constellation = "Or ";
   e.magnitude = "  7.25x";
-  e.groupOn[kGroupD] = false;
-  e.groupMag[kGroupSolarSystem] = "-1.5 extra";
-  e.groupMag[kGroupA] = "12345";
+  e.groupOn[settings::kGroupD] = false;
+  e.groupMag[settings::kGroupSolarSystem] = "-1.5 extra";
+  e.groupMag[settings::kGroupA] = "12345";
   ObjectFilter f = filterFromEntries(e);
   EXPECT_STREQ(f.raLowText, "");
   EXPECT_EQ(f.raLowHours, 0);
@@ -167,13 +167,13 @@ TEST(FilterDialogRead, TextsGiveNumbersWithTheirEmptyDefaults) {
   EXPECT_STREQ(f.constellation, "Or");
   EXPECT_STREQ(f.magText, "  7.");  // four characters taken, then trailing blanks trimmed
   EXPECT_FLOAT_EQ(f.magLimit, 7.0f);
-  EXPECT_EQ(f.groups[kGroupD].on, 0);
-  EXPECT_EQ(f.groups[kGroupB].on, 1);
-  EXPECT_STREQ(f.groups[kGroupSolarSystem].magText, "-1.5 extr");
-  EXPECT_FLOAT_EQ(f.groups[kGroupSolarSystem].magLimit, -1.5f);
-  EXPECT_STREQ(f.groups[kGroupA].magText, "1234");
-  EXPECT_FLOAT_EQ(f.groups[kGroupA].magLimit, 1234.0f);
-  EXPECT_FLOAT_EQ(f.groups[kGroupX].magLimit, 99.9f);
+  EXPECT_EQ(f.groups[settings::kGroupD].on, 0);
+  EXPECT_EQ(f.groups[settings::kGroupB].on, 1);
+  EXPECT_STREQ(f.groups[settings::kGroupSolarSystem].magText, "-1.5 extr");
+  EXPECT_FLOAT_EQ(f.groups[settings::kGroupSolarSystem].magLimit, -1.5f);
+  EXPECT_STREQ(f.groups[settings::kGroupA].magText, "1234");
+  EXPECT_FLOAT_EQ(f.groups[settings::kGroupA].magLimit, 1234.0f);
+  EXPECT_FLOAT_EQ(f.groups[settings::kGroupX].magLimit, 99.9f);
 
   e.raLow = "x5";  // no number: 0, text kept
   e.decHigh = "+4a";
@@ -187,8 +187,8 @@ TEST(FilterDialogRead, FillThenReadKeepsTheRecord) {
   ObjectFilter f;
   std::strcpy(f.raLowText, "3"); f.raLowHours = 3;
   std::strcpy(f.magText, "6.6"); f.magLimit = 6.6f;
-  std::strcpy(f.groups[kGroupQ].magText, "18"); f.groups[kGroupQ].magLimit = 18.0f;
-  f.groups[kGroupC].on = 0;
+  std::strcpy(f.groups[settings::kGroupQ].magText, "18"); f.groups[settings::kGroupQ].magLimit = 18.0f;
+  f.groups[settings::kGroupC].on = 0;
   EXPECT_EQ(encodeObjectFilter(filterFromEntries(filterEntriesFrom(f))), encodeObjectFilter(f));
 }
 

@@ -18,9 +18,9 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-SiteConstants TestSite() { return MakeSiteConstants(33.0886, 97.7911); }
+SiteConstants TestSite() { return makeSiteConstants(33.0886, 97.7911); }
 
-TEST(Refraction, WorkedValues) {
+TEST(refraction, WorkedValues) {
   const struct {
     double altitudeDeg, refractionDeg, tolerance;
   } cases[] = {
@@ -29,43 +29,43 @@ TEST(Refraction, WorkedValues) {
       {45.0, 0.016018, 0.0000005},
   };
   for (const auto& c : cases)
-    EXPECT_NEAR(Refraction(c.altitudeDeg), c.refractionDeg, c.tolerance) << c.altitudeDeg;
-  EXPECT_TRUE(std::isnan(Refraction(kNaN)));  // four passes, then done
+    EXPECT_NEAR(refraction(c.altitudeDeg), c.refractionDeg, c.tolerance) << c.altitudeDeg;
+  EXPECT_TRUE(std::isnan(refraction(kNaN)));  // four passes, then done
 }
 
-TEST(DiurnalAberration, BodyAtThePoleKeepsItsRightAscension) {
+TEST(diurnalAberration, BodyAtThePoleKeepsItsRightAscension) {
   const SiteConstants site = TestSite();
   for (double dec : {0.5 * kPi, std::asin(1.0), -0.5 * kPi}) {
     double ra = 1.234, d = dec;
-    DiurnalAberration(site, 0.3, ra, d);
+    diurnalAberration(site, 0.3, ra, d);
     EXPECT_EQ(ra, 1.234);
     EXPECT_NEAR(d, dec, 2e-6);
   }
   double ra = 1.234, dec = 0.2;  // away from the pole the term acts
-  DiurnalAberration(site, 0.3, ra, dec);
+  diurnalAberration(site, 0.3, ra, dec);
   EXPECT_NE(ra, 1.234);
   EXPECT_LT(std::fabs(ra - 1.234), 2e-6);
 }
 
-TEST(DiurnalParallax, NothingBeyondTheCutOff) {
+TEST(diurnalParallax, NothingBeyondTheCutOff) {
   const SiteConstants site = TestSite();
   double ra = 2.0, dec = 0.3;
-  DiurnalParallax(site, 1.0, ra, dec, 1758.9);
+  diurnalParallax(site, 1.0, ra, dec, 1758.9);
   EXPECT_EQ(ra, 2.0);
   EXPECT_EQ(dec, 0.3);
-  DiurnalParallax(site, 1.0, ra, dec, 0.00257);  // the Moon's distance: about a degree
+  diurnalParallax(site, 1.0, ra, dec, 0.00257);  // the Moon's distance: about a degree
   EXPECT_GT(std::hypot(ra - 2.0, dec - 0.3), 0.005);
 }
 
-TEST(TopocentricPlace, FarBodyMovesOnlyByAberrationAndRefraction) {
+TEST(topocentricPlace, FarBodyMovesOnlyByAberrationAndRefraction) {
   EphemerisState state;
-  SetEphemerisTime(state.time, 2448908.5);
+  setEphemerisTime(state.time, 2448908.5);
   const SiteConstants site = TestSite();
   const PolarPosition far{1.0, 0.2, 5000.0};
   const PolarPosition near{1.0, 0.2, 1000.0};
-  TopocentricPlace(state, site, far, state.time.ut);
+  topocentricPlace(state, site, far, state.time.ut);
   const ChartPlace a = state.place;
-  TopocentricPlace(state, site, near, state.time.ut);
+  topocentricPlace(state, site, near, state.time.ut);
   const ChartPlace b = state.place;
   // At 1000 au the parallax is 8.8"/1000 = 0.009", far below float resolution; only check
   // that the far place is the parallax-free one within the two small corrections.
@@ -75,22 +75,22 @@ TEST(TopocentricPlace, FarBodyMovesOnlyByAberrationAndRefraction) {
   EXPECT_NEAR(a.decDegrees, 0.2 * kRadToDeg, 0.6);
 }
 
-TEST(StoreChartPlace, RightAscensionStaysBelow24Hours) {
+TEST(storeChartPlace, RightAscensionStaysBelow24Hours) {
   ChartPlace p;
   for (double ra : {-1e-12, -1e-9, kTwoPi - 1e-12, -kTwoPi * 1e-9}) {
-    StoreChartPlace(p, ra, 0.1);
+    storeChartPlace(p, ra, 0.1);
     EXPECT_GE(p.raHours, 0.0f) << ra;
     EXPECT_LT(p.raHours, 24.0f) << ra;
     EXPECT_TRUE(p.valid);
   }
-  StoreChartPlace(p, -1e-5, 0.1);  // just west of 0h: near 24h, not negative
+  storeChartPlace(p, -1e-5, 0.1);  // just west of 0h: near 24h, not negative
   EXPECT_GT(p.raHours, 23.99f);
-  StoreChartPlace(p, kNaN, 0.1);
+  storeChartPlace(p, kNaN, 0.1);
   EXPECT_FALSE(p.valid);
   EXPECT_EQ(p.raHours, 0.0f);
 }
 
-TEST(EarthVelocity, SameDateDoesNotRecompute) {
+TEST(earthVelocity, SameDateDoesNotRecompute) {
   int calls = 0;
   auto earth = [&](double jd, Vec3& rect, PolarPosition&) {
     ++calls;
@@ -101,15 +101,15 @@ TEST(EarthVelocity, SameDateDoesNotRecompute) {
   PolarPosition unused;
   earth(2448908.5, state.earth.rect, unused);
   calls = 0;
-  const Vec3 v1 = EarthVelocity(state, source, 2448908.5);
-  const Vec3 v2 = EarthVelocity(state, source, 2448908.5);
+  const Vec3 v1 = earthVelocity(state, source, 2448908.5);
+  const Vec3 v2 = earthVelocity(state, source, 2448908.5);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(v1.x, v2.x);
-  EXPECT_NEAR(Norm(v1), 0.0172, 1e-5);
+  EXPECT_NEAR(norm(v1), 0.0172, 1e-5);
 }
 
 // The reference figures of the almanac example, before the topocentric stage.
-TEST(ReducePlanet, VenusAndTheSunBeforeTheTopocentricStage) {
+TEST(reducePlanet, VenusAndTheSunBeforeTheTopocentricStage) {
   const SiteConstants site = TestSite();
   struct Case {
     SolarSystemBody body;
@@ -123,10 +123,10 @@ TEST(ReducePlanet, VenusAndTheSunBeforeTheTopocentricStage) {
     EphemerisContext context;
     context.state.time.tdt = c.tdt;
     context.state.time.ut = c.tdt - 59.0 / 86400.0;
-    const SolarSystemUpdate u = ComputeSolarSystemBody(context, c.body, site);
+    const SolarSystemUpdate u = computeSolarSystemBody(context, c.body, site);
     ASSERT_EQ(u.status, SolarSystemStatus::kComputed);
     const PolarPosition& g = context.state.apparentGeocentric;
-    EXPECT_NEAR(ReduceRadians(g.longitudeRad) * 12.0 / kPi, c.raHours, c.raTol);
+    EXPECT_NEAR(reduceRadians(g.longitudeRad) * 12.0 / kPi, c.raHours, c.raTol);
     EXPECT_NEAR(g.latitudeRad * kRadToDeg, c.decDegrees, c.decTol);
     EXPECT_NEAR(g.radiusAu, c.distanceAu, c.distTol);
     if (c.body == SolarSystemBody::kVenus) {
@@ -153,48 +153,48 @@ TEST(SolarSystemNames, PrefixTable) {
       {"sun", SolarSystemBody::kNone},         {"Su", SolarSystemBody::kNone},
       {"", SolarSystemBody::kNone},
   };
-  for (const auto& c : cases) EXPECT_EQ(SolarSystemBodyFromName(c.name), c.body) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(solarSystemBodyFromName(c.name), c.body) << c.name;
 }
 
-TEST(MoonPhaseIndex, Rule) {
+TEST(moonPhaseIndex, Rule) {
   const struct {
     float value;
     int index;
   } cases[] = {{0.0f, 5}, {2.0f, 7}, {2.99f, 7}, {3.0f, 0}, {4.0f, 1},
                {6.0f, 3}, {7.9f, 4}, {7.9999f, 4}};
-  for (const auto& c : cases) EXPECT_EQ(MoonPhaseIndex(c.value), c.index) << c.value;
+  for (const auto& c : cases) EXPECT_EQ(moonPhaseIndex(c.value), c.index) << c.value;
   for (float bad : {-1.0f, 8.0f, std::numeric_limits<float>::quiet_NaN()}) {
-    const int i = MoonPhaseIndex(bad);
+    const int i = moonPhaseIndex(bad);
     EXPECT_GE(i, 0);
     EXPECT_LE(i, 7);
   }
 }
 
-TEST(UpdateSolarSystemBody, EarthAndUnknownNamesChangeNothing) {
+TEST(updateSolarSystemBody, EarthAndUnknownNamesChangeNothing) {
   EphemerisContext context;
   const SiteConstants site = TestSite();
   const ChartTime time{1992, 10, 13, 0};
-  SolarSystemUpdate u = UpdateSolarSystemBodyAt(context, "Earth", time, site);
+  SolarSystemUpdate u = updateSolarSystemBodyAt(context, "Earth", time, site);
   EXPECT_EQ(u.status, SolarSystemStatus::kSkipped);
   EXPECT_EQ(context.state.time.ut, 0.0);  // not even the time was computed
-  u = UpdateSolarSystemBodyAt(context, "Ceres", time, site);
+  u = updateSolarSystemBodyAt(context, "Ceres", time, site);
   EXPECT_EQ(u.status, SolarSystemStatus::kSkipped);
   EXPECT_EQ(context.state.time.ut, 2448908.5);  // the time is computed before the lookup
-  u = UpdateSolarSystemBodyAt(context, "Comet West", time, site);
+  u = updateSolarSystemBodyAt(context, "Comet West", time, site);
   EXPECT_EQ(u.status, SolarSystemStatus::kComputed);
   EXPECT_EQ(u.body, SolarSystemBody::kComet);
 }
 
 TEST(ChartTime, ReadersSeeWholeTicks) {
   // The clock writes day and seconds together; a reader never sees a torn pair.
-  WriteChartTime({2000, 1, 1, 0});
+  writeChartTime({2000, 1, 1, 0});
   std::atomic<bool> stop{false};
   std::thread clock([&] {
-    for (int tick = 1; tick < 20000; ++tick) WriteChartTime({2000, 1, 1 + tick % 2, tick % 2 ? 0 : 86399});
+    for (int tick = 1; tick < 20000; ++tick) writeChartTime({2000, 1, 1 + tick % 2, tick % 2 ? 0 : 86399});
     stop = true;
   });
   while (!stop) {
-    const ChartTime t = ReadChartTime();
+    const ChartTime t = readChartTime();
     // Written pairs: (1, 0) first, then (2, 0) and (1, 86399) alternately.
     const bool whole = (t.day == 2 && t.utSeconds == 0) || (t.day == 1 && (t.utSeconds == 0 || t.utSeconds == 86399));
     EXPECT_TRUE(whole) << t.day << " " << t.utSeconds;
@@ -208,7 +208,7 @@ TEST(Robustness, FarDatesEndWithAFinitePlaceOrInvalid) {
   for (int year : {-100000, -4713, 1000, 3000, 10000, 200000}) {
     EphemerisContext context;
     for (const SolarSystemName& row : kSolarSystemNames) {
-      const SolarSystemUpdate u = UpdateSolarSystemBodyAt(context, row.prefix, {year, 6, 15, 43200}, site);
+      const SolarSystemUpdate u = updateSolarSystemBodyAt(context, row.prefix, {year, 6, 15, 43200}, site);
       if (u.status == SolarSystemStatus::kComputed) {
         EXPECT_TRUE(std::isfinite(u.place.raHours)) << year << " " << row.prefix;
         EXPECT_GE(u.place.raHours, 0.0f);
@@ -235,7 +235,7 @@ TEST(Robustness, DamagedCometElements) {
     comet.eccentricity = c.eccentricity;
     comet.distanceAu = c.distance;
     comet.inclinationDeg = c.inclination;
-    const SolarSystemUpdate u = UpdateSolarSystemBodyAt(context, "Comet", {1997, 4, 1, 0}, site);
+    const SolarSystemUpdate u = updateSolarSystemBodyAt(context, "Comet", {1997, 4, 1, 0}, site);
     if (!c.mayBeValid) {
       EXPECT_EQ(u.status, SolarSystemStatus::kInvalid) << c.eccentricity;
     }

@@ -25,7 +25,7 @@ struct CalendarCase {
   double jd;
 };
 
-TEST(JulianDateFromCalendar, AlmanacDates) {
+TEST(julianDateFromCalendar, AlmanacDates) {
   const CalendarCase cases[] = {
       {2000, 1, 1.5, 2451545.0},  {1900, 1, 0.5, 2415020.0},  {1858, 11, 17.0, 2400000.5},
       {1582, 10, 4.0, 2299159.5}, {1582, 10, 15.0, 2299160.5},
@@ -34,30 +34,30 @@ TEST(JulianDateFromCalendar, AlmanacDates) {
       {1, 1, 1.0, 1721423.5},     {1992, 10, 13.0, 2448908.5}, {1992, 12, 20.0, 2448976.5},
   };
   for (const auto& c : cases) {
-    EXPECT_DOUBLE_EQ(JulianDateFromCalendar(c.year, c.month, c.day), c.jd)
+    EXPECT_DOUBLE_EQ(julianDateFromCalendar(c.year, c.month, c.day), c.jd)
         << c.year << "-" << c.month << "-" << c.day;
   }
 }
 
-TEST(JulianDateFromCalendar, YearsBeyondThe32BitRangeStayOnTheSameLine) {
+TEST(julianDateFromCalendar, YearsBeyondThe32BitRangeStayOnTheSameLine) {
   // 400 Gregorian years are 146097 days, also far outside -63595..53994.
   for (int year : {60000, 1000000, -1000000}) {
-    EXPECT_DOUBLE_EQ(JulianDateFromCalendar(year + 400, 3, 1.0) - JulianDateFromCalendar(year, 3, 1.0),
+    EXPECT_DOUBLE_EQ(julianDateFromCalendar(year + 400, 3, 1.0) - julianDateFromCalendar(year, 3, 1.0),
                      year > 1582 ? 146097.0 : 146100.0);
   }
 }
 
-TEST(DeltaT, WorkedValues) {
+TEST(deltaT, WorkedValues) {
   const struct {
     double year;
     double seconds;
   } cases[] = {{1994.0, 59.30}, {1994.0001, 95.03}, {1955.0, 31.07}, {1620.0, 102.50},
                {1619.9, 61.03}, {948.0, 1656.05},   {947.9, 1644.63}, {2000.0, 102.33}};
   // Within half a unit of the last digit given (102.325 is quoted as 102.33).
-  for (const auto& c : cases) EXPECT_NEAR(DeltaT(c.year), c.seconds, 0.00501) << c.year;
+  for (const auto& c : cases) EXPECT_NEAR(deltaT(c.year), c.seconds, 0.00501) << c.year;
 }
 
-TEST(DeltaT, TableHoldsTheAlmanacRows) {
+TEST(deltaT, TableHoldsTheAlmanacRows) {
   const struct {
     int year;
     short value;
@@ -67,100 +67,100 @@ TEST(DeltaT, TableHoldsTheAlmanacRows) {
               {1993, 5860},  {1994, 5930}};
   for (const auto& r : rows) EXPECT_EQ(kDeltaTTable[r.year - kDeltaTFirstYear], r.value) << r.year;
   // At whole years after 1955 the interpolation returns the entry itself.
-  EXPECT_DOUBLE_EQ(DeltaT(1970.0), 40.18);
+  EXPECT_DOUBLE_EQ(deltaT(1970.0), 40.18);
 }
 
-TEST(DeltaT, IsContinuousInsideTheTableAndFiniteEverywhere) {
+TEST(deltaT, IsContinuousInsideTheTableAndFiniteEverywhere) {
   for (double y = 1620.0; y < 1994.0; y += 0.0625) {
-    EXPECT_NEAR(DeltaT(y + 0.0625), DeltaT(y), 2.0) << y;
+    EXPECT_NEAR(deltaT(y + 0.0625), deltaT(y), 2.0) << y;
   }
-  for (double y : {-1e6, -4000.0, 3000.0, 1e6}) EXPECT_TRUE(std::isfinite(DeltaT(y))) << y;
-  EXPECT_TRUE(std::isnan(DeltaT(kNaN)));
+  for (double y : {-1e6, -4000.0, 3000.0, 1e6}) EXPECT_TRUE(std::isfinite(deltaT(y))) << y;
+  EXPECT_TRUE(std::isnan(deltaT(kNaN)));
 }
 
-TEST(SetEphemerisTime, AddsDeltaTOfTheUtYear) {
+TEST(setEphemerisTime, AddsDeltaTOfTheUtYear) {
   EphemerisTime time;
-  SetEphemerisTime(time, 2451545.0);
+  setEphemerisTime(time, 2451545.0);
   EXPECT_EQ(time.ut, 2451545.0);
-  EXPECT_NEAR((time.tdt - time.ut) * 86400.0, DeltaT(2000.0), 1e-4);  // a Julian date holds ~40 us
+  EXPECT_NEAR((time.tdt - time.ut) * 86400.0, deltaT(2000.0), 1e-4);  // a Julian date holds ~40 us
 }
 
-TEST(ReduceDegrees, FollowsItsSteps) {
+TEST(reduceDegrees, FollowsItsSteps) {
   const struct {
     double in;
     double out;
   } cases[] = {{0.0, 0.0},     {360.0, 0.0},   {720.0, 0.0},    {-360.0, 0.0},
                {361.5, 1.5},   {-1.5, 358.5},  {-721.0, 359.0}, {1e6 + 0.25, 280.25},
                {359.75, 359.75}};
-  for (const auto& c : cases) EXPECT_NEAR(ReduceDegrees(c.in), c.out, 1e-9) << c.in;
+  for (const auto& c : cases) EXPECT_NEAR(reduceDegrees(c.in), c.out, 1e-9) << c.in;
 }
 
-TEST(ReduceRadians, StaysBelowAFullTurn) {
+TEST(reduceRadians, StaysBelowAFullTurn) {
   for (double x : {0.0, kTwoPi, -kTwoPi, 7.0, -7.0, -1e-18, 1e20, -1e300}) {
-    const double r = ReduceRadians(x);
+    const double r = reduceRadians(x);
     EXPECT_GE(r, 0.0) << x;
     EXPECT_LT(r, kTwoPi) << x;
   }
-  EXPECT_NEAR(ReduceRadians(7.0), 7.0 - kTwoPi, 1e-15);
+  EXPECT_NEAR(reduceRadians(7.0), 7.0 - kTwoPi, 1e-15);
 }
 
 TEST(AngleReduction, NonFiniteInputEndsAtOnce) {
   for (double x : {kNaN, kInf, -kInf}) {
-    EXPECT_TRUE(std::isnan(ReduceDegrees(x)));
-    EXPECT_TRUE(std::isnan(ReduceRadians(x)));
+    EXPECT_TRUE(std::isnan(reduceDegrees(x)));
+    EXPECT_TRUE(std::isnan(reduceRadians(x)));
   }
   // Huge finite values are reduced, not looped on.
-  EXPECT_GE(ReduceDegrees(1e300), 0.0);
-  EXPECT_LE(ReduceDegrees(-1e300), 360.0);
+  EXPECT_GE(reduceDegrees(1e300), 0.0);
+  EXPECT_LE(reduceDegrees(-1e300), 360.0);
 }
 
-TEST(QuadrantAngle, AxesAndQuadrants) {
+TEST(quadrantAngle, AxesAndQuadrants) {
   const struct {
     double x, y, a;
   } cases[] = {{0, 0, 0.0},        {0, 1, 0.5 * kPi},         {0, -1, 1.5 * kPi},
                {1, 0, 0.0},        {-1, 0, kPi},              {1, 1, 0.25 * kPi},
                {-1, 1, 0.75 * kPi}, {-1, -1, 1.25 * kPi},     {1, -1, 1.75 * kPi}};
-  for (const auto& c : cases) EXPECT_NEAR(QuadrantAngle(c.x, c.y), c.a, 1e-15) << c.x << "," << c.y;
-  EXPECT_LT(QuadrantAngle(1.0, -1e-300), kTwoPi);  // never a whole turn
+  for (const auto& c : cases) EXPECT_NEAR(quadrantAngle(c.x, c.y), c.a, 1e-15) << c.x << "," << c.y;
+  EXPECT_LT(quadrantAngle(1.0, -1e-300), kTwoPi);  // never a whole turn
 }
 
-TEST(MeanObliquity, BothPolynomials) {
+TEST(meanObliquity, BothPolynomials) {
   ObliquityState s;
-  MeanObliquity(s, kJ2000);
+  meanObliquity(s, kJ2000);
   EXPECT_NEAR(s.epsRad, 0.40909280422, 1e-11);
   EXPECT_NEAR(s.epsRad * kRadToDeg, 23.4392911, 1e-7);
-  MeanObliquity(s, kJ2000 + 2.0 * kDaysPerCentury);
+  meanObliquity(s, kJ2000 + 2.0 * kDaysPerCentury);
   EXPECT_NEAR(s.epsRad / kArcsecToRad, 84287.84476, 1e-5);  // long-term polynomial at T = 2
-  MeanObliquity(s, kJ2000 + 1.9999 * kDaysPerCentury);
+  meanObliquity(s, kJ2000 + 1.9999 * kDaysPerCentury);
   const double t = 1.9999;
   EXPECT_NEAR(s.epsRad / kArcsecToRad, 84381.448 - 46.815 * t - 0.00059 * t * t + 0.001813 * t * t * t,
               1e-8);
   EXPECT_DOUBLE_EQ(s.cosEps, std::cos(s.epsRad));
 }
 
-TEST(MeanObliquity, SameDateIsNotRecomputed) {
+TEST(meanObliquity, SameDateIsNotRecomputed) {
   ObliquityState s;
-  MeanObliquity(s, 2448908.5);
+  meanObliquity(s, 2448908.5);
   s.epsRad = 1.0;  // a marker a recomputation would overwrite
-  MeanObliquity(s, 2448908.5);
+  meanObliquity(s, 2448908.5);
   EXPECT_EQ(s.epsRad, 1.0);
-  MeanObliquity(s, 2448909.5);
+  meanObliquity(s, 2448909.5);
   EXPECT_NE(s.epsRad, 1.0);
 }
 
-TEST(Nutation, AlmanacExampleAndCache) {
+TEST(nutation, AlmanacExampleAndCache) {
   // 1987 April 10, 0h TD: dpsi = -3.788", deps = +9.443" (Meeus, Astronomical Algorithms 22.a).
   // Meeus' table drops the 0.0001" obliquity terms the full series keeps, hence 0.001".
   NutationAngles n;
-  Nutation(n, 2446895.5);
+  nutation1980(n, 2446895.5);
   EXPECT_NEAR(n.dpsiRad / kArcsecToRad, -3.788, 0.0005);
   EXPECT_NEAR(n.depsRad / kArcsecToRad, 9.443, 0.001);
   n.dpsiRad = 5.0;
-  Nutation(n, 2446895.5);
+  nutation1980(n, 2446895.5);
   EXPECT_EQ(n.dpsiRad, 5.0);
 }
 
-TEST(Nutation, SeriesIsThePublishedOne) {
+TEST(nutation, SeriesIsThePublishedOne) {
   EXPECT_EQ(kNutationRows, 105);
   const short first[3][9] = {{0, 0, 0, 0, 2, 2062, 2, -895, 5},
                              {-2, 0, 2, 0, 1, 46, 0, -24, 0},
@@ -171,68 +171,68 @@ TEST(Nutation, SeriesIsThePublishedOne) {
   for (int c = 0; c < 9; ++c) EXPECT_EQ(kNutation1980[7][c], eighth[c]);
 }
 
-TEST(ApplyNutation, PreservesLengthAndMovesByDpsi) {
+TEST(applyNutation, PreservesLengthAndMovesByDpsi) {
   NutationAngles n;
   ObliquityState o;
   Vec3 v{1.0, 0.0, 0.0};  // the mean equinox
-  ApplyNutation(n, o, 2446895.5, v);
-  EXPECT_NEAR(Norm(v), 1.0, 1e-15);
+  applyNutation(n, o, 2446895.5, v);
+  EXPECT_NEAR(norm(v), 1.0, 1e-15);
   // The true equator's x axis moves along the ecliptic by -dpsi: RA changes by about dpsi cos e.
   EXPECT_NEAR(std::atan2(v.y, v.x), n.dpsiRad * o.cosEps, 1e-9);  // to second order
 }
 
-TEST(Precess, J2000IsBitForBitUnchanged) {
+TEST(precess, J2000IsBitForBitUnchanged) {
   ObliquityState o;
   for (int direction : {kToJ2000, kFromJ2000}) {
     Vec3 v{0.3, -0.4, 0.5};
-    Precess(v, kJ2000, direction, o);
+    precess(v, kJ2000, direction, o);
     EXPECT_EQ(v.x, 0.3);
     EXPECT_EQ(v.y, -0.4);
     EXPECT_EQ(v.z, 0.5);
   }
 }
 
-TEST(Precess, RoundTripInBothModels) {
+TEST(precess, RoundTripInBothModels) {
   ObliquityState o;
   for (double t : {1.0, -1.5, 2.0, 5.0, -5.0, 30.0}) {
     const double jd = kJ2000 + t * kDaysPerCentury;
     Vec3 v{0.6, 0.48, 0.64};
-    Precess(v, jd, kFromJ2000, o);
-    Precess(v, jd, kToJ2000, o);
+    precess(v, jd, kFromJ2000, o);
+    precess(v, jd, kToJ2000, o);
     EXPECT_NEAR(v.x, 0.6, 1e-13) << t;
     EXPECT_NEAR(v.y, 0.48, 1e-13) << t;
     EXPECT_NEAR(v.z, 0.64, 1e-13) << t;
   }
 }
 
-TEST(Precess, ModelsAgreeWhereTheyMeet) {
+TEST(precess, ModelsAgreeWhereTheyMeet) {
   // Just inside and just outside |T| = 2 the two models give nearly the same rotation.
   ObliquityState o;
   Vec3 a{1.0, 0.0, 0.0}, b{1.0, 0.0, 0.0};
-  Precess(a, kJ2000 + 2.0 * kDaysPerCentury, kFromJ2000, o);
-  Precess(b, kJ2000 + 2.000001 * kDaysPerCentury, kFromJ2000, o);
-  EXPECT_LT(Norm(a - b), 2e-7);  // about 0.04"
+  precess(a, kJ2000 + 2.0 * kDaysPerCentury, kFromJ2000, o);
+  precess(b, kJ2000 + 2.000001 * kDaysPerCentury, kFromJ2000, o);
+  EXPECT_LT(norm(a - b), 2e-7);  // about 0.04"
   // The J2000.0 equinox seen two centuries later: about 2 x 4612" further east (m + n tan 0).
   EXPECT_NEAR(std::atan2(a.y, a.x) / kArcsecToRad, 2 * 4612.2, 40.0);
 }
 
-TEST(SiderealTime, GreenwichAtJ2000) {
+TEST(siderealTime, GreenwichAtJ2000) {
   NutationAngles zero;
   zero.date = kJ2000;  // zero nutation for the date asked
   ObliquityState o;
-  EXPECT_NEAR(SiderealTime(kJ2000, 0.0, kJ2000, zero, o), 67310.548, 0.0005);
+  EXPECT_NEAR(siderealTime(kJ2000, 0.0, kJ2000, zero, o), 67310.548, 0.0005);
   // East longitude 15 degrees is one hour later; the result wraps into 0..86400.
-  const double s = SiderealTime(kJ2000, 15.0 * 24.0 / 4.0, kJ2000, zero, o);
+  const double s = siderealTime(kJ2000, 15.0 * 24.0 / 4.0, kJ2000, zero, o);
   EXPECT_NEAR(s, std::fmod(67310.548 + 21600.0, 86400.0), 0.0005);
 }
 
-TEST(SiderealTime, AlmanacApparentTime) {
+TEST(siderealTime, AlmanacApparentTime) {
   // 1987 April 10, 0h UT: apparent sidereal time 13h10m46.1351s (Meeus 12.a).
   NutationAngles n;
   ObliquityState o;
   EphemerisTime time;
-  SetEphemerisTime(time, 2446895.5);
-  const double s = SiderealTime(2446895.5, 0.0, time.tdt, n, o);
+  setEphemerisTime(time, 2446895.5);
+  const double s = siderealTime(2446895.5, 0.0, time.tdt, n, o);
   EXPECT_NEAR(s, 13 * 3600 + 10 * 60 + 46.1351, 0.001);
 }
 

@@ -68,7 +68,7 @@ class ReferenceTest : public ::testing::Test {
 };
 
 TEST_F(ReferenceTest, ApparentGeocentricPlaces) {
-  const SiteConstants site = MakeSiteConstants(33.0886, 97.7911);
+  const SiteConstants site = makeSiteConstants(33.0886, 97.7911);
   const std::vector<double> instants = Instants();
   std::string missing;
   for (const BodyBound& b : kBounds) {
@@ -79,7 +79,7 @@ TEST_F(ReferenceTest, ApparentGeocentricPlaces) {
       EphemerisContext context;
       context.state.time.tdt = jd;
       context.state.time.ut = jd;  // the geocentric place does not use UT
-      const SolarSystemUpdate u = ComputeSolarSystemBody(context, b.body, site);
+      const SolarSystemUpdate u = computeSolarSystemBody(context, b.body, site);
       if (u.status != SolarSystemStatus::kComputed) {
         skipped = true;
         break;
@@ -102,16 +102,16 @@ TEST_F(ReferenceTest, ApparentGeocentricPlaces) {
       }
     }
     if (skipped) {
-      std::printf("%-8s not computed (theory not available in this build)\n", SolarSystemBodyName(b.body));
-      missing += std::string(" ") + SolarSystemBodyName(b.body);
+      std::printf("%-8s not computed (theory not available in this build)\n", solarSystemBodyName(b.body));
+      missing += std::string(" ") + solarSystemBodyName(b.body);
       continue;
     }
     const double rms = std::sqrt(sumSquares / count);
     std::printf("%-8s max %9.2f\" at JD %.2f (bound %7.1f\", %3.0f%% used), rms %8.2f\" (bound %6.1f\")\n",
-                SolarSystemBodyName(b.body), worst, worstJd, b.boundArcsec,
+                solarSystemBodyName(b.body), worst, worstJd, b.boundArcsec,
                 100.0 * worst / b.boundArcsec, rms, b.rmsBoundArcsec);
-    EXPECT_LE(worst, b.boundArcsec) << SolarSystemBodyName(b.body);
-    EXPECT_LE(rms, b.rmsBoundArcsec) << SolarSystemBodyName(b.body);
+    EXPECT_LE(worst, b.boundArcsec) << solarSystemBodyName(b.body);
+    EXPECT_LE(rms, b.rmsBoundArcsec) << solarSystemBodyName(b.body);
   }
   if (!missing.empty()) GTEST_SKIP() << "not computed in this build:" << missing;
 }

@@ -1,6 +1,6 @@
 // The lunar theory against the Swiss Ephemeris files (JPL DE431) over 1900-2100: the
 // geometric geocentric longitude, latitude and distance of date of the series, and the
-// apparent geocentric right ascension and declination of MoonPosition. Each check prints
+// apparent geocentric right ascension and declination of moonPosition. Each check prints
 // its largest error and how far inside the tolerance it stays.
 #include <gtest/gtest.h>
 #include <swephexp.h>
@@ -50,7 +50,7 @@ TEST(MoonAccuracy, SeriesAgainstDE431) {
     double xx[6];
     char err[AS_MAXCH];
     ASSERT_GE(swe_calc(jd, SE_MOON, flags, xx, err), 0) << err;
-    const MoonSeriesResult r = MoonSeries(jd);
+    const MoonSeriesResult r = moonSeries(jd);
     const double dLon = std::fabs(WrapArcsec(r.longitudeArcsec - xx[0] * 3600.0));
     const double dLat = std::fabs(r.latitudeArcsec - xx[1] * 3600.0);
     const double dDist = std::fabs(r.distanceKm - xx[2] * kAuKm);
@@ -77,7 +77,7 @@ TEST(MoonAccuracy, ApparentPlaceAgainstDE431) {
     char err[AS_MAXCH];
     ASSERT_GE(swe_calc(jd, SE_MOON, flags, xx, err), 0) << err;
     EphemerisState state;
-    const MoonPlace m = MoonPosition(state, jd);
+    const MoonPlace m = moonPosition(state, jd);
     const double ra = xx[0] * kDegToRad, dec = xx[1] * kDegToRad;
     // Angle between the two directions.
     const double c = std::sin(dec) * std::sin(m.decRad) +

@@ -18,14 +18,14 @@ namespace vyr::ephem {
 namespace {
 
 TEST(MoonArguments, AtJ2000EveryArgumentIsItsConstant) {
-  const MoonArguments a = ComputeMoonArguments(0.0);
+  const MoonArguments a = computeMoonArguments(0.0);
   for (int i = 0; i < kMoonArgumentCount; ++i)
     EXPECT_EQ(a.arcsec[i], kMoonArgumentPolynomials[i].c0) << "argument " << i;
 }
 
 TEST(MoonArguments, LinearPartReducedBeforeTheHigherPowers) {
   // One century on, l is (c0 + c1) reduced into one turn, plus the sum of p.
-  const MoonArguments a = ComputeMoonArguments(1.0);
+  const MoonArguments a = computeMoonArguments(1.0);
   const MoonArgumentPolynomial& l = kMoonArgumentPolynomials[kMoonL];
   double linear = l.c0 + l.c1;
   linear -= 1296000.0 * std::floor(linear / 1296000.0);
@@ -122,24 +122,24 @@ TEST(MoonTables, PublishedExplicitTerms) {
   EXPECT_EQ(kMoonLongPeriodLatitude[1].amplitudeArcsec, 1.51021);
 }
 
-TEST(MoonSeries, AtJ2000MatchesTheReference) {
+TEST(moonSeries, AtJ2000MatchesTheReference) {
   // Geocentric place of the Moon at 2000 January 1.5 TT (ecliptic of date, geometric):
   // longitude 223.318927 deg, latitude 5.170869 deg, distance 402448.6 km (JPL DE431),
   // within the theory's accuracy over 1900-2100.
-  const MoonSeriesResult r = MoonSeries(kJ2000);
+  const MoonSeriesResult r = moonSeries(kJ2000);
   EXPECT_NEAR(r.longitudeArcsec, 223.318927 * 3600.0, 5.0);
   EXPECT_NEAR(r.latitudeArcsec, 5.170869 * 3600.0, 7.0);
   EXPECT_NEAR(r.distanceKm, 402448.6, 7.0);
 }
 
-TEST(MoonSeries, NaNGivesNaNAndFarDatesFinish) {
-  const MoonSeriesResult n = MoonSeries(std::numeric_limits<double>::quiet_NaN());
+TEST(moonSeries, NaNGivesNaNAndFarDatesFinish) {
+  const MoonSeriesResult n = moonSeries(std::numeric_limits<double>::quiet_NaN());
   EXPECT_TRUE(std::isnan(n.longitudeArcsec));
   EXPECT_TRUE(std::isnan(n.latitudeArcsec));
   EXPECT_TRUE(std::isnan(n.distanceKm));
   for (double jd : {0.0, -1e7, 1e7, 1e12, -1e12, std::numeric_limits<double>::infinity()}) {
     EphemerisState state;
-    const MoonPlace m = MoonPosition(state, jd);  // must return, whatever it gives
+    const MoonPlace m = moonPosition(state, jd);  // must return, whatever it gives
     if (std::isfinite(m.raRad)) {
       EXPECT_GE(m.raRad, 0.0);
       EXPECT_LT(m.raRad, kTwoPi);
@@ -159,15 +159,15 @@ TEST(MoonPhase, ValueFollowsTheElongation) {
   };
   const Case cases[] = {{0.0, 0.0f}, {90.0, 2.0f}, {180.0, 4.0f}, {270.0, 6.0f}, {337.5, 7.5f}};
   for (const Case& c : cases) {
-    const float v = MoonPhaseFromLongitudes(earth - aberr + c.moonMinusEarthDeg * kDegToRad, earth, 1.0);
+    const float v = moonPhaseFromLongitudes(earth - aberr + c.moonMinusEarthDeg * kDegToRad, earth, 1.0);
     EXPECT_NEAR(v, c.expected, 1e-5) << c.moonMinusEarthDeg;
   }
   // Just short of a full turn never reaches 8.
-  const float nearly = MoonPhaseFromLongitudes(earth - aberr - 1e-12, earth, 1.0);
+  const float nearly = moonPhaseFromLongitudes(earth - aberr - 1e-12, earth, 1.0);
   EXPECT_GE(nearly, 0.0f);
   EXPECT_LT(nearly, 8.0f);
-  EXPECT_EQ(MoonPhaseFromLongitudes(std::nan(""), earth, 1.0), 0.0f);
-  EXPECT_EQ(MoonPhaseFromLongitudes(earth, earth, 0.0), 0.0f);  // no Earth distance
+  EXPECT_EQ(moonPhaseFromLongitudes(std::nan(""), earth, 1.0), 0.0f);
+  EXPECT_EQ(moonPhaseFromLongitudes(earth, earth, 0.0), 0.0f);  // no Earth distance
 }
 
 TEST(MoonPhase, IndexOfTheSymbol) {
@@ -176,7 +176,7 @@ TEST(MoonPhase, IndexOfTheSymbol) {
     int index;
   };
   const Case cases[] = {{7.9f, 4}, {2.99f, 7}, {3.0f, 0}, {0.0f, 5}, {2.0f, 7}, {4.0f, 1}, {6.0f, 3}};
-  for (const Case& c : cases) EXPECT_EQ(MoonPhaseIndex(c.value), c.index) << c.value;
+  for (const Case& c : cases) EXPECT_EQ(moonPhaseIndex(c.value), c.index) << c.value;
 }
 
 // The whole reduction at known phases (UT): the lunar eclipse of 2000 January 21 (full),
@@ -200,8 +200,8 @@ TEST(MoonPhase, ReduceMoonAtKnownPhases) {
   site.geocentricDistance = 0.9984;
   for (const Case& c : cases) {
     EphemerisContext context;
-    SetEphemerisTime(context.state.time, JulianDateFromCalendar(c.year, c.month, c.day));
-    const SolarSystemUpdate u = ComputeSolarSystemBody(context, SolarSystemBody::kMoon, site);
+    setEphemerisTime(context.state.time, julianDateFromCalendar(c.year, c.month, c.day));
+    const SolarSystemUpdate u = computeSolarSystemBody(context, SolarSystemBody::kMoon, site);
     ASSERT_EQ(u.status, SolarSystemStatus::kComputed);
     double v = u.moonPhaseValue;
     if (c.expected == 0.0 && v > 4.0) v -= 8.0;
@@ -212,21 +212,21 @@ TEST(MoonPhase, ReduceMoonAtKnownPhases) {
   }
 }
 
-TEST(ReduceMoon, NaNTimeGivesNoPlaceAndAQuietPhase) {
+TEST(reduceMoon, NaNTimeGivesNoPlaceAndAQuietPhase) {
   EphemerisContext context;
-  SetEphemerisTime(context.state.time, std::numeric_limits<double>::quiet_NaN());
+  setEphemerisTime(context.state.time, std::numeric_limits<double>::quiet_NaN());
   SiteConstants site;
-  const SolarSystemUpdate u = ComputeSolarSystemBody(context, SolarSystemBody::kMoon, site);
+  const SolarSystemUpdate u = computeSolarSystemBody(context, SolarSystemBody::kMoon, site);
   EXPECT_EQ(u.status, SolarSystemStatus::kInvalid);
   EXPECT_EQ(u.moonPhaseValue, 0.0f);
 }
 
-TEST(ReduceMoon, FarDatesFinish) {
+TEST(reduceMoon, FarDatesFinish) {
   SiteConstants site;
   for (double jd : {0.0, 625307.5, 4000000.5, 1e9}) {
     EphemerisContext context;
-    SetEphemerisTime(context.state.time, jd);
-    const SolarSystemUpdate u = ComputeSolarSystemBody(context, SolarSystemBody::kMoon, site);
+    setEphemerisTime(context.state.time, jd);
+    const SolarSystemUpdate u = computeSolarSystemBody(context, SolarSystemBody::kMoon, site);
     EXPECT_GE(u.moonPhaseValue, 0.0f);
     EXPECT_LT(u.moonPhaseValue, 8.0f);
   }

@@ -68,8 +68,8 @@ struct Errors {
 
 // Angle between two vectors, accurate for small angles.
 double AngleArcsec(const Vec3& a, const Vec3& b) {
-  const Vec3 d = (1.0 / Norm(a)) * a - (1.0 / Norm(b)) * b;
-  return 2.0 * std::asin(0.5 * Norm(d)) * kRadToArcsec;
+  const Vec3 d = (1.0 / norm(a)) * a - (1.0 / norm(b)) * b;
+  return 2.0 * std::asin(0.5 * norm(d)) * kRadToArcsec;
 }
 
 TEST_F(SwissEphemeris, HeliocentricPositions1900To2100) {
@@ -83,12 +83,12 @@ TEST_F(SwissEphemeris, HeliocentricPositions1900To2100) {
       Vec3 earth, body, reference;
       PolarPosition polar;
       // As in a chart: the Earth first, then the body at the same date.
-      HeliocentricPosition(jd, theory.record(Body::Earth), theory.state, obliquity, earth, polar);
-      HeliocentricPosition(jd, theory.record(tol.body), theory.state, obliquity, body, polar);
+      heliocentricPosition(jd, theory.record(Body::Earth), theory.state, obliquity, earth, polar);
+      heliocentricPosition(jd, theory.record(tol.body), theory.state, obliquity, body, polar);
       if (!Reference(tol.swePlanet, jd, reference)) return;
       const double angle = AngleArcsec(body, reference);
       err.maxDirectionArcsec = std::fmax(err.maxDirectionArcsec, angle);
-      err.maxRadiusAu = std::fmax(err.maxRadiusAu, std::fabs(Norm(body) - Norm(reference)));
+      err.maxRadiusAu = std::fmax(err.maxRadiusAu, std::fabs(norm(body) - norm(reference)));
       err.sumSquares += angle * angle;
       ++err.samples;
     }
@@ -115,7 +115,7 @@ TEST_F(SwissEphemeris, PlutoNearItsOsculationEpoch) {
     const double jd = pluto.epochJd + days;
     Vec3 body, reference;
     PolarPosition polar;
-    HeliocentricPosition(jd, pluto, theory.state, obliquity, body, polar);
+    heliocentricPosition(jd, pluto, theory.state, obliquity, body, polar);
     if (!Reference(SE_PLUTO, jd, reference)) return;
     EXPECT_LE(AngleArcsec(body, reference), kPlutoNearEpochArcsec) << days;
   }

@@ -22,8 +22,8 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr int kStepBound = 200;
 
 TEST(Kepler, WorkedSolutions) {
-  EXPECT_NEAR(SolveKeplerEllipse(1.0, 0.5).value, 1.4987011335, 5e-11);
-  EXPECT_NEAR(SolveBarker(3.0).value, 0.8177316739, 5e-11);
+  EXPECT_NEAR(solveKeplerEllipse(1.0, 0.5).value, 1.4987011335, 5e-11);
+  EXPECT_NEAR(solveBarker(3.0).value, 0.8177316739, 5e-11);
 }
 
 struct EllipseCase {
@@ -41,7 +41,7 @@ TEST(Kepler, EllipseHardCasesConverge) {
       {5.0, 0.2},            {0.0, 0.9},         {1.0, -0.5},
   };
   for (const EllipseCase& c : cases) {
-    const KeplerSolution s = SolveKeplerEllipse(c.m, c.e);
+    const KeplerSolution s = solveKeplerEllipse(c.m, c.e);
     EXPECT_NEAR(s.value - c.e * std::sin(s.value), c.m, 1e-11) << "M " << c.m << " e " << c.e;
     EXPECT_LE(s.steps, kStepBound) << "M " << c.m << " e " << c.e;
   }
@@ -59,7 +59,7 @@ TEST(Kepler, HyperbolaHardCasesConverge) {
       {-50.0, 3.0},  {1e-3, 1.5},  {1.0, 1.0000001}, {-1e6, 1.05},
   };
   for (const HyperbolaCase& c : cases) {
-    const KeplerSolution s = SolveKeplerHyperbola(c.m, c.e);
+    const KeplerSolution s = solveKeplerHyperbola(c.m, c.e);
     const double residual = c.e * std::sinh(s.value) - s.value - c.m;
     EXPECT_LE(std::fabs(residual), 1e-11 * std::max(1.0, std::fabs(c.m)))
         << "M " << c.m << " e " << c.e;
@@ -70,35 +70,35 @@ TEST(Kepler, HyperbolaHardCasesConverge) {
 TEST(Kepler, BarkerHardCasesConverge) {
   const double ws[] = {-3.0, 1e-12, 1e4, 1e30, 1e300, -1e300};
   for (double w : ws) {
-    const KeplerSolution s = SolveBarker(w);
+    const KeplerSolution s = solveBarker(w);
     const double x = s.value;
     EXPECT_LE(std::fabs(x * x * x + 3.0 * x - w), 1e-11 * std::max(1.0, std::fabs(w))) << w;
     EXPECT_LE(s.steps, kStepBound) << w;
   }
-  EXPECT_EQ(SolveBarker(0.0).value, 0.0);
+  EXPECT_EQ(solveBarker(0.0).value, 0.0);
 }
 
 // A residual that is not a number ends the iteration at once.
 TEST(Kepler, NotANumberPassesThrough) {
   const double bad[] = {kNaN, kInf, -kInf};
   for (double x : bad) {
-    const KeplerSolution a = SolveKeplerEllipse(x, 0.5);
-    const KeplerSolution b = SolveKeplerHyperbola(x, 1.5);
-    const KeplerSolution c = SolveBarker(x);
+    const KeplerSolution a = solveKeplerEllipse(x, 0.5);
+    const KeplerSolution b = solveKeplerHyperbola(x, 1.5);
+    const KeplerSolution c = solveBarker(x);
     EXPECT_TRUE(std::isnan(a.value)) << x;
     EXPECT_TRUE(std::isnan(b.value)) << x;
     EXPECT_LE(a.steps, 1);
     EXPECT_LE(b.steps, 1);
     EXPECT_LE(c.steps, 2);
   }
-  EXPECT_TRUE(std::isnan(SolveBarker(kNaN).value));
-  EXPECT_TRUE(std::isnan(SolveKeplerEllipse(1.0, kNaN).value));
-  EXPECT_TRUE(std::isnan(SolveKeplerHyperbola(1.0, kNaN).value));
+  EXPECT_TRUE(std::isnan(solveBarker(kNaN).value));
+  EXPECT_TRUE(std::isnan(solveKeplerEllipse(1.0, kNaN).value));
+  EXPECT_TRUE(std::isnan(solveKeplerHyperbola(1.0, kNaN).value));
 }
 
 OrbitRecord PlainOrbit(double distanceAu, double e) {
   OrbitRecord r{};
-  SetOrbitName(r, "Test");
+  setOrbitName(r, "Test");
   r.epochJd = 2450000.5;
   r.equinoxJd = kJ2000;
   r.inclinationDeg = 10.0;
@@ -125,7 +125,7 @@ TEST(Kepler, CaseChosenByEccentricityAtPerihelion) {
   };
   for (const EpochCase& c : cases) {
     OrbitRecord r = PlainOrbit(2.0, c.e);
-    const OrbitPosition p = SolveOrbit(r, r.epochJd);
+    const OrbitPosition p = solveOrbit(r, r.epochJd);
     EXPECT_EQ(p.trueAnomalyRad, 0.0) << c.e;
     EXPECT_NEAR(p.radiusAu, c.expectedRadiusAu, 1e-15) << c.e;
     EXPECT_NEAR(p.argumentOfLatitudeRad, 30.0 * kDegToRad, 1e-15) << c.e;
@@ -135,7 +135,7 @@ TEST(Kepler, CaseChosenByEccentricityAtPerihelion) {
 // A parabola 100 days after perihelion: W = 3k/sqrt(2) 100 / q^1.5 and s^3 + 3s = W.
 TEST(Kepler, ParabolaAwayFromPerihelion) {
   OrbitRecord r = PlainOrbit(1.0, 1.0);
-  const OrbitPosition p = SolveOrbit(r, r.epochJd + 100.0);
+  const OrbitPosition p = solveOrbit(r, r.epochJd + 100.0);
   const double s = std::tan(0.5 * p.trueAnomalyRad);
   EXPECT_NEAR(s * s * s + 3.0 * s, kParabolicRate * 100.0, 1e-12);
   EXPECT_NEAR(p.radiusAu, 1.0 + s * s, 1e-12);
@@ -147,12 +147,12 @@ TEST(Kepler, NaNElementsGiveNaNPositions) {
   for (double ecc : e) {
     for (double distance : {kNaN, 0.0, -1.0}) {
       OrbitRecord r = PlainOrbit(distance, ecc);
-      const OrbitPosition p = SolveOrbit(r, r.epochJd + 10.0);
+      const OrbitPosition p = solveOrbit(r, r.epochJd + 10.0);
       EXPECT_FALSE(std::isfinite(p.radiusAu)) << ecc << " " << distance;
     }
   }
   OrbitRecord r = PlainOrbit(2.0, 0.5);
-  EXPECT_TRUE(std::isnan(SolveOrbit(r, kNaN).radiusAu));
+  EXPECT_TRUE(std::isnan(solveOrbit(r, kNaN).radiusAu));
 }
 
 // The comet's record holds the semi-major axis q / (1 - e) for its very long ellipse, so
@@ -166,33 +166,33 @@ TEST(Comet, PerihelionAtPublishedDistance) {
   EXPECT_EQ(comet.dailyMotionDeg, 0.0);
 
   OrbitRecord copy = comet;
-  const OrbitPosition p = SolveOrbit(copy, comet.epochJd);
+  const OrbitPosition p = solveOrbit(copy, comet.epochJd);
   EXPECT_EQ(p.trueAnomalyRad, 0.0);
 
   Vec3 rect;
   PolarPosition polar;
-  HeliocentricPosition(comet.epochJd, comet, theory.state, obliquity, rect, polar);
+  heliocentricPosition(comet.epochJd, comet, theory.state, obliquity, rect, polar);
   EXPECT_NEAR(polar.radiusAu, 0.9143616, 1e-12);
-  EXPECT_NEAR(Norm(rect), 0.9143616, 1e-12);
+  EXPECT_NEAR(norm(rect), 0.9143616, 1e-12);
 }
 
 // Near perihelion so eccentric an ellipse moves almost as the parabola with the same q;
 // with the perihelion distance taken for the semi-major axis it would have gone round a
 // 319-day orbit instead.
 TEST(Comet, MovesLikeNearParabolaAroundPerihelion) {
-  const OrbitRecord comet = MakeOrbitRecord(Body::Comet);
+  const OrbitRecord comet = makeOrbitRecord(Body::Comet);
   for (double days : {-200.0, -30.0, 30.0, 100.0, 300.0}) {
     OrbitRecord ellipse = comet;
     OrbitRecord parabola = comet;
     parabola.eccentricity = 1.0;
     parabola.distanceAu = 0.9143616;
-    const OrbitPosition a = SolveOrbit(ellipse, comet.epochJd + days);
-    const OrbitPosition b = SolveOrbit(parabola, comet.epochJd + days);
+    const OrbitPosition a = solveOrbit(ellipse, comet.epochJd + days);
+    const OrbitPosition b = solveOrbit(parabola, comet.epochJd + days);
     EXPECT_NEAR(a.radiusAu / b.radiusAu, 1.0, 0.01) << days;
     EXPECT_NEAR(std::remainder(a.trueAnomalyRad - b.trueAnomalyRad, kTwoPi), 0.0, 0.01) << days;
   }
   // The period that follows from the semi-major axis: some 2700 years.
-  const double periodYears = 360.0 / EllipseMeanMotionDeg(comet.distanceAu) / 365.25;
+  const double periodYears = 360.0 / ellipseMeanMotionDeg(comet.distanceAu) / 365.25;
   EXPECT_NEAR(periodYears, 2676.0, 5.0);
 }
 

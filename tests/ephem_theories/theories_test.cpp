@@ -41,16 +41,16 @@ TEST(OrbitRecords, TableOrderNamesAndFunctions) {
   EXPECT_EQ(theory.record(Body::Venus).magnitude, -4.4);
   EXPECT_EQ(theory.record(Body::Jupiter).semidiameterArcsec, 98.44);
 
-  EXPECT_EQ(FindOrbitRecord(theory.records, "Mars"), &theory.record(Body::Mars));
-  EXPECT_EQ(FindOrbitRecord(theory.records, "Hale-Bopp      "), &theory.record(Body::Comet));
-  EXPECT_EQ(FindOrbitRecord(theory.records, "Ceres"), nullptr);
-  EXPECT_EQ(FindOrbitRecord(theory.records, "Mars           x"), nullptr);
+  EXPECT_EQ(findOrbitRecord(theory.records, "Mars"), &theory.record(Body::Mars));
+  EXPECT_EQ(findOrbitRecord(theory.records, "Hale-Bopp      "), &theory.record(Body::Comet));
+  EXPECT_EQ(findOrbitRecord(theory.records, "Ceres"), nullptr);
+  EXPECT_EQ(findOrbitRecord(theory.records, "Mars           x"), nullptr);
 }
 
 TEST(Theories, MercuryElementsAt1900) {
   PlanetTheory theory;
   OrbitRecord& r = theory.record(Body::Mercury);
-  EXPECT_EQ(MercuryElements(r, kJ1900, theory.state), 0);
+  EXPECT_EQ(mercuryElements(r, kJ1900, theory.state), 0);
   EXPECT_EQ(theory.state.meanAnomalies.t, 0.0);
   EXPECT_EQ(r.meanAnomalyDeg, 102.27938);
   EXPECT_EQ(r.eccentricity, 0.20561421);
@@ -65,7 +65,7 @@ TEST(Theories, PlanetsTakeTheDateAsEpoch) {
   for (double jd : {2448976.5, 2415020.0, 2470000.25}) {
     for (Body b : kPlanets) {
       OrbitRecord& r = theory.record(b);
-      HeliocentricPosition(jd, r, theory.state, obliquity, rect, polar);
+      heliocentricPosition(jd, r, theory.state, obliquity, rect, polar);
       EXPECT_EQ(r.epochJd, jd) << r.name;
       EXPECT_EQ(r.equinoxJd, kJ2000) << r.name;
     }
@@ -77,12 +77,12 @@ TEST(Theories, EarthAt19921013) {
   ObliquityState obliquity;
   Vec3 rect;
   PolarPosition polar;
-  HeliocentricPosition(2448908.5, theory.record(Body::Earth), theory.state, obliquity, rect,
+  heliocentricPosition(2448908.5, theory.record(Body::Earth), theory.state, obliquity, rect,
                        polar);
-  EXPECT_NEAR(ReduceRadians(polar.longitudeRad) * kRadToDeg, 20.00681, 5e-6);
+  EXPECT_NEAR(reduceRadians(polar.longitudeRad) * kRadToDeg, 20.00681, 5e-6);
   EXPECT_NEAR(polar.latitudeRad * kRadToDeg, 0.00040, 5e-6);
   EXPECT_NEAR(polar.radiusAu, 0.9975999, 5e-8);
-  EXPECT_NEAR(Norm(rect), polar.radiusAu, 1e-15);
+  EXPECT_NEAR(norm(rect), polar.radiusAu, 1e-15);
 }
 
 // The planet theory through the whole geocentric reduction: Venus on 1992 December 20.
@@ -94,11 +94,11 @@ TEST(Theories, VenusApparentPlaceAt19921220) {
   state.time.tdt = t;
   state.time.ut = t - 59.0 / 86400.0;
   auto earth = [&](double jd, Vec3& rect, PolarPosition& polar) {
-    HeliocentricPosition(jd, theory.record(Body::Earth), theory.state, state.obliquity, rect,
+    heliocentricPosition(jd, theory.record(Body::Earth), theory.state, state.obliquity, rect,
                          polar);
   };
   auto venus = [&](double jd, Vec3& rect, PolarPosition& polar) {
-    HeliocentricPosition(jd, theory.record(Body::Venus), theory.state, state.obliquity, rect,
+    heliocentricPosition(jd, theory.record(Body::Venus), theory.state, state.obliquity, rect,
                          polar);
   };
   earth(t, state.earth.rect, state.earth.polar);
@@ -107,7 +107,7 @@ TEST(Theories, VenusApparentPlaceAt19921220) {
   venus(t, q, polar);
   const PositionSource earthSource(earth);
   const PositionSource venusSource(venus);
-  ReducePlanet(state, site, venusSource, earthSource, theory.record(Body::Venus).magnitude, q);
+  reducePlanet(state, site, venusSource, earthSource, theory.record(Body::Venus).magnitude, q);
   const PolarPosition& g = state.apparentGeocentric;
   EXPECT_NEAR(g.longitudeRad * 12.0 / kPi, 21.0782237, 5e-8);
   EXPECT_NEAR(g.latitudeRad * kRadToDeg, -18.887887, 5e-7);
@@ -123,7 +123,7 @@ struct AngleCase {
 
 TEST(OuterPlanets, AuxiliaryAnglesAt1900) {
   OuterPlanetAngles a;
-  ComputeOuterPlanetAngles(a, 0.0, true);
+  computeOuterPlanetAngles(a, 0.0, true);
   const AngleCase cases[] = {
       {"P", a.p * kRadToDeg, 237.47555},   {"Q", a.q * kRadToDeg, 265.9165},
       {"V", a.v * kRadToDeg, 134.6314},    {"W", a.w * kRadToDeg, 330.00373},
@@ -144,14 +144,14 @@ TEST(OuterPlanets, JupiterAndSaturnLatitude) {
   Vec3 rect;
   PolarPosition polar;
   for (double jd : {2415020.0, 2448976.5, 2460000.5}) {
-    HeliocentricPosition(jd, theory.record(Body::Jupiter), theory.state, obliquity, rect, polar);
+    heliocentricPosition(jd, theory.record(Body::Jupiter), theory.state, obliquity, rect, polar);
     EXPECT_EQ(theory.record(Body::Jupiter).latitudeCorrectionRad, 0.0);
 
     OrbitRecord& saturn = theory.record(Body::Saturn);
-    SaturnElements(saturn, jd, theory.state);
+    saturnElements(saturn, jd, theory.state);
     saturn.meanLongitude = 1.25;
     saturn.radiusAu = 9.5;
-    SaturnLatitudeTerm(saturn, theory.state);
+    saturnLatitudeTerm(saturn, theory.state);
     EXPECT_EQ(saturn.meanLongitude, 1.25);
     EXPECT_EQ(saturn.radiusAu, 9.5);
     EXPECT_NE(saturn.latitudeCorrectionRad, 0.0);
@@ -168,9 +168,9 @@ TEST(Theories, InnerPlanetsUseTheEarthsLastMeanAnomaly) {
     ObliquityState obliquity;
     Vec3 rect;
     PolarPosition polar;
-    HeliocentricPosition(earthJd, theory.record(Body::Earth), theory.state, obliquity, rect,
+    heliocentricPosition(earthJd, theory.record(Body::Earth), theory.state, obliquity, rect,
                          polar);
-    HeliocentricPosition(jd, theory.record(Body::Venus), theory.state, obliquity, rect, polar);
+    heliocentricPosition(jd, theory.record(Body::Venus), theory.state, obliquity, rect, polar);
     return polar.longitudeRad;
   };
   EXPECT_EQ(venusLongitude(jd), venusLongitude(jd));
@@ -185,7 +185,7 @@ TEST(Theories, PlutoPrecessedFromItsEquinox) {
   Vec3 rect;
   PolarPosition polar;
   OrbitRecord& pluto = theory.record(Body::Pluto);
-  HeliocentricPosition(pluto.epochJd, pluto, theory.state, obliquity, rect, polar);
+  heliocentricPosition(pluto.epochJd, pluto, theory.state, obliquity, rect, polar);
   EXPECT_EQ(pluto.meanAnomalyDeg, 355.0554);
 
   // The same vector in the ecliptic of 1986 turned into J2000.0 coordinates differs by the
@@ -193,9 +193,9 @@ TEST(Theories, PlutoPrecessedFromItsEquinox) {
   Vec3 of1986{polar.radiusAu * std::cos(polar.latitudeRad) * std::cos(polar.longitudeRad),
               polar.radiusAu * std::cos(polar.latitudeRad) * std::sin(polar.longitudeRad),
               polar.radiusAu * std::sin(polar.latitudeRad)};
-  MeanObliquity(obliquity, kJ2000);
-  EclipticToEquator(obliquity, of1986);
-  const double angle = std::acos(Dot(rect, of1986) / (Norm(rect) * Norm(of1986)));
+  meanObliquity(obliquity, kJ2000);
+  eclipticToEquator(obliquity, of1986);
+  const double angle = std::acos(dot(rect, of1986) / (norm(rect) * norm(of1986)));
   EXPECT_NEAR(angle * kRadToDeg, 13.5 * 50.29 / 3600.0, 0.03);
 }
 
@@ -209,13 +209,13 @@ TEST(Theories, AnyDateReturns) {
     for (std::size_t i = 0; i < kOrbitRecordCount; ++i) {
       Vec3 rect;
       PolarPosition polar;
-      HeliocentricPosition(jd, theory.records[i], theory.state, obliquity, rect, polar);
+      heliocentricPosition(jd, theory.records[i], theory.state, obliquity, rect, polar);
       // Within some ten thousand years of the present every theory still gives a number.
       if (jd >= -1e7 && jd <= 1e7) {
-        EXPECT_TRUE(IsFinite(rect)) << theory.records[i].name << jd;
+        EXPECT_TRUE(isFinite(rect)) << theory.records[i].name << jd;
       }
       if (!std::isfinite(jd)) {
-        EXPECT_FALSE(IsFinite(rect)) << theory.records[i].name << jd;
+        EXPECT_FALSE(isFinite(rect)) << theory.records[i].name << jd;
       }
     }
   }
@@ -232,8 +232,8 @@ TEST(Theories, NaNElementsGiveNaN) {
     PolarPosition polar;
     OrbitRecord& pluto = theory.record(Body::Pluto);
     pluto.*field = kNaN;
-    HeliocentricPosition(2451545.0, pluto, theory.state, obliquity, rect, polar);
-    EXPECT_FALSE(IsFinite(rect));
+    heliocentricPosition(2451545.0, pluto, theory.state, obliquity, rect, polar);
+    EXPECT_FALSE(isFinite(rect));
   }
 }
 

@@ -15,7 +15,7 @@
 
 #include "app/mainwindow.h"
 #include "app/programthreads.h"
-#include "app/settings/settings.h"
+#include "settings/settings.h"
 #include "app/startup.h"
 #include "chart/viewstate.h"
 #include "platform/gui/helpwindow.h"
@@ -74,7 +74,7 @@ RunResult runProgram(const std::string& profile, const std::string& leaveOut = "
       if (modal->objectName() == "65100") {
         run.splashSeen = true;
         // The first run waits for Ok; a later run closes itself.
-        if (settings().firstRun()) {
+        if (settings::programSettings().firstRun()) {
           if (auto* ok = modal->findChild<QPushButton*>("1")) ok->click();
         }
       }

@@ -24,7 +24,7 @@ TEST(QueueSlot, PostToUnpublishedSlotIsLost) {
   EXPECT_FALSE(slot.post(UM_QUIT));
   EXPECT_EQ(queue.size(), 1u);
   EXPECT_EQ(queue.get(), UM_REDRAW);
-  EXPECT_FALSE(queue.peek().has_value());
+  EXPECT_FALSE(queue.tryGet().has_value());
 }
 
 TEST(QueueSlot, MessagesArriveInOrderAcrossThreads) {

@@ -23,15 +23,15 @@
 
 #include "chart/catalog.h"
 #include "chart/catalogloader.h"
-#include "chart/coordtext.h"
+#include "coord/coordtext.h"
 #include "db/objectfilter.h"
 #include "db/xbase/xbase.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using vyr::chart::parseDec;
-using vyr::chart::parseRa;
+using vyr::coord::parseDec;
+using vyr::coord::parseRa;
 
 constexpr std::int32_t kObjectsSetting = 60000;  // the default profile's "Objects"
 constexpr double kPi = 3.14159265358979323846;
@@ -170,7 +170,7 @@ class SkyData : public ::testing::Test {
     vyr::chart::CatalogSources src;
     src.objectTablePath = (dir_ / "VyrData.dbf").string();
     src.indexFilePath = (dir_ / "vyrlume.ndx").string();
-    src.loadFilter = vyr::db::defaultObjectFilter();
+    src.loadFilter = vyr::settings::defaultObjectFilter();
     src.objectEntries = kObjectsSetting;
     status_ = vyr::chart::catalogLoaderThread(*cat_, src);
   }

@@ -337,7 +337,7 @@ std::vector<Sample> LoadSamples(double jd0, double jd1, double step) {
     }
     Sample s;
     s.t = (jd - 2451545.0) / 36525.0;
-    const MoonArguments a = ComputeMoonArguments(s.t);
+    const MoonArguments a = computeMoonArguments(s.t);
     std::copy(a.arcsec, a.arcsec + kMoonArgumentCount, s.arg);
     auto fill = [](cd* e, int max, double arcsec) {
       const cd e1 = std::polar(1.0, arcsec * kRad);

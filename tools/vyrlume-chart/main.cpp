@@ -20,11 +20,11 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/settings/settings.h"
+#include "settings/settings.h"
 #include "chart/catalog.h"
 #include "chart/catalogloader.h"
 #include "chart/chartdraw.h"
-#include "chart/coordtext.h"
+#include "coord/coordtext.h"
 #include "chart/plotthread.h"
 #include "chart/siderealclock.h"
 #include "chart/viewstate.h"
@@ -37,7 +37,7 @@ using namespace vyr;
 struct Options {
   std::string out;
   std::string programDir;
-  std::string profile = app::kProfileFileName;
+  std::string profile = settings::kProfileFileName;
   int width = 640;
   int height = 480;
   std::optional<std::time_t> utc;
@@ -171,12 +171,12 @@ int main(int argc, char** argv) {
   // The settings, as the program reads them (its program directory decides the data paths).
   std::string programPath = o.programDir.empty() ? std::string(argv[0])
                                                  : o.programDir + (o.programDir.back() == '/' ? "" : "/") + "vyrlume";
-  app::Settings& settings = app::settings();
+  settings::Settings& settings = settings::programSettings();
   const int read = withStdoutOnStderr(
-      [&] { return app::readSettings(settings, programPath.c_str(), o.profile); });
+      [&] { return settings::readSettings(settings, programPath.c_str(), o.profile); });
   if (read != 0) return fail("cannot read the profile " + o.profile);
   // As the program's start-up does next: the site's constants for the ephemeris.
-  settings.site.constants = app::computeSiteConstants(settings.site.latitude, settings.site.longitude);
+  settings.site.constants = settings::computeSiteConstants(settings.site.latitude, settings.site.longitude);
 
   // The catalogue, loaded in this thread with the loader's own steps and messages.
   const chart::CatalogLoadStatus load = withStdoutOnStderr(
@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
   const std::time_t now = o.utc ? *o.utc : std::time(nullptr);
   std::tm ut{};
   gmtime_r(&now, &ut);
-  ephem::WriteChartTime({ut.tm_year + 1900, ut.tm_mon + 1, ut.tm_mday,
+  ephem::writeChartTime({ut.tm_year + 1900, ut.tm_mon + 1, ut.tm_mday,
                          ut.tm_hour * 3600 + ut.tm_min * 60 + ut.tm_sec});
   const float lst = chart::siderealSecondsAt(now, settings.site.longitude.signedArcSeconds());
   chart::publishSiderealSeconds(lst);
@@ -216,7 +216,7 @@ int main(int argc, char** argv) {
   view.clientHeight = o.height;
   if (o.mode == chart::kModeTelescope) {
     // No telescope is connected: its report is the position it would give.
-    const std::string report = chart::formatRa(ra) + " " + chart::formatDec(dec);
+    const std::string report = coord::formatRa(ra) + " " + coord::formatDec(dec);
     chart::setTelescopeReportSource([report] { return report; });
   }
 
@@ -235,7 +235,7 @@ int main(int argc, char** argv) {
     for (std::int32_t n = 0; n < result.drawnCount; ++n) {
       const chart::CatalogObject& object = *cat.objects[n].displayLink;
       std::string name(chart::objectName(object));
-      chart::trimBlanks(name);
+      coord::trimBlanks(name);
       std::printf("%d %c %d %d %s\n", object.recordNumber, object.displayType, object.chartX,
                   object.chartY, name.c_str());
     }

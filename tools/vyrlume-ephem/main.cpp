@@ -136,14 +136,14 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
 // The instant in both scales; with --tdt the UT is found from TDT by iterating the
 // Delta T of the UT year (two passes are exact to far below a microsecond).
 EphemerisTime InstantOf(const Options& o) {
-  const double jd = ChartTimeJulianDateUt(o.instant);
+  const double jd = chartTimeJulianDateUt(o.instant);
   EphemerisTime time;
-  SetEphemerisTime(time, jd);
+  setEphemerisTime(time, jd);
   if (o.tdt) {
     double ut = jd;
     for (int pass = 0; pass < 3; ++pass) {
       EphemerisTime trial;
-      SetEphemerisTime(trial, ut);
+      setEphemerisTime(trial, ut);
       ut = jd - (trial.tdt - trial.ut);
     }
     time.ut = ut;
@@ -160,21 +160,21 @@ int main(int argc, char** argv) {
     PrintUsage();
     return 2;
   }
-  const SiteConstants site = MakeSiteConstants(options->latitudeDeg, options->westLongitudeDeg);
+  const SiteConstants site = makeSiteConstants(options->latitudeDeg, options->westLongitudeDeg);
   const EphemerisTime time = InstantOf(*options);
 
   EphemerisContext context;
   for (const SolarSystemName& row : kSolarSystemNames) {
     if (row.body == SolarSystemBody::kEarth) continue;
     context.state.time = time;
-    const SolarSystemUpdate u = ComputeSolarSystemBody(context, row.body, site);
+    const SolarSystemUpdate u = computeSolarSystemBody(context, row.body, site);
     std::string line = row.prefix;
     char buffer[160];
     if (u.status != SolarSystemStatus::kComputed) {
       line += " nan nan nan";
     } else if (options->geocentric) {
       const PolarPosition& g = context.state.apparentGeocentric;
-      double hours = ReduceRadians(g.longitudeRad) * 12.0 / kPi;
+      double hours = reduceRadians(g.longitudeRad) * 12.0 / kPi;
       if (hours >= 24.0 - 0.5e-7) hours = 0.0;
       std::snprintf(buffer, sizeof buffer, " %.7f %.7f %.7f %.2f", hours, g.latitudeRad * kRadToDeg,
                     g.radiusAu, u.place.magnitude);

@@ -1,8 +1,8 @@
-#include "app/settings/observersite.h"
+#include "settings/observersite.h"
 
 #include <cstdlib>
 
-namespace vyr::app {
+namespace vyr::settings {
 namespace {
 
 // The columns [first, first + count) of the text (counted from 0) as a decimal integer, the
@@ -47,7 +47,7 @@ SiteAngle parseLatitudeText(const std::string& text) { return parseColumns(text,
 SiteAngle parseLongitudeText(const std::string& text) { return parseColumns(text, 4); }
 
 SiteConstants computeSiteConstants(const SiteAngle& latitude, const SiteAngle& longitude) {
-  return ephem::MakeSiteConstants(latitude.signedDegrees(), longitude.signedDegrees());
+  return ephem::makeSiteConstants(latitude.signedDegrees(), longitude.signedDegrees());
 }
 
-}  // namespace vyr::app
+}  // namespace vyr::settings

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace vyr::chart {
+namespace vyr::coord {
 
 inline constexpr std::size_t kRaTextChars = 10;
 inline constexpr std::size_t kRaTextSize = kRaTextChars + 1;
@@ -46,4 +46,4 @@ std::string formatRa(float hours);
 void formatDec(float degrees, char* out);
 std::string formatDec(float degrees);
 
-}  // namespace vyr::chart
+}  // namespace vyr::coord

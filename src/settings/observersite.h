@@ -13,7 +13,7 @@
 
 #include "ephem/site.h"
 
-namespace vyr::app {
+namespace vyr::settings {
 
 using ephem::SiteConstants;
 
@@ -54,4 +54,4 @@ SiteAngle parseLongitudeText(const std::string& text);
 // equatorial radii) on the reference ellipsoid (a = 6378137 m, f = 1/298.257222) at height 0.
 SiteConstants computeSiteConstants(const SiteAngle& latitude, const SiteAngle& longitude);
 
-}  // namespace vyr::app
+}  // namespace vyr::settings

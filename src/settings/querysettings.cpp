@@ -1,6 +1,6 @@
-#include "app/settings/querysettings.h"
+#include "settings/querysettings.h"
 
-namespace vyr::app {
+namespace vyr::settings {
 
 std::array<std::uint8_t, kQuerySettingsBytes> encodeQuerySettings(const QuerySettings& q) {
   std::array<std::uint8_t, kQuerySettingsBytes> bytes{};
@@ -32,4 +32,4 @@ QuerySettings decodeQuerySettings(const std::uint8_t* bytes) {
   return q;
 }
 
-}  // namespace vyr::app
+}  // namespace vyr::settings

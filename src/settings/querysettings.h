@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-namespace vyr::app {
+namespace vyr::settings {
 
 inline constexpr std::size_t kQuerySequenceCount = 9;
 inline constexpr std::size_t kQuerySearchBytes = 19;  // 18 characters and the NUL
@@ -30,4 +30,4 @@ std::array<std::uint8_t, kQuerySettingsBytes> encodeQuerySettings(const QuerySet
 // The search argument ends at its first NUL or after 18 characters, whichever comes first.
 QuerySettings decodeQuerySettings(const std::uint8_t* bytes);
 
-}  // namespace vyr::app
+}  // namespace vyr::settings

@@ -1,4 +1,4 @@
-#include "app/settings/settings.h"
+#include "settings/settings.h"
 
 #include <unistd.h>
 
@@ -7,9 +7,10 @@
 #include <ctime>
 #include <optional>
 
+#include "platform/critsec.h"
 #include "platform/messagebox.h"
 
-namespace vyr::app {
+namespace vyr::settings {
 namespace {
 
 std::unique_ptr<Profile>& profileSlot() {
@@ -49,17 +50,17 @@ bool writeBytes(const char* key, const std::uint8_t* data, std::size_t size) {
   return profile && profile->writeData(kProfileApp, key, data, size);
 }
 
-void readFilter(const Profile& profile, const char* key, FilterRecord& out) {
-  out = db::defaultObjectFilter();
-  std::uint8_t bytes[kFilterRecordBytes];
+void readFilter(const Profile& profile, const char* key, ObjectFilter& out) {
+  out = settings::defaultObjectFilter();
+  std::uint8_t bytes[kObjectFilterBytes];
   if (profile.readData(kProfileApp, key, bytes, sizeof bytes)) {
-    FilterRecord read = db::defaultObjectFilter();
-    if (db::decodeObjectFilter(bytes, kFilterRecordBytes, read)) out = read;
+    ObjectFilter read = settings::defaultObjectFilter();
+    if (settings::decodeObjectFilter(bytes, kObjectFilterBytes, read)) out = read;
   }
 }
 
-bool writeFilter(const char* key, const FilterRecord& filter, const char* failure) {
-  const auto bytes = db::encodeObjectFilter(filter);
+bool writeFilter(const char* key, const ObjectFilter& filter, const char* failure) {
+  const auto bytes = settings::encodeObjectFilter(filter);
   if (writeBytes(key, bytes.data(), bytes.size())) return true;
   say(failure);
   return false;
@@ -67,9 +68,14 @@ bool writeFilter(const char* key, const FilterRecord& filter, const char* failur
 
 }  // namespace
 
-Settings& settings() {
+Settings& programSettings() {
   static Settings s;
   return s;
+}
+
+Settings settingsSnapshot() {
+  CriticalSection guard;
+  return programSettings();
 }
 
 Profile* settingsProfile() { return profileSlot().get(); }
@@ -198,30 +204,42 @@ bool closeSettingsProfile() {
   return profile && profile->close();
 }
 
-// Derived constants are computed by the caller after a successful read (start-up step 3);
+// Derived constants are computed by the caller after a successful read (right after reading, before any worker starts);
 // they stay as read until the next start even when the Location dialog changes the texts.
 
 bool writeMinMaxFrame(std::uint32_t flags) {
-  settings().minMaxFrame = flags;
+  {
+    CriticalSection guard;
+    programSettings().minMaxFrame = flags;
+  }
   return writeInt32("MinMaxFrame", static_cast<std::int32_t>(flags));
 }
 
 bool writeZoom(std::int32_t zoomDegrees) {
-  settings().zoomDegrees = zoomDegrees;
+  {
+    CriticalSection guard;
+    programSettings().zoomDegrees = zoomDegrees;
+  }
   if (writeInt32("Zoom", zoomDegrees)) return true;
   say("Unable to write Zoom parameter\n");
   return false;
 }
 
 bool writeObjects(std::int32_t buffers) {
-  settings().objectBuffers = buffers;
+  {
+    CriticalSection guard;
+    programSettings().objectBuffers = buffers;
+  }
   if (writeInt32("Objects", buffers)) return true;
   errorBox("Unable to write Objects parameter");
   return false;
 }
 
 bool writeDisplay(const DisplaySwitches& display) {
-  settings().display = display;
+  {
+    CriticalSection guard;
+    programSettings().display = display;
+  }
   const auto bytes = encodeDisplaySwitches(display);
   if (writeBytes("Display", bytes.data(), bytes.size())) return true;
   say("Unable to write Display parameter\n");
@@ -229,53 +247,68 @@ bool writeDisplay(const DisplaySwitches& display) {
 }
 
 bool writeQuery(const QuerySettings& query) {
-  settings().query = query;
+  {
+    CriticalSection guard;
+    programSettings().query = query;
+  }
   const auto bytes = encodeQuerySettings(query);
   if (writeBytes("Query", bytes.data(), bytes.size())) return true;
   say("Unable to write Query parameter\n");
   return false;
 }
 
-bool writeLoadFilter(const FilterRecord& filter) {
-  settings().loadFilter = filter;
+bool writeLoadFilter(const ObjectFilter& filter) {
+  {
+    CriticalSection guard;
+    programSettings().loadFilter = filter;
+  }
   return writeFilter("LoadFilter", filter, "Unable to write LoadFilter parameter\n");
 }
 
-bool writeDisplayFilter(const FilterRecord& filter) {
-  settings().displayFilter = filter;
+bool writeDisplayFilter(const ObjectFilter& filter) {
+  {
+    CriticalSection guard;
+    programSettings().displayFilter = filter;
+  }
   return writeFilter("DisplayFilter", filter, "Unable to write DisplayFilter parameter\n");
 }
 
-bool writeQueryFilter(const FilterRecord& filter) {
-  settings().queryFilter = filter;
+bool writeQueryFilter(const ObjectFilter& filter) {
+  {
+    CriticalSection guard;
+    programSettings().queryFilter = filter;
+  }
   return writeFilter("QueryFilter", filter, "Unable to write QueryFilter parameter\n");
 }
 
 bool writeLocation(const std::string& timeZoneText, const std::string& latitudeText,
                    const std::string& longitudeText, const std::string& port) {
-  ObserverSite& site = settings().site;
+  ObserverSite& site = programSettings().site;
   bool all = true;
-  site.timeZoneText = timeZoneText.substr(0, kTimeZoneChars);
+  {
+    CriticalSection guard;
+    site.timeZoneText = timeZoneText.substr(0, kTimeZoneChars);
+    site.latitudeText = latitudeText.substr(0, kLatitudeChars);
+    site.longitudeText = longitudeText.substr(0, kLongitudeChars);
+    site.telescopePort = port.substr(0, kPortChars);
+    programSettings().setupFlag = "N";
+  }
   if (!writeString("TZ", site.timeZoneText)) {
     errorBox("Unable to write TZ parameter");
     all = false;
   }
-  site.latitudeText = latitudeText.substr(0, kLatitudeChars);
   if (!writeString("Lat", site.latitudeText)) {
     errorBox("Unable to write Lat parameter");
     all = false;
   }
-  site.longitudeText = longitudeText.substr(0, kLongitudeChars);
   if (!writeString("Lon", site.longitudeText)) {
     errorBox("Unable to write Lon parameter");
     all = false;
   }
-  site.telescopePort = port.substr(0, kPortChars);
   if (!writeString("Com", site.telescopePort)) {
     errorBox("Unable to write Com parameter");
     all = false;
   }
-  settings().setupFlag = "N";
   if (!writeString("Setup", "N")) {
     errorBox("Unable to write Setup parameter\n");
     all = false;
@@ -285,19 +318,22 @@ bool writeLocation(const std::string& timeZoneText, const std::string& latitudeT
 
 bool writeFilenames(const std::string& objectTable, const std::string& logTable,
                     const std::string& imageDirectory) {
-  Settings& s = settings();
+  Settings& s = programSettings();
   bool all = true;
-  s.objectTablePath = objectTable.substr(0, kMaxPathChars);
+  {
+    CriticalSection guard;
+    s.objectTablePath = objectTable.substr(0, kMaxPathChars);
+    s.logTablePath = logTable.substr(0, kMaxPathChars);
+    s.imageDirectory = imageDirectory.substr(0, kMaxPathChars);
+  }
   if (!writeString("VyrData", s.objectTablePath)) {
     errorBox("Unable to write VyrData parameter");
     all = false;
   }
-  s.logTablePath = logTable.substr(0, kMaxPathChars);
   if (!writeString("VyrLogf", s.logTablePath)) {
     errorBox("Unable to write VyrLogf parameter");
     all = false;
   }
-  s.imageDirectory = imageDirectory.substr(0, kMaxPathChars);
   if (!writeString("VyrView", s.imageDirectory)) {
     errorBox("Unable to write VyrView parameter");
     all = false;
@@ -305,4 +341,4 @@ bool writeFilenames(const std::string& objectTable, const std::string& logTable,
   return all;
 }
 
-}  // namespace vyr::app
+}  // namespace vyr::settings

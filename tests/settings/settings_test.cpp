@@ -1,6 +1,6 @@
 // Reading the settings: mandatory keys and their messages, defaults, derived paths, the
 // site's parsed angles and constants, and the writers.
-#include "app/settings/settings.h"
+#include "settings/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace vyr::app {
+namespace vyr::settings {
 namespace {
 
 namespace fs = std::filesystem;
@@ -36,7 +36,7 @@ class SettingsFile : public ::testing::Test {
     path_ = (dir_ / "VYRLUME.INI").string();
   }
   void TearDown() override {
-    closeSettingsProfile();
+    settings::closeSettingsProfile();
     fs::remove_all(dir_);
   }
   void write(const std::string& content) {
@@ -46,7 +46,7 @@ class SettingsFile : public ::testing::Test {
   // Reads and returns the status and what went to standard output.
   std::pair<int, std::string> read(Settings& s, const char* argv0 = "/opt/astro/vyrlume") {
     testing::internal::CaptureStdout();
-    const int status = readSettings(s, argv0, path_);
+    const int status = settings::readSettings(s, argv0, path_);
     return {status, testing::internal::GetCapturedStdout()};
   }
   static std::string without(const std::string& key) {
@@ -67,11 +67,11 @@ class SettingsFile : public ::testing::Test {
 };
 
 TEST_F(SettingsFile, MissingFileIsFatal) {
-  Settings s;
+  settings::Settings s;
   const auto [status, out] = read(s);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(out, "Unable to open file vyrlume.ini\n");
-  EXPECT_EQ(settingsProfile(), nullptr);
+  EXPECT_EQ(settings::settingsProfile(), nullptr);
 }
 
 TEST_F(SettingsFile, EachMandatoryKeyHasItsOwnMessage) {
@@ -86,7 +86,7 @@ TEST_F(SettingsFile, EachMandatoryKeyHasItsOwnMessage) {
   };
   for (const auto& c : cases) {
     write(without(c.key));
-    Settings s;
+    settings::Settings s;
     const auto [status, out] = read(s);
     EXPECT_EQ(status, 1) << c.key;
     EXPECT_EQ(out, c.message) << c.key;
@@ -107,7 +107,7 @@ TEST_F(SettingsFile, UnusableNumbersCountAsUnreadable) {
   for (const auto& c : cases) {
     const std::string key = std::string(c.line).substr(0, std::string(c.line).find('='));
     write(without(key) + c.line);
-    Settings s;
+    settings::Settings s;
     const auto [status, out] = read(s);
     EXPECT_EQ(status, 1) << c.line;
     EXPECT_EQ(out, c.message) << c.line;
@@ -116,11 +116,11 @@ TEST_F(SettingsFile, UnusableNumbersCountAsUnreadable) {
 
 TEST_F(SettingsFile, CompleteProfileAndDefaults) {
   write(kComplete);
-  Settings s;
+  settings::Settings s;
   const auto [status, out] = read(s, "/opt/astro/bin/vyrlume");
   ASSERT_EQ(status, 0) << out;
   EXPECT_EQ(out, "");
-  EXPECT_NE(settingsProfile(), nullptr);
+  EXPECT_NE(settings::settingsProfile(), nullptr);
   EXPECT_EQ(s.minMaxFrame, 0x0800u);
   EXPECT_FALSE(s.firstRun());
   EXPECT_EQ(s.site.latitudeText, "-33:05:19");
@@ -135,10 +135,10 @@ TEST_F(SettingsFile, CompleteProfileAndDefaults) {
   EXPECT_EQ(s.imageDirectory, "/opt/astro/bin/Images/");
   EXPECT_EQ(s.catalogueIndexPath, "/opt/astro/bin/vyrlume.ndx");
   // Missing Display: every line and name on; missing Query and filters: their defaults.
-  for (std::size_t i = 0; i < kDisplaySwitchCount; ++i) EXPECT_NE(s.display.value[i], 0) << i;
-  EXPECT_EQ(s.query, QuerySettings{});
-  EXPECT_EQ(db::encodeObjectFilter(s.loadFilter), db::encodeObjectFilter(db::defaultObjectFilter()));
-  EXPECT_EQ(db::encodeObjectFilter(s.queryFilter), db::encodeObjectFilter(db::defaultObjectFilter()));
+  for (std::size_t i = 0; i < settings::kDisplaySwitchCount; ++i) EXPECT_NE(s.display.value[i], 0) << i;
+  EXPECT_EQ(s.query, settings::QuerySettings{});
+  EXPECT_EQ(settings::encodeObjectFilter(s.loadFilter), settings::encodeObjectFilter(settings::defaultObjectFilter()));
+  EXPECT_EQ(settings::encodeObjectFilter(s.queryFilter), settings::encodeObjectFilter(settings::defaultObjectFilter()));
   // TZ applies to the process: CST is six hours behind universal time in January.
   EXPECT_STREQ(std::getenv("TZ"), "CST+06CDT");
   std::tm winter{};
@@ -154,7 +154,7 @@ TEST_F(SettingsFile, CompleteProfileAndDefaults) {
 
 TEST_F(SettingsFile, MissingMinMaxFrameIsReportedButNotFatal) {
   write(without("MinMaxFrame"));
-  Settings s;
+  settings::Settings s;
   const auto [status, out] = read(s);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(out, "Unable to read MinMaxFrame parameter\n");
@@ -163,49 +163,49 @@ TEST_F(SettingsFile, MissingMinMaxFrameIsReportedButNotFatal) {
 
 TEST_F(SettingsFile, DataKeysOfWrongSizeTakeTheirDefaultsSilently) {
   write(std::string(kComplete) + "Display=hex:0000\nQuery=hex:01\nLoadFilter=hex:00\n");
-  Settings s;
+  settings::Settings s;
   const auto [status, out] = read(s);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(out, "");
-  EXPECT_EQ(s.display, DisplaySwitches{});
-  EXPECT_EQ(s.query, QuerySettings{});
+  EXPECT_EQ(s.display, settings::DisplaySwitches{});
+  EXPECT_EQ(s.query, settings::QuerySettings{});
 }
 
 TEST_F(SettingsFile, LongTextsAreCutToTheirBuffers) {
   write(without("Setup") + "Setup=NO\nVyrData=" + std::string(120, 'd') + "\nCom=/dev/ttyUSB0\n");
-  Settings s;
+  settings::Settings s;
   const auto [status, out] = read(s);
   ASSERT_EQ(status, 0) << out;
   EXPECT_EQ(s.setupFlag, "N");
-  EXPECT_EQ(s.objectTablePath.size(), kMaxPathChars);
+  EXPECT_EQ(s.objectTablePath.size(), settings::kMaxPathChars);
   EXPECT_EQ(s.site.telescopePort, "/dev");  // the later Com wins, cut to 4 characters
 }
 
 TEST_F(SettingsFile, WritersRoundTripThroughTheProfile) {
   write(kComplete);
-  Settings& s = settings();
+  settings::Settings& s = programSettings();
   {
     testing::internal::CaptureStdout();
-    ASSERT_EQ(readSettings(s, "/x/vyrlume", path_), 0);
+    ASSERT_EQ(settings::readSettings(s, "/x/vyrlume", path_), 0);
     testing::internal::GetCapturedStdout();
   }
-  DisplaySwitches display;
-  display.set(kMeridian, false);
-  display.set(kNamesMaster, false);
-  QuerySettings query;
+  settings::DisplaySwitches display;
+  display.set(settings::kMeridian, false);
+  display.set(settings::kNamesMaster, false);
+  settings::QuerySettings query;
   query.sequence = {0, 0, 1, 0, 0, 0, 0, 0, 0};
   query.searchArgument = "M 31";
   query.searchLimit = 256;
-  EXPECT_TRUE(writeZoom(72));
-  EXPECT_TRUE(writeDisplay(display));
-  EXPECT_TRUE(writeQuery(query));
-  EXPECT_TRUE(writeMinMaxFrame(0x0400));
-  EXPECT_TRUE(writeLocation("EST+05EDT", "+40:42:46", "+074:00:21", "COM2"));
-  closeSettingsProfile();
+  EXPECT_TRUE(settings::writeZoom(72));
+  EXPECT_TRUE(settings::writeDisplay(display));
+  EXPECT_TRUE(settings::writeQuery(query));
+  EXPECT_TRUE(settings::writeMinMaxFrame(0x0400));
+  EXPECT_TRUE(settings::writeLocation("EST+05EDT", "+40:42:46", "+074:00:21", "COM2"));
+  settings::closeSettingsProfile();
 
-  Settings again;
+  settings::Settings again;
   testing::internal::CaptureStdout();
-  ASSERT_EQ(readSettings(again, "/x/vyrlume", path_), 0);
+  ASSERT_EQ(settings::readSettings(again, "/x/vyrlume", path_), 0);
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(again.zoomDegrees, 72);
   EXPECT_EQ(again.display, display);
@@ -219,13 +219,13 @@ TEST_F(SettingsFile, WritersRoundTripThroughTheProfile) {
 
 TEST_F(SettingsFile, ViewWriterFailureGoesToStandardOutput) {
   // No profile open: the write fails, the value in memory is changed anyway.
-  closeSettingsProfile();
+  settings::closeSettingsProfile();
   testing::internal::CaptureStdout();
-  EXPECT_FALSE(writeZoom(55));
-  EXPECT_FALSE(writeDisplay(DisplaySwitches{}));
+  EXPECT_FALSE(settings::writeZoom(55));
+  EXPECT_FALSE(settings::writeDisplay(settings::DisplaySwitches{}));
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "Unable to write Zoom parameter\nUnable to write Display parameter\n");
-  EXPECT_EQ(settings().zoomDegrees, 55);
+  EXPECT_EQ(programSettings().zoomDegrees, 55);
 }
 
 TEST(SiteAngles, SignOfTheTextAppliesToTheWholeAngle) {
@@ -253,8 +253,8 @@ TEST(SiteAngles, SignOfTheTextAppliesToTheWholeAngle) {
     EXPECT_EQ(a.negative, c.negative) << c.text;
     EXPECT_NEAR(a.signedDegrees(), c.signedDegrees, 1e-6) << c.text;
   }
-  EXPECT_EQ(parseLongitudeText("+097:47:28").signedArcSeconds(), 352048);
-  EXPECT_EQ(parseLatitudeText("-00:30:00").signedArcSeconds(), -1800);
+  EXPECT_EQ(settings::parseLongitudeText("+097:47:28").signedArcSeconds(), 352048);
+  EXPECT_EQ(settings::parseLatitudeText("-00:30:00").signedArcSeconds(), -1800);
 }
 
 TEST(SiteConstantsTable, FromLatitudeAndLongitude) {
@@ -288,36 +288,36 @@ TEST(SiteConstantsTable, FromLatitudeAndLongitude) {
 }
 
 TEST(ProgramDirectory, FromTheInvokedPath) {
-  EXPECT_EQ(programDirectoryFrom("/opt/astro/vyrlume"), "/opt/astro/");
-  EXPECT_EQ(programDirectoryFrom("./vyrlume"), "./");
-  EXPECT_EQ(programDirectoryFrom("bin/vyrlume"), "bin/");
-  EXPECT_EQ(programDirectoryFrom("/vyrlume"), "/");
+  EXPECT_EQ(settings::programDirectoryFrom("/opt/astro/vyrlume"), "/opt/astro/");
+  EXPECT_EQ(settings::programDirectoryFrom("./vyrlume"), "./");
+  EXPECT_EQ(settings::programDirectoryFrom("bin/vyrlume"), "bin/");
+  EXPECT_EQ(settings::programDirectoryFrom("/vyrlume"), "/");
   const std::string cwd = fs::current_path().string();
   const std::string here = cwd.back() == '/' ? cwd : cwd + "/";
-  EXPECT_EQ(programDirectoryFrom("vyrlume"), here);
-  EXPECT_EQ(programDirectoryFrom(nullptr), here);
+  EXPECT_EQ(settings::programDirectoryFrom("vyrlume"), here);
+  EXPECT_EQ(settings::programDirectoryFrom(nullptr), here);
 }
 
 TEST(Records, DisplayAndQueryBytes) {
-  DisplaySwitches d;
+  settings::DisplaySwitches d;
   d.value[3] = 0;
   d.value[20] = -2;
-  const auto db = encodeDisplaySwitches(d);
+  const auto db = settings::encodeDisplaySwitches(d);
   EXPECT_EQ(db[6], 0);
   EXPECT_EQ(db[0], 1);
   EXPECT_EQ(db[40], 0xfe);
   EXPECT_EQ(db[41], 0xff);
-  EXPECT_EQ(decodeDisplaySwitches(db.data()), d);
+  EXPECT_EQ(settings::decodeDisplaySwitches(db.data()), d);
 
-  const auto qb = encodeQuerySettings(QuerySettings{});
+  const auto qb = settings::encodeQuerySettings(settings::QuerySettings{});
   EXPECT_EQ(qb[0], 1);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&qb[18])), "Noctaryn");
   EXPECT_EQ(qb[37], 1);
   // An argument without a NUL in its 19 bytes is cut to 18 characters.
-  std::array<std::uint8_t, kQuerySettingsBytes> raw{};
+  std::array<std::uint8_t, settings::kQuerySettingsBytes> raw{};
   raw.fill('A');
-  EXPECT_EQ(decodeQuerySettings(raw.data()).searchArgument.size(), 18u);
+  EXPECT_EQ(settings::decodeQuerySettings(raw.data()).searchArgument.size(), 18u);
 }
 
 }  // namespace
-}  // namespace vyr::app
+}  // namespace vyr::settings

@@ -2,8 +2,8 @@
 // "VYRLUME.INI" (application "Vyrlume"), the derived file paths, and the writers that save
 // single keys back as dialogs and commands change them.
 //
-//   vyr::app::Settings& s = vyr::app::settings();
-//   if (vyr::app::readSettings(s, argv[0]) != 0) { /* message already on stdout */ }
+//   vyr::settings::Settings& s = vyr::settings::programSettings();
+//   if (vyr::settings::readSettings(s, argv[0]) != 0) { /* message already on stdout */ }
 //
 // Thread: read on the main thread before any worker exists; written later on the main thread
 // only. Workers read the in-memory values without a lock (the fields they read are fixed after
@@ -16,17 +16,17 @@
 #include <memory>
 #include <string>
 
-#include "app/settings/displayswitches.h"
-#include "app/settings/observersite.h"
-#include "app/settings/querysettings.h"
-#include "app/settings/filterrecord.h"
+#include "settings/displayswitches.h"
+#include "settings/observersite.h"
+#include "settings/querysettings.h"
+#include "settings/objectfilter.h"
 #include "platform/profile.h"
 
-namespace vyr::app {
+namespace vyr::settings {
 
 inline constexpr const char* kProfileFileName = "VYRLUME.INI";
 inline constexpr const char* kProfileApp = "Vyrlume";
-// Every path is held in an 81-byte buffer by the original layout: at most 80 characters.
+// Every path fits an 81-byte buffer of the stored layout: at most 80 characters.
 inline constexpr std::size_t kMaxPathChars = 80;
 
 inline constexpr const char* kDefaultObjectTable = "VyrData.dbf";
@@ -50,15 +50,19 @@ struct Settings {
   std::int32_t objectBuffers = 0; // "Objects": catalogue buffers to allocate (Vdat_max)
   DisplaySwitches display;        // "Display"
   QuerySettings query;            // "Query"
-  FilterRecord loadFilter;    // "LoadFilter"
-  FilterRecord displayFilter; // "DisplayFilter"
-  FilterRecord queryFilter;   // "QueryFilter"
+  ObjectFilter loadFilter;    // "LoadFilter"
+  ObjectFilter displayFilter; // "DisplayFilter"
+  ObjectFilter queryFilter;   // "QueryFilter"
 
   bool firstRun() const { return setupFlag != "N"; }
 };
 
-// The program-wide settings record and its open profile.
-Settings& settings();
+// The program-wide settings record and its open profile. Main thread only: it reads and
+// writes the record directly (writers change it inside the process critical section).
+Settings& programSettings();
+// Any thread: a copy of the program-wide record taken inside the process critical section.
+// Workers get their settings this way, at the start of each piece of work, and nowhere else.
+Settings settingsSnapshot();
 // Null until readSettings has opened the profile, and again after closeSettingsProfile.
 Profile* settingsProfile();
 
@@ -87,9 +91,9 @@ bool writeZoom(std::int32_t zoomDegrees);               // "Unable to write Zoom
 bool writeObjects(std::int32_t buffers);                // box "Unable to write Objects parameter"
 bool writeDisplay(const DisplaySwitches& display);      // "Unable to write Display parameter\n"
 bool writeQuery(const QuerySettings& query);            // "Unable to write Query parameter\n"
-bool writeLoadFilter(const FilterRecord& filter);   // "Unable to write LoadFilter parameter\n"
-bool writeDisplayFilter(const FilterRecord& filter);
-bool writeQueryFilter(const FilterRecord& filter);
+bool writeLoadFilter(const ObjectFilter& filter);   // "Unable to write LoadFilter parameter\n"
+bool writeDisplayFilter(const ObjectFilter& filter);
+bool writeQueryFilter(const ObjectFilter& filter);
 // The Location keys in the dialog's order: TZ, Lat, Lon, Com, then Setup := "N". Each failure
 // shows its own box and the sequence goes on. True when all five were written.
 bool writeLocation(const std::string& timeZoneText, const std::string& latitudeText,
@@ -98,4 +102,4 @@ bool writeLocation(const std::string& timeZoneText, const std::string& latitudeT
 bool writeFilenames(const std::string& objectTable, const std::string& logTable,
                     const std::string& imageDirectory);
 
-}  // namespace vyr::app
+}  // namespace vyr::settings

@@ -1,11 +1,11 @@
 // Coordinate texts. The rounding and carry rules are those the object table, the index file
 // and the status line have always used; keep them bit for bit, single precision included.
-#include "chart/coordtext.h"
+#include "coord/coordtext.h"
 
 #include <cmath>
 #include <cstring>
 
-namespace vyr::chart {
+namespace vyr::coord {
 namespace {
 
 // Reads a group of characters as a number: leading blanks, an optional sign, digits, an
@@ -285,4 +285,4 @@ std::string formatDec(float degrees) {
   return buffer;
 }
 
-}  // namespace vyr::chart
+}  // namespace vyr::coord

@@ -1,6 +1,6 @@
-#include "app/settings/displayswitches.h"
+#include "settings/displayswitches.h"
 
-namespace vyr::app {
+namespace vyr::settings {
 
 std::array<std::uint8_t, kDisplaySwitchesBytes> encodeDisplaySwitches(const DisplaySwitches& d) {
   std::array<std::uint8_t, kDisplaySwitchesBytes> bytes{};
@@ -20,4 +20,4 @@ DisplaySwitches decodeDisplaySwitches(const std::uint8_t* bytes) {
   return d;
 }
 
-}  // namespace vyr::app
+}  // namespace vyr::settings

@@ -1,4 +1,4 @@
-#include "chart/coordtext.h"
+#include "coord/coordtext.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-namespace vyr::chart {
+namespace vyr::coord {
 namespace {
 
 TEST(CoordText, ParseRa) {
@@ -21,13 +21,13 @@ TEST(CoordText, ParseRa) {
       {"05:30:00.0", 5.5f},
   };
   for (const Case& c : cases) {
-    EXPECT_FLOAT_EQ(parseRa(c.text), c.hours) << c.text;
+    EXPECT_FLOAT_EQ(coord::parseRa(c.text), c.hours) << c.text;
   }
   // A blank tenths digit reads the seconds ten times too small: 56 s become 5.6 s.
-  EXPECT_FLOAT_EQ(parseRa("12:34:56. "), static_cast<float>(12.0f + 34.0 / 60.0) + 56.0f / 36000.0f);
+  EXPECT_FLOAT_EQ(coord::parseRa("12:34:56. "), static_cast<float>(12.0f + 34.0 / 60.0) + 56.0f / 36000.0f);
   // Short and empty texts read their missing columns as blanks.
-  EXPECT_FLOAT_EQ(parseRa("07"), 7.0f);
-  EXPECT_FLOAT_EQ(parseRa(""), 0.0f);
+  EXPECT_FLOAT_EQ(coord::parseRa("07"), 7.0f);
+  EXPECT_FLOAT_EQ(coord::parseRa(""), 0.0f);
 }
 
 TEST(CoordText, ParseDec) {
@@ -43,9 +43,9 @@ TEST(CoordText, ParseDec) {
       {"         ", 0.0f},
       {"", 0.0f},
   };
-  for (const Case& c : cases) EXPECT_NEAR(parseDec(c.text), c.degrees, 1e-5f) << c.text;
+  for (const Case& c : cases) EXPECT_NEAR(coord::parseDec(c.text), c.degrees, 1e-5f) << c.text;
   const std::string text = "-10:20:30";
-  parseDec(text);
+  coord::parseDec(text);
   EXPECT_EQ(text, "-10:20:30");
 }
 
@@ -66,8 +66,8 @@ TEST(CoordText, FormatRaRoundsAndCarries) {
       {-1.0f, "00:00:00.0"},
       {NAN, "00:00:00.0"},
   };
-  for (const Case& c : cases) EXPECT_EQ(formatRa(c.hours), c.text) << c.hours;
-  EXPECT_EQ(formatRa(1.0e9f), "99:59:59.9");
+  for (const Case& c : cases) EXPECT_EQ(coord::formatRa(c.hours), c.text) << c.hours;
+  EXPECT_EQ(coord::formatRa(1.0e9f), "99:59:59.9");
 }
 
 TEST(CoordText, FormatDecRoundsAndCarries) {
@@ -89,14 +89,14 @@ TEST(CoordText, FormatDecRoundsAndCarries) {
       {500.0f, "+99:59:59"},
       {NAN, "+00:00:00"},
   };
-  for (const Case& c : cases) EXPECT_EQ(formatDec(c.degrees), c.text) << c.degrees;
+  for (const Case& c : cases) EXPECT_EQ(coord::formatDec(c.degrees), c.text) << c.degrees;
 }
 
 TEST(CoordText, RoundTrip) {
   for (const char* text : {"00:00:00.0", "06:45:08.9", "18:36:56.3", "23:59:59.9"})
-    EXPECT_EQ(formatRa(parseRa(text)), text);
+    EXPECT_EQ(coord::formatRa(coord::parseRa(text)), text);
   for (const char* text : {"+00:00:00", "-16:42:58", "+38:47:01", "-89:59:58"})
-    EXPECT_EQ(formatDec(parseDec(text)), text);
+    EXPECT_EQ(coord::formatDec(coord::parseDec(text)), text);
 }
 
 TEST(CoordText, TrimBlanks) {
@@ -107,25 +107,25 @@ TEST(CoordText, TrimBlanks) {
   for (const Case& c : cases) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%s", c.in);
-    trimBlanks(buffer);
+    coord::trimBlanks(buffer);
     EXPECT_STREQ(buffer, c.out);
     std::string s = c.in;
-    trimBlanks(s);
+    coord::trimBlanks(s);
     EXPECT_EQ(s, c.out);
   }
 }
 
 TEST(CoordText, ZeroPad) {
-  EXPECT_EQ(zeroPad("7", 2), "07");
-  EXPECT_EQ(zeroPad("", 3), "000");
-  EXPECT_EQ(zeroPad("123", 3), "123");
-  EXPECT_EQ(zeroPad("12345", 3), "345");  // never writes past the field
+  EXPECT_EQ(coord::zeroPad("7", 2), "07");
+  EXPECT_EQ(coord::zeroPad("", 3), "000");
+  EXPECT_EQ(coord::zeroPad("123", 3), "123");
+  EXPECT_EQ(coord::zeroPad("12345", 3), "345");  // never writes past the field
   char buffer[6];
   std::memset(buffer, 'x', sizeof buffer);
-  zeroPad("42", 4, buffer);
+  coord::zeroPad("42", 4, buffer);
   EXPECT_STREQ(buffer, "0042");
   EXPECT_EQ(buffer[5], 'x');
 }
 
 }  // namespace
-}  // namespace vyr::chart
+}  // namespace vyr::coord

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace vyr::app {
+namespace vyr::settings {
 
 enum DisplaySwitch : std::size_t {
   kLinesMaster = 0,          // reference lines drawn at all
@@ -54,4 +54,4 @@ static_assert(sizeof(DisplaySwitches) == kDisplaySwitchesBytes);
 std::array<std::uint8_t, kDisplaySwitchesBytes> encodeDisplaySwitches(const DisplaySwitches& d);
 DisplaySwitches decodeDisplaySwitches(const std::uint8_t* bytes);
 
-}  // namespace vyr::app
+}  // namespace vyr::settings
