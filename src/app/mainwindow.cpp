@@ -10,9 +10,11 @@
 
 #include "app/chartkeys.h"
 #include "app/identify.h"
+#include "app/menucommands.h"
 #include "app/productinfo.h"
 #include "app/programhelp.h"
 #include "app/programthreads.h"
+#include "app/telescopelink.h"
 #include "settings/settings.h"
 #include "chart/chartsurface.h"
 #include "chart/charttexts.h"
@@ -79,13 +81,8 @@ void ChartWindow::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter: redraw(); break;
     case Qt::Key_Escape:
-      if (telescopeRunning()) {
-        // Stop the telescope's motion: wait until the last command went out, then send 0.
-        semaphores().c14.wait();
-        semaphores().c14.reset();
-        scope::telescopeCommand().set({0});
-        workerQueues().telescope.post(UM_SEND);
-      }
+      // Stops the telescope's motion.
+      if (telescopeRunning()) sendTelescopeCommand({0});
       redraw();
       break;
     case Qt::Key_Left: arrow(ArrowKey::Left); break;
@@ -177,6 +174,11 @@ MainFrame::MainFrame() : chart_(new ChartWindow(this)) {
   setWindowIcon(programIcon());
   setCentralWidget(chart_);
   menu_ = std::make_unique<MainMenu>(menuBar(), this, [this](int id) { command(id); });
+  qApp->installEventFilter(this);
+}
+
+MainFrame::~MainFrame() {
+  if (qApp) qApp->removeEventFilter(this);
 }
 
 std::function<bool(int)>& MainFrame::extraCommands() {
@@ -184,30 +186,44 @@ std::function<bool(int)>& MainFrame::extraCommands() {
   return hook;
 }
 
-void MainFrame::command(int id) {
-  switch (id) {
-    case res::IDM_EXIT:
-      // A close request, handled from the loop like any other.
-      QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
-      return;
-    case res::IDM_HELP_CONTENTS:
-      if (help_) help_->contents();
-      return;
-    case res::IDM_HELP_INDEX:
-      if (help_) help_->index();
-      return;
-    case res::IDM_USING_HELP:
-      if (help_) help_->usingHelp();
-      return;
-    case res::IDM_PRODUCT_INFO: {
-      ProductInfoDialog box(chart_, false, false, {});
-      box.exec();
-      return;
-    }
-    default:
-      if (const auto& extra = extraCommands()) extra(id);
-      return;
+bool MainFrame::command(int id) { return runMenuCommand(*this, id); }
+
+void MainFrame::requestClose() {
+  QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+}
+
+bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  const bool key = type == QEvent::KeyPress || type == QEvent::KeyRelease;
+  if (!key) {
+    // Alt with a click, or Alt that took the focus elsewhere (Alt+Tab), is no lone Alt.
+    if (type == QEvent::MouseButtonPress || type == QEvent::Wheel || type == QEvent::WindowDeactivate)
+      loneAlt_ = false;
+    return QMainWindow::eventFilter(watched, event);
   }
+  // Keys meant for this window alone: not for a dialog, the help window or an open menu.
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || widget->window() != this || QApplication::activePopupWidget())
+    return QMainWindow::eventFilter(watched, event);
+  const auto* k = static_cast<QKeyEvent*>(event);
+  if (k->isAutoRepeat()) return QMainWindow::eventFilter(watched, event);
+  if (type == QEvent::KeyPress) {
+    loneAlt_ = k->key() == Qt::Key_Alt && (k->modifiers() & ~Qt::AltModifier) == Qt::NoModifier;
+    if (k->key() == Qt::Key_F10 && k->modifiers() == Qt::NoModifier) {
+      openMenuBarFromKeyboard();
+      return true;
+    }
+  } else if (k->key() == Qt::Key_Alt && loneAlt_) {
+    loneAlt_ = false;
+    openMenuBarFromKeyboard();
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainFrame::openMenuBarFromKeyboard() {
+  const QList<QAction*> menus = menuBar()->actions();
+  if (!menus.isEmpty()) menuBar()->setActiveAction(menus.first());
 }
 
 void MainFrame::closeEvent(QCloseEvent* event) {

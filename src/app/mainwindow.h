@@ -62,13 +62,21 @@ class MainFrame : public QMainWindow {
   Q_OBJECT
  public:
   MainFrame();
+  ~MainFrame() override;
 
   ChartWindow* chart() const { return chart_; }
   MainMenu& menu() { return *menu_; }
   void setHelp(ProgramHelp* help) { help_ = help; }
+  ProgramHelp* help() const { return help_; }
 
-  // The menu and accelerator commands.
-  void command(int id);
+  // The menu and accelerator commands (menucommands.h). False when the command was ignored.
+  bool command(int id);
+  // Exit: a close request, handled from the event loop like any other.
+  void requestClose();
+
+  // F10, or Alt pressed and released alone, opens the menu bar at its first menu for the
+  // keyboard, as Alt with a menu's letter opens that menu.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   // Commands not handled here go to this hook (later parts of the program install it).
   static std::function<bool(int command)>& extraCommands();
@@ -78,9 +86,12 @@ class MainFrame : public QMainWindow {
   void changeEvent(QEvent* event) override;
 
  private:
+  void openMenuBarFromKeyboard();
+
   ChartWindow* chart_;
   std::unique_ptr<MainMenu> menu_;
   ProgramHelp* help_ = nullptr;
+  bool loneAlt_ = false;  // Alt is down and nothing else happened since
 };
 
 // The frame at its first showing: 640 x 480, centred on the screen, shown, and minimized or maximized as

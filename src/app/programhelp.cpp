@@ -1,8 +1,10 @@
 #include "app/programhelp.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
 
 #include "platform/messagebox.h"
 #include "resources/resourceids.h"
@@ -55,11 +57,22 @@ bool ProgramHelp::eventFilter(QObject* watched, QEvent* event) {
     panel(res::helpPanelOf(item));
     return true;
   }
-  // The chart window: its own panel.
   QWidget* target = qobject_cast<QWidget*>(watched);
-  if (target && frame_ && target->window() == frame_) {
+  if (!target) return false;
+  // The chart window: its own panel.
+  if (frame_ && target->window() == frame_) {
     panel(res::HELP_PANEL_MAIN);
     return true;
+  }
+  // A dialog: the panel of its identifier. Message boxes have none.
+  auto* dialog = qobject_cast<QDialog*>(target->window());
+  if (dialog && !qobject_cast<QMessageBox*>(dialog)) {
+    bool numbered = false;
+    const int id = dialog->objectName().toInt(&numbered);
+    if (numbered) {
+      panel(res::helpPanelOf(id));
+      return true;
+    }
   }
   return false;
 }

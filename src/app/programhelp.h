@@ -1,6 +1,6 @@
 // The program's help instance: the help window over "Vyrlume.Hlp", the help commands of the
-// menu and F1 on a menu item (its panel is the item's identifier + 20000) or on the chart
-// window (panel 21000).
+// menu and F1 on a menu item (its panel is the item's identifier + 20000), in a dialog (the
+// dialog's identifier + 20000) or on the chart window (panel 21000).
 //
 // Thread: GUI only.
 #pragma once

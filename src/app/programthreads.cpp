@@ -115,6 +115,8 @@ bool startTelescopeThread() {
 
 bool telescopeRunning() { return programThreads().telescope.running(); }
 
+void stopTelescopeThread() { postQuit(workerQueues().telescope, programThreads().telescope); }
+
 void shutdownWorkers() {
   {
     std::lock_guard lock(stepsMutex());

@@ -7,7 +7,7 @@
 namespace vyr::app {
 
 inline constexpr const char* kFirstRunText =
-    "Thank you for your selection of Vyrlume for OS/2.  You should choose menu item "
+    "Thank you for your selection of Vyrlume.  You should choose menu item "
     "Setup/Location and enter your user specific information.\n\nThank You";
 
 // Runs the whole program and returns its exit status: 0 after a normal end, 1 when the

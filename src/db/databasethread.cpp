@@ -34,7 +34,7 @@ constexpr TableNames kLogNames{"VyrLogf", "VyrLogf.dbf", "VyrLogf.mdx"};
 void reportTableOpen(int code, const TableNames& n) {
   if (code == 0) return;
   if (code == xbase::e4open) {
-    errorBox(std::string(n.dbf) + " - Open error - Select \" File/Filenames\" and restart Vyrlume");
+    errorBox(std::string(n.dbf) + " - Open error - Select \" Database/Filenames\" and restart Vyrlume");
   } else {
     errorBox(std::string(n.dbf) + " -  Undermined Open Error");
     std::printf("%s = %d\n", n.dbf, code);
@@ -45,7 +45,7 @@ void reportTableOpen(int code, const TableNames& n) {
 void reportIndexOpen(int code, const TableNames& n) {
   if (code == 0) return;
   if (code == xbase::e4open) {
-    errorBox(std::string(n.mdx) + " - Open error - Select \" File/Reindex/" + n.base +
+    errorBox(std::string(n.mdx) + " - Open error - Select \" Database/Reindex Data Files/" + n.base +
              "\" to build indexes and continue");
   } else {
     errorBox(std::string(n.mdx) + " -  Undermined Open Error");

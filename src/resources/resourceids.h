@@ -8,7 +8,7 @@ namespace vyr::res {
 // The main window: frame, menu, accelerators and icon all share this identifier.
 inline constexpr int ID_MAIN = 1000;
 inline constexpr const char* CLASS_MAIN = "CLASS_MAIN";
-inline constexpr const char* kProductBanner = "Vyrlume for OS/2 v1.4";
+inline constexpr const char* kProductBanner = "Vyrlume v1.4";
 
 // Menu tree.
 inline constexpr int IDM_SETUP = 1100;
@@ -99,5 +99,13 @@ inline constexpr int HELP_PANEL_MAIN = 21000;
 inline constexpr const char* kHelpWindowTitle = "Vyrlume Help";
 
 constexpr int helpPanelOf(int menuId) { return menuId + kHelpPanelOffset; }
+
+// Dialogs: F1 in a dialog shows the panel of its identifier plus kHelpPanelOffset as well
+// (helpPanelOf(2110) = 22110), so a dialog's panel never meets a menu item's (21xxx).
+// The Lines and Names dialogs' buttons.
+inline constexpr int DID_ON = DID_OK;
+inline constexpr int DID_OFF = DID_CANCEL;
+// The Zoom dialog's scale under its slider (ticks and the texts 0 to 180).
+inline constexpr const char* kZoomScaleName = "2322scale";
 
 }  // namespace vyr::res

@@ -1,5 +1,6 @@
 #include "settings/observersite.h"
 
+#include <cctype>
 #include <cstdlib>
 
 namespace vyr::settings {
@@ -30,6 +31,46 @@ SiteAngle parseColumns(const std::string& text, std::size_t degreeWidth) {
   return angle;
 }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// "+DD:MM:SS" with degreeWidth digits of degrees, none above maxDegrees, and nothing past
+// the maximum when the degrees are at it.
+bool angleTextUnderstood(const std::string& text, std::size_t degreeWidth, int maxDegrees) {
+  if (text.size() != degreeWidth + 7 || (text[0] != '+' && text[0] != '-')) return false;
+  if (text[degreeWidth + 1] != ':' || text[degreeWidth + 4] != ':') return false;
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    if (i != degreeWidth + 1 && i != degreeWidth + 4 && !isDigit(text[i])) return false;
+  }
+  const SiteAngle a = parseColumns(text, degreeWidth + 1);
+  const int degrees = std::abs(a.degrees);
+  if (degrees > maxDegrees || a.minutes > 59 || a.seconds > 59) return false;
+  return degrees < maxDegrees || (a.minutes == 0 && a.seconds == 0);
+}
+
+// A zone name at text[i]: three or more letters. Moves i past it.
+bool zoneName(const std::string& text, std::size_t& i) {
+  const std::size_t start = i;
+  while (i < text.size() && isLetter(text[i])) ++i;
+  return i - start >= 3;
+}
+
+// An offset at text[i]: an optional sign, one or two digits of hours up to 24, then
+// optionally ":MM" and ":SS". Moves i past it.
+bool zoneOffset(const std::string& text, std::size_t& i) {
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  const std::size_t start = i;
+  int hours = 0;
+  while (i < text.size() && isDigit(text[i]) && i - start < 2) hours = hours * 10 + (text[i++] - '0');
+  if (i == start || hours > 24) return false;
+  for (int part = 0; part < 2 && i < text.size() && text[i] == ':'; ++part) {
+    if (i + 2 >= text.size() || !isDigit(text[i + 1]) || !isDigit(text[i + 2])) return false;
+    if ((text[i + 1] - '0') * 10 + (text[i + 2] - '0') > 59) return false;
+    i += 3;
+  }
+  return true;
+}
+
 }  // namespace
 
 double SiteAngle::signedDegrees() const {
@@ -48,6 +89,43 @@ SiteAngle parseLongitudeText(const std::string& text) { return parseColumns(text
 
 SiteConstants computeSiteConstants(const SiteAngle& latitude, const SiteAngle& longitude) {
   return ephem::makeSiteConstants(latitude.signedDegrees(), longitude.signedDegrees());
+}
+
+std::string composeTimeZoneText(const std::string& zone, const std::string& hoursToGmt,
+                                const std::string& daylight) {
+  std::string text;
+  for (const std::string* group : {&zone, &hoursToGmt, &daylight}) {
+    const std::string part = group->substr(0, 3);
+    text += part;
+    if (part.size() < 3) break;
+  }
+  return text;
+}
+
+bool latitudeTextUnderstood(const std::string& text) { return angleTextUnderstood(text, 2, 90); }
+bool longitudeTextUnderstood(const std::string& text) { return angleTextUnderstood(text, 3, 180); }
+
+bool timeZoneTextUnderstood(const std::string& text) {
+  std::size_t i = 0;
+  if (!zoneName(text, i) || !zoneOffset(text, i)) return false;
+  if (i == text.size()) return true;
+  if (!zoneName(text, i)) return false;
+  if (i < text.size() && text[i] != ',' && !zoneOffset(text, i)) return false;
+  // What follows a comma is the change-over rule, which the library checks itself.
+  return i == text.size() || text[i] == ',';
+}
+
+std::optional<std::string> serialDevicePath(const std::string& port) {
+  if (!port.empty() && port[0] == '/') return port;
+  std::string upper;
+  for (const char c : port) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (upper.size() != 4 || !isDigit(upper[3])) return std::nullopt;
+  const int digit = upper[3] - '0';
+  const std::string prefix = upper.substr(0, 3);
+  if (prefix == "COM" && digit >= 1) return "/dev/ttyS" + std::to_string(digit - 1);
+  if (prefix == "USB") return "/dev/ttyUSB" + std::to_string(digit);
+  if (prefix == "ACM") return "/dev/ttyACM" + std::to_string(digit);
+  return std::nullopt;
 }
 
 }  // namespace vyr::settings

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "ephem/site.h"
@@ -20,7 +21,9 @@ using ephem::SiteConstants;
 inline constexpr std::size_t kLatitudeChars = 9;    // +DD:MM:SS
 inline constexpr std::size_t kLongitudeChars = 10;  // +DDD:MM:SS
 inline constexpr std::size_t kTimeZoneChars = 9;    // three groups of three: CST+06CDT
-inline constexpr std::size_t kPortChars = 4;        // COM1
+// A port is a short name ("COM1") or a device path ("/dev/ttyUSB0", a simulator's link),
+// so it takes as many characters as a path.
+inline constexpr std::size_t kPortChars = 80;
 
 // One angle parsed from its fixed columns.
 struct SiteAngle {
@@ -41,7 +44,7 @@ struct ObserverSite {
   SiteAngle latitude;
   SiteAngle longitude;
   std::string timeZoneText;   // up to 9 characters
-  std::string telescopePort;  // up to 4 characters
+  std::string telescopePort;  // up to 80 characters: COM1 or a device path
   SiteConstants constants;
 };
 
@@ -53,5 +56,26 @@ SiteAngle parseLongitudeText(const std::string& text);
 // East longitude, latitude, geocentric latitude (degrees) and geocentric distance (Earth
 // equatorial radii) on the reference ellipsoid (a = 6378137 m, f = 1/298.257222) at height 0.
 SiteConstants computeSiteConstants(const SiteAngle& latitude, const SiteAngle& longitude);
+
+// The time-zone text from its three groups (zone name, hours to GMT, daylight-saving name),
+// each cut to three characters. A group shorter than three characters ends the text: the
+// groups sit at fixed places of one buffer and each ends with its end mark, so "EST", "+5",
+// "EDT" give "EST+5".
+std::string composeTimeZoneText(const std::string& zone, const std::string& hoursToGmt,
+                                const std::string& daylight);
+
+// Whether the next start reads a text as meant. Latitude: "+DD:MM:SS" or "-DD:MM:SS" with
+// degrees 0-90, minutes and seconds 0-59. Longitude: "+DDD:MM:SS" with degrees 0-180.
+// Time zone: a rule the C library takes, "CST+06CDT" or "EST+5": a zone name of at least
+// three letters, the hours to GMT (up to 24, optionally :MM), then optionally a daylight-saving
+// name with its own offset or a rule after a comma.
+bool latitudeTextUnderstood(const std::string& text);
+bool longitudeTextUnderstood(const std::string& text);
+bool timeZoneTextUnderstood(const std::string& text);
+
+// The serial device a port text names: COM1-COM9 are /dev/ttyS0-8, USB0-9 /dev/ttyUSB0-9,
+// ACM0-9 /dev/ttyACM0-9 (letters in either case), and a text that starts with "/" is a device
+// path as it stands. Nothing for any other text.
+std::optional<std::string> serialDevicePath(const std::string& port);
 
 }  // namespace vyr::settings

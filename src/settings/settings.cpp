@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -206,6 +207,13 @@ bool closeSettingsProfile() {
 
 // Derived constants are computed by the caller after a successful read (right after reading, before any worker starts);
 // they stay as read until the next start even when the Location dialog changes the texts.
+
+std::int32_t zoomSettingFrom(float zoomDegrees) {
+  // Written so that NaN lands on the lower bound.
+  if (!(zoomDegrees >= 1.0f)) return 1;
+  if (zoomDegrees >= 2147483648.0f) return INT32_MAX;
+  return static_cast<std::int32_t>(zoomDegrees);
+}
 
 bool writeMinMaxFrame(std::uint32_t flags) {
   {

@@ -47,7 +47,10 @@ struct Settings {
   std::string imageDirectory;     // "VyrView"
   ObserverSite site;              // "Lat", "Lon", "TZ", "Com" and the derived constants
   std::int32_t zoomDegrees = 0;   // "Zoom": the chart's horizontal field in whole degrees
-  std::int32_t objectBuffers = 0; // "Objects": catalogue buffers to allocate (Vdat_max)
+  // "Objects": the catalogue buffers the next start allocates. The Buffers dialog changes it
+  // during a run; the buffer of this run keeps the size it was allocated with
+  // (chart::catalogue().Vdat_max), which is what bounds every write into it.
+  std::int32_t objectBuffers = 0;
   DisplaySwitches display;        // "Display"
   QuerySettings query;            // "Query"
   ObjectFilter loadFilter;    // "LoadFilter"
@@ -56,6 +59,18 @@ struct Settings {
 
   bool firstRun() const { return setupFlag != "N"; }
 };
+
+// The buffer counts the Buffers dialog takes: at least one object (the loader's first entry
+// is written before anything is counted), and few enough that the next start can allocate
+// them (2,000,000 objects are about 180 MB).
+inline constexpr std::int32_t kMinObjectBuffers = 1;
+inline constexpr std::int32_t kMaxObjectBuffers = 2'000'000;
+inline bool objectBuffersAccepted(long count) { return count >= kMinObjectBuffers && count <= kMaxObjectBuffers; }
+
+// The "Zoom" key's whole degrees for a field in memory: truncated toward zero, but at least 1
+// (the start refuses a field of 0, so a stored 0 would keep the program from starting) and
+// within the key's 32 bits.
+std::int32_t zoomSettingFrom(float zoomDegrees);
 
 // The program-wide settings record and its open profile. Main thread only: it reads and
 // writes the record directly (writers change it inside the process critical section).

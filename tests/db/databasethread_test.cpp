@@ -22,13 +22,13 @@ using fixture::Record;
 using fixture::TempDir;
 
 constexpr const char* kDataOpenError =
-    "VyrData.dbf - Open error - Select \" File/Filenames\" and restart Vyrlume";
+    "VyrData.dbf - Open error - Select \" Database/Filenames\" and restart Vyrlume";
 constexpr const char* kLogOpenError =
-    "VyrLogf.dbf - Open error - Select \" File/Filenames\" and restart Vyrlume";
+    "VyrLogf.dbf - Open error - Select \" Database/Filenames\" and restart Vyrlume";
 constexpr const char* kDataIndexMissing =
-    "VyrData.mdx - Open error - Select \" File/Reindex/VyrData\" to build indexes and continue";
+    "VyrData.mdx - Open error - Select \" Database/Reindex Data Files/VyrData\" to build indexes and continue";
 constexpr const char* kLogIndexMissing =
-    "VyrLogf.mdx - Open error - Select \" File/Reindex/VyrLogf\" to build indexes and continue";
+    "VyrLogf.mdx - Open error - Select \" Database/Reindex Data Files/VyrLogf\" to build indexes and continue";
 
 // The two tables of a test, the thread serving them, and what it showed and printed.
 class DatabaseThreadTest : public ::testing::Test {

@@ -165,7 +165,7 @@ TEST(Startup, LaterRunShowsWindowAndExitStopsThreadsInOrder) {
   EXPECT_TRUE(run.splashSeen);
   EXPECT_TRUE(run.windowShown);
   EXPECT_TRUE(run.boxes.isEmpty()) << run.boxes.join("|").toStdString();
-  EXPECT_EQ(run.title, "Vyrlume for OS/2 v1.4");
+  EXPECT_EQ(run.title, "Vyrlume v1.4");
   EXPECT_EQ(run.size, QSize(640, 480));
   EXPECT_EQ(run.out.rfind("\nBeg Vyrlume\n", 0), 0u) << run.out;
   ASSERT_GE(run.out.size(), 12u);

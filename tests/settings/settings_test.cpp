@@ -178,7 +178,7 @@ TEST_F(SettingsFile, LongTextsAreCutToTheirBuffers) {
   ASSERT_EQ(status, 0) << out;
   EXPECT_EQ(s.setupFlag, "N");
   EXPECT_EQ(s.objectTablePath.size(), settings::kMaxPathChars);
-  EXPECT_EQ(s.site.telescopePort, "/dev");  // the later Com wins, cut to 4 characters
+  EXPECT_EQ(s.site.telescopePort, "/dev/ttyUSB0");  // the later Com wins: a port may be a device path
 }
 
 TEST_F(SettingsFile, WritersRoundTripThroughTheProfile) {

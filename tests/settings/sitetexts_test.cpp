@@ -1,0 +1,93 @@
+// The Location dialog's texts: the time zone put together from its three groups, which texts
+// the next start reads as meant, and the serial device a port names.
+#include <gtest/gtest.h>
+
+#include "settings/observersite.h"
+#include "settings/settings.h"
+
+namespace vyr::settings {
+namespace {
+
+TEST(TimeZoneGroups, AShortGroupEndsTheText) {
+  const struct {
+    const char *zone, *hours, *daylight, *text;
+  } cases[] = {
+      {"CST", "+06", "CDT", "CST+06CDT"},
+      {"EST", "+5", "EDT", "EST+5"},  // the daylight name is lost
+      {"ES", "+05", "EDT", "ES"},
+      {"", "+05", "EDT", ""},
+      {"GMT", "+00", "", "GMT+00"},
+      {"CSTX", "+066", "CDTY", "CST+06CDT"},  // each group is cut to three characters
+  };
+  for (const auto& c : cases) EXPECT_EQ(composeTimeZoneText(c.zone, c.hours, c.daylight), c.text) << c.text;
+}
+
+TEST(SiteTexts, WhatTheNextStartReadsAsMeant) {
+  const struct {
+    const char* text;
+    bool latitude, longitude, timeZone;
+  } cases[] = {
+      {"+33:05:19", true, false, false},
+      {"-90:00:00", true, false, false},
+      {"+90:00:01", false, false, false},
+      {"+3x:00:00", false, false, false},
+      {"33:05:19", false, false, false},   // no sign: the columns are off by one
+      {"+33:5:19", false, false, false},
+      {"+33:60:00", false, false, false},
+      {"+33:05:19 ", false, false, false},
+      {"+097:47:28", false, true, false},
+      {"-180:00:00", false, true, false},
+      {"+181:00:00", false, false, false},
+      {"+97:47:28", false, false, false},
+      {"CST+06CDT", false, false, true},
+      {"EST+5", false, false, true},
+      {"EST+05EDT", false, false, true},
+      {"GMT+00", false, false, true},
+      {"CET-01CES", false, false, true},
+      {"UTC0", false, false, true},
+      {"ABC", false, false, false},        // no hours to GMT
+      {"CST+25CDT", false, false, false},
+      {"CST+06C", false, false, false},    // a daylight name needs three letters
+      {"", false, false, false},
+      {"+06CSTCDT", false, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(latitudeTextUnderstood(c.text), c.latitude) << c.text;
+    EXPECT_EQ(longitudeTextUnderstood(c.text), c.longitude) << c.text;
+    EXPECT_EQ(timeZoneTextUnderstood(c.text), c.timeZone) << c.text;
+  }
+}
+
+TEST(SerialPorts, NamesAndPaths) {
+  const struct {
+    const char* port;
+    const char* device;  // null: no device
+  } cases[] = {
+      {"COM1", "/dev/ttyS0"},     {"COM9", "/dev/ttyS8"},   {"com2", "/dev/ttyS1"},
+      {"USB0", "/dev/ttyUSB0"},   {"ACM3", "/dev/ttyACM3"}, {"/dev/pts/7", "/dev/pts/7"},
+      {"COM0", nullptr},          {"COM10", nullptr},       {"LPT1", nullptr},
+      {"", nullptr},              {"dev/ttyS0", nullptr},
+  };
+  for (const auto& c : cases) {
+    const auto device = serialDevicePath(c.port);
+    if (c.device) {
+      ASSERT_TRUE(device.has_value()) << c.port;
+      EXPECT_EQ(*device, c.device);
+    } else {
+      EXPECT_FALSE(device.has_value()) << c.port;
+    }
+  }
+}
+
+TEST(StoredZoom, WholeDegreesThatTheNextStartTakes) {
+  const struct {
+    float zoom;
+    std::int32_t stored;
+  } cases[] = {
+      {72.9f, 72}, {110.0f, 110}, {1.0f, 1}, {0.97f, 1}, {0.0f, 1}, {-5.0f, 1}, {3e10f, INT32_MAX},
+  };
+  for (const auto& c : cases) EXPECT_EQ(zoomSettingFrom(c.zoom), c.stored) << c.zoom;
+}
+
+}  // namespace
+}  // namespace vyr::settings
