@@ -194,21 +194,28 @@ void MainFrame::requestClose() {
 
 bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  const bool key = type == QEvent::KeyPress || type == QEvent::KeyRelease;
-  if (!key) {
-    // Alt with a click, or Alt that took the focus elsewhere (Alt+Tab), is no lone Alt.
-    if (type == QEvent::MouseButtonPress || type == QEvent::Wheel || type == QEvent::WindowDeactivate)
+  const auto* k = static_cast<QKeyEvent*>(event);
+  switch (type) {
+    case QEvent::ShortcutOverride:  // comes first for a key that may be a shortcut (Alt+V)
+    case QEvent::KeyPress:
+      // Alt is alone only until another key, anywhere: Alt+V opens View and nothing more.
+      if (k->key() != Qt::Key_Alt) loneAlt_ = false;
+      break;
+    case QEvent::KeyRelease: break;
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::WindowDeactivate:  // Alt+Tab
       loneAlt_ = false;
-    return QMainWindow::eventFilter(watched, event);
+      return QMainWindow::eventFilter(watched, event);
+    default: return QMainWindow::eventFilter(watched, event);
   }
   // Keys meant for this window alone: not for a dialog, the help window or an open menu.
   auto* widget = qobject_cast<QWidget*>(watched);
-  if (!widget || widget->window() != this || QApplication::activePopupWidget())
+  if (type == QEvent::ShortcutOverride || k->isAutoRepeat() || !widget || widget->window() != this ||
+      QApplication::activePopupWidget())
     return QMainWindow::eventFilter(watched, event);
-  const auto* k = static_cast<QKeyEvent*>(event);
-  if (k->isAutoRepeat()) return QMainWindow::eventFilter(watched, event);
   if (type == QEvent::KeyPress) {
-    loneAlt_ = k->key() == Qt::Key_Alt && (k->modifiers() & ~Qt::AltModifier) == Qt::NoModifier;
+    if (k->key() == Qt::Key_Alt) loneAlt_ = (k->modifiers() & ~Qt::AltModifier) == Qt::NoModifier;
     if (k->key() == Qt::Key_F10 && k->modifiers() == Qt::NoModifier) {
       openMenuBarFromKeyboard();
       return true;

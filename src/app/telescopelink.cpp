@@ -44,6 +44,10 @@ bool connectTelescope(MainMenu& menu) {
     return false;
   }
   startTelescopeThread();
+  // The menu offers the telescope's commands only once the thread takes them: a command
+  // posted before its queue is published would be lost.
+  while (!workerQueues().telescope.published() && telescopeRunning())
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   showTelescopeConnected(menu, true);
   return true;
 }
@@ -64,6 +68,7 @@ void disconnectTelescope(MainMenu& menu) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+  programThreads().telescope.join();
   showTelescopeConnected(menu, false);
 }
 

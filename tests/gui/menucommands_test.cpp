@@ -1,0 +1,504 @@
+// The menu of the main window, headless: every command reached from the keyboard and the
+// mouse, the accelerators, F10 and a lone Alt; what each command does to ViewState, the
+// profile file, the worker queues and the menu's check and enable marks.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+
+#include "app/mainwindow.h"
+#include "app/menucommands.h"
+#include "app/programthreads.h"
+#include "app/telescopelink.h"
+#include "db/busymarks.h"
+#include "menufixture.h"
+#include "platform/messages.h"
+#include "platform/workers.h"
+#include "resources/resourceids.h"
+#include "scope/telescopethread.h"
+
+namespace vyr::app {
+namespace {
+
+using fixture::BoxRecorder;
+using fixture::ProgramProfile;
+using fixture::QueueTap;
+using fixture::Ticks;
+using namespace vyr::res;
+
+const MenuEntry* entryOf(int id) {
+  for (const MenuEntry& e : menuTree())
+    if (e.id == id) return &e;
+  return nullptr;
+}
+
+// The letter after "~" in a label.
+Qt::Key mnemonicOf(const MenuEntry& e) {
+  const char* tilde = std::strchr(e.label, '~');
+  return static_cast<Qt::Key>(Qt::Key_A + (std::toupper(static_cast<unsigned char>(tilde[1])) - 'A'));
+}
+
+// From the menu bar down to the item.
+std::vector<const MenuEntry*> pathTo(int id) {
+  std::vector<const MenuEntry*> path;
+  for (const MenuEntry* e = entryOf(id); e; e = e->parent ? entryOf(e->parent) : nullptr) path.insert(path.begin(), e);
+  return path;
+}
+
+TEST(MenuReach, EveryCommandFromTheKeyboardAndTheMouse) {
+  QMainWindow window;
+  std::vector<int> chosen;
+  MainMenu menu(window.menuBar(), &window, [&](int id) { chosen.push_back(id); });
+  for (const MenuEntry& e : menuTree())
+    if (e.kind != MenuKind::Separator) menu.setEnabled(e.id, true);
+  window.resize(640, 480);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+  for (const MenuEntry& e : menuTree()) {
+    if (e.kind != MenuKind::Command) continue;
+    const std::vector<const MenuEntry*> path = pathTo(e.id);
+
+    // Alt and the menu's letter, then each letter down the tree.
+    chosen.clear();
+    QTest::keyClick(&window, mnemonicOf(*path[0]), Qt::AltModifier);
+    for (std::size_t level = 1; level < path.size(); ++level) {
+      QWidget* popup = QApplication::activePopupWidget();
+      ASSERT_NE(popup, nullptr) << e.id;
+      EXPECT_EQ(popup->objectName().toInt(), path[level]->parent) << e.id;
+      QTest::keyClick(popup, mnemonicOf(*path[level]));
+    }
+    EXPECT_EQ(chosen, std::vector<int>{e.id}) << "keyboard " << e.id;
+
+    // A click on the menu bar, then on each item down the tree.
+    chosen.clear();
+    QTest::mouseClick(window.menuBar(), Qt::LeftButton, {},
+                      window.menuBar()->actionGeometry(menu.action(path[0]->id)).center());
+    for (std::size_t level = 1; level < path.size(); ++level) {
+      // A submenu opens under the pointer.
+      QMenu* popup = menu.submenu(path[level]->parent);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 2000)) << e.id;
+      const QPoint at = popup->actionGeometry(menu.action(path[level]->id)).center();
+      QTest::mouseMove(popup, at);
+      QTest::mouseClick(popup, Qt::LeftButton, {}, at);
+    }
+    EXPECT_EQ(chosen, std::vector<int>{e.id}) << "mouse " << e.id;
+    while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  }
+
+  // The accelerators.
+  for (const Accelerator& a : accelerators()) {
+    chosen.clear();
+    QTest::keyClick(&window, static_cast<Qt::Key>(a.key));
+    EXPECT_EQ(chosen, std::vector<int>{a.command}) << a.key;
+  }
+}
+
+class MenuCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(profile_.status(), 0);
+    frame_ = std::make_unique<MainFrame>();
+    frame_->resize(640, 480);
+    frame_->show();
+    frame_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+    menu().setChecked(IDM_CLOCK, true);
+    plot_.taken();
+  }
+  void TearDown() override {
+    if (telescopeRunning()) disconnectTelescope(menu());
+    frame_.reset();
+    fixture::settle();
+    db::DatabaseBusy = false;
+  }
+
+  MainFrame& frame() { return *frame_; }
+  MainMenu& menu() { return frame_->menu(); }
+  chart::ViewState& view() { return chart::viewState(); }
+  int redraws() { return plot_.count(UM_REDRAW); }
+
+  ProgramProfile profile_;
+  QueueTap plot_{workerQueues().plot};
+  std::unique_ptr<MainFrame> frame_;
+};
+
+TEST_F(MenuCommands, ZoomStepsChangeTheChartAndTheProfile) {
+  // Page Down three times from 100: 72.9 in memory, 72 whole degrees in the file and after a
+  // restart.
+  for (int i = 0; i < 3; ++i) QTest::keyClick(frame().chart(), Qt::Key_PageDown);
+  EXPECT_NEAR(view().zoomDegrees.load(), 72.9f, 1e-4);
+  EXPECT_EQ(redraws(), 3);
+  EXPECT_TRUE(profile_.has("Zoom=hex:48000000")) << profile_.text();
+  profile_.reread();
+  EXPECT_EQ(settings::programSettings().zoomDegrees, 72);
+  EXPECT_FLOAT_EQ(view().zoomDegrees.load(), 72.0f);
+
+  // Page Up from 100: 110 in both.
+  view().zoomDegrees = 100.0f;
+  QTest::keyClick(frame().chart(), Qt::Key_PageUp);
+  EXPECT_FLOAT_EQ(view().zoomDegrees.load(), 110.0f);
+  EXPECT_TRUE(profile_.has("Zoom=hex:6e000000")) << profile_.text();
+
+  // A field below one degree keeps a whole degree in the file, so the next start can read it.
+  view().zoomDegrees = 1.05f;
+  frame().command(IDM_ZOOM_IN);
+  EXPECT_NEAR(view().zoomDegrees.load(), 0.945f, 1e-5);
+  EXPECT_TRUE(profile_.has("Zoom=hex:01000000")) << profile_.text();
+}
+
+TEST_F(MenuCommands, AFailedProfileWriteIsReportedAndTheProgramGoesOn) {
+  // The profile is saved by writing a new file beside it; a folder in that file's place makes
+  // every save fail (as a full disk would), whoever runs the test.
+  const std::string before = profile_.text();
+  std::filesystem::create_directory(profile_.path() + ".new");
+  ::testing::internal::CaptureStdout();
+  frame().command(IDM_ZOOM_IN);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Unable to write Zoom parameter\n");
+  EXPECT_FLOAT_EQ(view().zoomDegrees.load(), 90.0f);  // memory is changed all the same
+  EXPECT_EQ(profile_.text(), before);                 // and the file is whole
+  EXPECT_EQ(redraws(), 1);
+  // The program goes on: the next command works as ever.
+  frame().command(IDM_FLIP_VERTICAL);
+  EXPECT_EQ(view().flipVertical.load(), 1);
+}
+
+TEST_F(MenuCommands, FlipsToggleWithTheirCheckMarksAndAreNotSaved) {
+  const std::string before = profile_.text();
+  struct {
+    int id;
+    std::atomic<std::int32_t>& flip;
+  } cases[] = {{IDM_FLIP_HORIZONTAL, view().flipHorizontal}, {IDM_FLIP_VERTICAL, view().flipVertical}};
+  for (auto& c : cases) {
+    menu().action(c.id)->trigger();
+    EXPECT_EQ(c.flip.load(), 1) << c.id;
+    EXPECT_TRUE(menu().isChecked(c.id)) << c.id;
+    menu().action(c.id)->trigger();
+    EXPECT_EQ(c.flip.load(), 0) << c.id;
+    EXPECT_FALSE(menu().isChecked(c.id)) << c.id;
+  }
+  EXPECT_EQ(redraws(), 4);
+  EXPECT_EQ(profile_.text(), before);
+}
+
+TEST_F(MenuCommands, ModesAndTheirCheckMarks) {
+  Ticks ticks;
+  auto checked = [&] {
+    return std::vector<bool>{menu().isChecked(IDM_MANUAL), menu().isChecked(IDM_CLOCK),
+                             menu().isChecked(IDM_TELESCOPE_MODE)};
+  };
+  view().telescopeRaHours = 5.5f;
+  view().telescopeDecDegrees = -22.5f;
+  view().centreRaHours = 1.0f;
+  view().centreDecDegrees = 10.0f;
+
+  // Manual from Telescope takes the telescope's position.
+  view().mode = chart::kModeTelescope;
+  frame().command(IDM_MANUAL);
+  EXPECT_EQ(view().mode.load(), chart::kModeManual);
+  EXPECT_FLOAT_EQ(view().centreRaHours.load(), 5.5f);
+  EXPECT_FLOAT_EQ(view().centreDecDegrees.load(), -22.5f);
+  EXPECT_EQ(checked(), (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(redraws(), 1);
+
+  // Clock from Manual: after the next tick, one chart.
+  frame().command(IDM_CLOCK);
+  EXPECT_EQ(view().mode.load(), chart::kModeClocking);
+  EXPECT_EQ(checked(), (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(redraws(), 1);
+
+  // Sidereal: the centre locked to the sidereal time from the next tick; Clock is checked.
+  view().centreRaHours = 7.0f;
+  view().previousSiderealHours = 3.0f;
+  frame().command(IDM_SIDEREAL);
+  EXPECT_EQ(view().mode.load(), chart::kModeClocking);
+  EXPECT_FLOAT_EQ(view().centreRaHours.load(), 0.0f);  // no clock thread turns it here
+  EXPECT_FLOAT_EQ(view().previousSiderealHours.load(), 0.0f);
+  EXPECT_EQ(checked(), (std::vector<bool>{false, true, false}));
+  EXPECT_FALSE(menu().isChecked(IDM_SIDEREAL));
+  EXPECT_EQ(redraws(), 1);
+
+  // Telescope without a telescope: the item is off and the command does nothing.
+  EXPECT_FALSE(menu().isEnabled(IDM_TELESCOPE_MODE));
+  frame().command(IDM_TELESCOPE_MODE);
+  EXPECT_EQ(view().mode.load(), chart::kModeClocking);
+  EXPECT_EQ(redraws(), 0);
+}
+
+TEST_F(MenuCommands, ClockInClockModeNeitherWaitsNorRedraws) {
+  // No clock ticks: a wait would last five seconds.
+  semaphores().timer.post();
+  const auto start = std::chrono::steady_clock::now();
+  frame().command(IDM_CLOCK);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_TRUE(semaphores().timer.isPosted());  // not even reset
+  EXPECT_EQ(redraws(), 0);
+  EXPECT_EQ(view().mode.load(), chart::kModeClocking);
+}
+
+TEST_F(MenuCommands, TableMaintenanceAsksFirstAndKeepsTheTablesFree) {
+  QueueTap database(workerQueues().database);
+  const struct {
+    int id;
+    const char* text;
+  } cases[] = {
+      {IDM_PURGE_VYRDATA, "You are about to purge deleted records from VyrData.\n             Are You Sure?"},
+      {IDM_PURGE_VYRLOGF, "You are about to purge deleted records from VyrLogf.\n             Are You Sure?"},
+      {IDM_REINDEX_VYRDATA, "You are about to reindex VyrData.\n             Are You Sure?"},
+      {IDM_REINDEX_VYRLOGF, "You are about to reindex VyrLogf.\n             Are You Sure?"},
+  };
+  for (const auto& c : cases) {
+    {
+      // No: nothing is asked of the database thread and the tables are free again, so later
+      // purges, reindexes and queries go ahead.
+      BoxRecorder no(BoxAnswer::No);
+      EXPECT_TRUE(frame().command(c.id));
+      ASSERT_EQ(no.boxes().size(), 1u);
+      EXPECT_EQ(no.boxes()[0].kind, BoxKind::Warning);
+      EXPECT_EQ(no.boxes()[0].text, c.text);
+      EXPECT_FALSE(db::DatabaseBusy.load());
+      EXPECT_TRUE(database.taken().empty());
+    }
+    // Yes: the request goes to the database thread, which clears the busy mark when done;
+    // meanwhile another maintenance command is ignored without a question.
+    BoxRecorder yes(BoxAnswer::Yes);
+    EXPECT_TRUE(frame().command(c.id));
+    EXPECT_TRUE(db::DatabaseBusy.load());
+    EXPECT_EQ(database.taken(), std::vector<int>{c.id});
+    EXPECT_FALSE(frame().command(IDM_REINDEX_VYRDATA));
+    EXPECT_EQ(yes.boxes().size(), 1u);
+    EXPECT_TRUE(database.taken().empty());
+    db::DatabaseBusy = false;
+  }
+}
+
+TEST_F(MenuCommands, MaintenanceWithoutADatabaseThreadLeavesTheTablesFree) {
+  BoxRecorder yes(BoxAnswer::Yes);
+  frame().command(IDM_PURGE_VYRDATA);  // no queue published: the request is lost
+  EXPECT_FALSE(db::DatabaseBusy.load());
+}
+
+TEST_F(MenuCommands, TelescopeConnectGuardsAndDisconnect) {
+  Ticks ticks;
+  settings::ObserverSite& site = settings::programSettings().site;
+  auto connected = [&] {
+    for (int id : {IDM_TELESCOPE_MODE, IDM_BEGIN, IDM_ALIGN, IDM_SLEW, IDM_END, IDM_DISCONNECT})
+      if (!menu().isEnabled(id)) return false;
+    return !menu().isEnabled(IDM_CONNECT) && !menu().isEnabled(IDM_TELESCOPE_SETUP);
+  };
+
+  // Begin, Align and End before Connect do nothing, not even ask.
+  {
+    BoxRecorder boxes;
+    for (int id : {IDM_BEGIN, IDM_ALIGN, IDM_END, IDM_DISCONNECT}) frame().command(id);
+    EXPECT_TRUE(boxes.boxes().empty());
+  }
+
+  // A port that does not open: its name in the box, and a second Connect tries again.
+  site.telescopePort = "/nonexistent/ttyUSB9";
+  {
+    BoxRecorder boxes;
+    frame().command(IDM_CONNECT);
+    frame().command(IDM_CONNECT);
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Unable to Open /nonexistent/ttyUSB9",
+                                                       "Unable to Open /nonexistent/ttyUSB9"}));
+    EXPECT_FALSE(telescopeRunning());
+    EXPECT_FALSE(connected());
+  }
+
+  // A port that opens: the thread runs and the menu shows it connected.
+  site.telescopePort = "/dev/null";
+  frame().command(IDM_CONNECT);
+  EXPECT_TRUE(telescopeRunning());
+  EXPECT_TRUE(connected());
+
+  // Telescope mode.
+  frame().command(IDM_TELESCOPE_MODE);
+  EXPECT_EQ(view().mode.load(), chart::kModeTelescope);
+  EXPECT_TRUE(menu().isChecked(IDM_TELESCOPE_MODE));
+  EXPECT_FALSE(menu().isChecked(IDM_CLOCK));
+
+  // End: asks, then the shutdown command.
+  {
+    BoxRecorder no(BoxAnswer::No);
+    scope::telescopeCommand().set({});
+    frame().command(IDM_END);
+    EXPECT_EQ(no.texts(), std::vector<std::string>{"You are about to shutdown your telescope.\n             Are You Sure?"});
+    EXPECT_TRUE(scope::telescopeCommand().get().empty());
+  }
+  {
+    BoxRecorder yes;
+    frame().command(IDM_END);
+    EXPECT_EQ(scope::telescopeCommand().get(), (std::vector<std::uint8_t>{0, 4, 1}));
+  }
+
+  // Begin and Align: Telescope mode while their sequence runs, then Manual at the telescope.
+  std::vector<std::int32_t> modesDuring;
+  telescopeSequences().start = [&] { modesDuring.push_back(view().mode.load()); };
+  telescopeSequences().alignmentPrompts = [&] {
+    modesDuring.push_back(view().mode.load());
+    EXPECT_EQ(scope::telescopeCommand().get(), (std::vector<std::uint8_t>{0, 10}));
+  };
+  const struct {
+    int id;
+    const char* text;
+  } sequences[] = {{IDM_BEGIN, "You are about to reinitlize your telescope.\n             Are You Sure?"},
+                   {IDM_ALIGN, "You are about to realign your telescope.\n             Are You Sure?"}};
+  for (const auto& s : sequences) {
+    view().mode = chart::kModeTelescope;
+    view().telescopeRaHours = 5.5f;
+    view().telescopeDecDegrees = -22.5f;
+    {
+      BoxRecorder no(BoxAnswer::No);
+      frame().command(s.id);
+      EXPECT_EQ(no.texts(), std::vector<std::string>{s.text});
+      EXPECT_EQ(view().mode.load(), chart::kModeTelescope);
+    }
+    BoxRecorder yes;
+    plot_.taken();
+    frame().command(s.id);
+    EXPECT_EQ(modesDuring, std::vector<std::int32_t>{chart::kModeTelescope}) << s.id;
+    modesDuring.clear();
+    EXPECT_EQ(view().mode.load(), chart::kModeManual);
+    EXPECT_FLOAT_EQ(view().centreRaHours.load(), 5.5f);
+    EXPECT_FLOAT_EQ(view().centreDecDegrees.load(), -22.5f);
+    EXPECT_TRUE(menu().isChecked(IDM_MANUAL));
+    EXPECT_FALSE(menu().isChecked(IDM_TELESCOPE_MODE));
+    EXPECT_EQ(redraws(), 1);
+  }
+  telescopeSequences() = {};
+
+  // Disconnect in Manual mode: the thread ends, the mode and the chart stay.
+  view().centreRaHours = 3.0f;
+  plot_.taken();
+  frame().command(IDM_DISCONNECT);
+  EXPECT_FALSE(telescopeRunning());
+  EXPECT_FALSE(connected());
+  EXPECT_TRUE(menu().isEnabled(IDM_CONNECT));
+  EXPECT_EQ(view().mode.load(), chart::kModeManual);
+  EXPECT_FLOAT_EQ(view().centreRaHours.load(), 3.0f);
+  EXPECT_EQ(redraws(), 0);
+
+  // Disconnect in Telescope mode: Clock mode at the telescope's position.
+  frame().command(IDM_CONNECT);
+  ASSERT_TRUE(telescopeRunning());
+  frame().command(IDM_TELESCOPE_MODE);
+  view().telescopeRaHours = 12.25f;
+  view().telescopeDecDegrees = 45.0f;
+  plot_.taken();
+  frame().command(IDM_DISCONNECT);
+  EXPECT_FALSE(telescopeRunning());
+  EXPECT_EQ(view().mode.load(), chart::kModeClocking);
+  EXPECT_FLOAT_EQ(view().centreRaHours.load(), 12.25f);
+  EXPECT_FLOAT_EQ(view().centreDecDegrees.load(), 45.0f);
+  EXPECT_TRUE(menu().isChecked(IDM_CLOCK));
+  EXPECT_FALSE(menu().isChecked(IDM_TELESCOPE_MODE));
+  EXPECT_EQ(redraws(), 1);
+}
+
+TEST_F(MenuCommands, EscSendsTheStopByteOnlyToAConnectedTelescope) {
+  scope::telescopeCommand().set({9});
+  QTest::keyClick(frame().chart(), Qt::Key_Escape);
+  EXPECT_EQ(scope::telescopeCommand().get(), std::vector<std::uint8_t>{9});
+  settings::programSettings().site.telescopePort = "/dev/null";
+  frame().command(IDM_CONNECT);
+  QTest::keyClick(frame().chart(), Qt::Key_Escape);
+  EXPECT_EQ(scope::telescopeCommand().get(), std::vector<std::uint8_t>{0});
+  EXPECT_EQ(redraws(), 2);
+}
+
+TEST_F(MenuCommands, DialogsOpenAtTheirPlacesAFreshOneEachTime) {
+  const struct {
+    int command, dialog, offset;
+    const char* title;
+  } cases[] = {
+      {IDM_LOAD_FILTER, IDD_FILTER, 0, "Load Filter"},
+      {IDM_BUFFERS, IDD_BUFFERS, 0, "Vyrlume Setup Buffers"},
+      {IDM_LOCATION, IDD_LOCATION, 0, "Vyrlume Setup Location"},
+      {IDM_ZOOM_SET, IDD_ZOOM, 40, "Zoom Parameter"},
+      {IDM_LINES, IDD_LINES, 40, "Lines Selection"},
+      {IDM_NAMES, IDD_NAMES, 40, "Names Selection"},
+      {IDM_DISPLAY_FILTER, IDD_FILTER, 40, "Display Filter"},
+      {IDM_QUERY_FILTER, IDD_FILTER, 95, "Query Filter"},
+      {IDM_FILENAMES, IDD_FILENAMES, 95, "Vyrlume Filenames"},
+  };
+  const QPoint client = frame().chart()->mapToGlobal(QPoint(0, 0));
+  for (const auto& c : cases) {
+    menu().action(c.command)->trigger();
+    menu().action(c.command)->trigger();
+    const std::vector<QWidget*> open = fixture::openWindows(c.dialog);
+    ASSERT_EQ(open.size(), 2u) << c.command;
+    EXPECT_NE(open[0], open[1]);
+    for (QWidget* d : open) {
+      EXPECT_EQ(d->windowTitle().toStdString(), c.title);
+      EXPECT_EQ(d->frameGeometry().topLeft(), client + QPoint(c.offset, 0)) << c.command;
+      EXPECT_EQ(d->parentWidget(), frame().chart());
+      d->close();
+    }
+    fixture::settle();
+    EXPECT_TRUE(fixture::openWindows(c.dialog).empty()) << c.command;
+  }
+}
+
+TEST_F(MenuCommands, ADialogThatCannotBeMadeIsReported) {
+  const struct {
+    int command;
+    const char* text;
+  } cases[] = {
+      {IDM_LOAD_FILTER, "Could not start Load Filter Dialog."},
+      {IDM_BUFFERS, "Could not start Buffers Dialog."},
+      {IDM_LOCATION, "Could not start Location Dialog."},
+      {IDM_ZOOM_SET, "Could not start Zoom Dialog."},
+      {IDM_LINES, "Could not start Lines Dialog."},
+      {IDM_NAMES, "Could not start Names Dialog."},
+      {IDM_DISPLAY_FILTER, "Could not start Display Filter Dialog."},
+      {IDM_QUERY_FILTER, "Could not start Query Filter Dialog."},
+      {IDM_FILENAMES, "Could not start Filename Dialog."},
+  };
+  for (const auto& c : cases) {
+    DialogFactory kept = dialogFactory(c.command);
+    dialogFactory(c.command) = [](MainFrame&) -> QDialog* { throw std::bad_alloc(); };
+    BoxRecorder boxes;
+    frame().command(c.command);
+    dialogFactory(c.command) = [](MainFrame&) -> QDialog* { return nullptr; };
+    frame().command(c.command);
+    dialogFactory(c.command) = kept;
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{c.text, c.text}));
+    EXPECT_EQ(boxes.boxes()[0].title, "Error!");
+  }
+}
+
+TEST_F(MenuCommands, F10AndALoneAltOpenTheMenuBar) {
+  auto opened = [] {
+    QWidget* popup = QApplication::activePopupWidget();
+    const bool setup = popup && popup->objectName() == QString::number(IDM_SETUP);
+    if (popup) popup->close();
+    return setup;
+  };
+  QTest::keyClick(frame().chart(), Qt::Key_F10);
+  EXPECT_TRUE(opened());
+
+  QTest::keyPress(frame().chart(), Qt::Key_Alt);
+  QTest::keyRelease(frame().chart(), Qt::Key_Alt, Qt::AltModifier);
+  EXPECT_TRUE(opened());
+
+  // Alt with another key is no lone Alt: Alt+V opens View, its release nothing more.
+  QTest::keyPress(frame().chart(), Qt::Key_Alt);
+  QTest::keyClick(frame().chart(), Qt::Key_V, Qt::AltModifier);
+  QWidget* popup = QApplication::activePopupWidget();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->objectName(), QString::number(IDM_VIEW));
+  popup->close();
+  QTest::keyRelease(frame().chart(), Qt::Key_Alt, Qt::AltModifier);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+}  // namespace
+}  // namespace vyr::app
