@@ -41,21 +41,15 @@ ZoomDialog::ZoomDialog(QWidget* owner) : ModelessDialog(res::IDD_ZOOM, "Zoom Par
   lastSpinValue_ = stored;
   lastSliderPosition_ = zoomSliderPosition(stored);
 
-  auto* row = new QHBoxLayout;
   spin_ = new QSpinBox(this);
   spin_->setObjectName(QString::number(res::IDC_ZOOM_SPIN));
   auto* label = new QLabel(QStringLiteral("Horzontal Degrees"), this);
   label->setBuddy(spin_);
+  auto* row = new QHBoxLayout;
   row->addWidget(spin_);
   row->addWidget(label);
   row->addStretch();
   body()->addLayout(row);
-  // Connected before the range is set: the range moves the spin button from its initial 0 to
-  // 1 and reports it, the first notice of 1, which is not the user's and is ignored. The zoom
-  // shown next is the stored one and needs no handling.
-  connect(spin_, &QSpinBox::valueChanged, this, [this](int v) { onSpinChanged(v); });
-  spin_->setRange(kMinDegrees, kMaxDegrees);
-  spin_->setValue(stored);
 
   slider_ = new QSlider(Qt::Horizontal, this);
   slider_->setObjectName(QString::number(res::IDC_ZOOM_SLIDER));
@@ -64,11 +58,22 @@ ZoomDialog::ZoomDialog(QWidget* owner) : ModelessDialog(res::IDD_ZOOM, "Zoom Par
   slider_->setTracking(false);  // only the final position of a drag
   slider_->setValue(lastSliderPosition_);
   slider_->setMinimumWidth(kLastPosition * 8);
-  connect(slider_, &QSlider::valueChanged, this, [this](int p) { onSliderChanged(p); });
   body()->addWidget(slider_);
   auto* scale = new ZoomScale(slider_, this);
   scale->setObjectName(QString::fromUtf8(res::kZoomScaleName));
   body()->addWidget(scale);
+
+  // Connected before the range is set: the range moves the spin button from its initial 0 to
+  // 1 and reports it, the first notice of 1, which is not the user's and is ignored. The zoom
+  // shown next is the stored one and needs no handling (a field wider than the spin button
+  // takes shows as 360, and Ok untouched still keeps it).
+  connect(spin_, &QSpinBox::valueChanged, this, [this](int v) { onSpinChanged(v); });
+  spin_->setRange(kMinDegrees, kMaxDegrees);
+  {
+    const QSignalBlocker shownAsStored(spin_);
+    spin_->setValue(stored);
+  }
+  connect(slider_, &QSlider::valueChanged, this, [this](int p) { onSliderChanged(p); });
 
   connect(addButton("Ok", res::DID_OK), &QPushButton::clicked, this, [this] { onOk(); });
   connect(addButton("Cancel", res::DID_CANCEL), &QPushButton::clicked, this, [this] { reject(); });

@@ -1,0 +1,497 @@
+// The setup and view dialogs, headless and found by identifier: their controls and texts,
+// what Ok, On, Off, Cancel, Esc and Close store in memory and in the profile file, the
+// notices, the spin button and slider of Zoom, and F1's help panel.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTest>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "app/buffersdialog.h"
+#include "app/displayswitchesdialog.h"
+#include "app/filenamesdialog.h"
+#include "app/filterdialog.h"
+#include "app/locationdialog.h"
+#include "app/productinfo.h"
+#include "app/programhelp.h"
+#include "app/zoomdialog.h"
+#include "chart/catalog.h"
+#include "menufixture.h"
+#include "platform/gui/helpwindow.h"
+#include "platform/messages.h"
+#include "platform/workers.h"
+#include "resources/resourceids.h"
+
+namespace vyr::app {
+namespace {
+
+using fixture::BoxRecorder;
+using fixture::control;
+using fixture::ProgramProfile;
+using fixture::QueueTap;
+using namespace vyr::res;
+
+const std::string kRestartText =
+    "You have changed Vyrlume startup parameters.  You should restart Vyrlume to have them take effect.";
+
+using Maker = std::function<QDialog*()>;
+
+struct Controls {
+  const char* name;
+  Maker make;
+  int id;
+  const char* title;
+  std::vector<std::tuple<int, const char*, int>> entries;  // id, label, most characters
+  std::vector<std::pair<int, const char*>> checks;
+  std::vector<std::pair<int, const char*>> buttons;
+};
+
+std::vector<Controls> everyDialog() {
+  return {
+      {"Buffers",
+       [] { return new BuffersDialog(nullptr); },
+       2110,
+       "Vyrlume Setup Buffers",
+       {{2111, "Buffers Allocated", 9}, {2112, "Total Objects", 9}, {2113, "Objects Requested", 9}},
+       {},
+       {{1, "Ok"}, {2, "Cancel"}}},
+      {"Location",
+       [] { return new LocationDialog(nullptr); },
+       2200,
+       "Vyrlume Setup Location",
+       {{2201, "Timezone", 3},
+        {2202, "Hours to GMT", 3},
+        {2203, "Daylight Saving", 3},
+        {2204, "Latitude", 9},
+        {2205, "Longitude", 10},
+        {2206, "Telescope Port", 80}},
+       {},
+       {{1, "Ok"}, {2, "Cancel"}}},
+      {"Filenames",
+       [] { return new FilenamesDialog(nullptr); },
+       2100,
+       "Vyrlume Filenames",
+       {{2101, "VyrData", 80}, {2102, "VyrLogf", 80}, {2103, "VyrView", 80}},
+       {},
+       {{1, "Ok"}, {2, "Cancel"}}},
+      {"Zoom", [] { return new ZoomDialog(nullptr); }, 2320, "Zoom Parameter", {}, {}, {{1, "Ok"}, {2, "Cancel"}}},
+      {"Lines",
+       [] { return new DisplaySwitchesDialog(linesLayout(), {}, nullptr); },
+       2325,
+       "Lines Selection",
+       {},
+       {{2331, "Grid Lines"},
+        {2332, "Constelation Lines"},
+        {2333, "Constelation Boundaries"},
+        {2334, "Ecliptic Plane"},
+        {2335, "Galactic Plane"},
+        {2336, "Meridian"},
+        {2337, "Horizon"}},
+       {{1, "On"}, {2, "Off"}}},
+      {"Names",
+       [] { return new DisplaySwitchesDialog(namesLayout(), {}, nullptr); },
+       2330,
+       "Names Selection",
+       {},
+       {{2331, "Constelation Names"},
+        {2332, "Type 0-9 - Stars"},
+        {2333, "Type * - Solar System"},
+        {2334, "Type A - Asterisms"},
+        {2335, "Type B - Bright Nebula"},
+        {2336, "Type C - Globular Clusters"},
+        {2337, "Type D - Dark Nebula"},
+        {2338, "Type G - Galaxies"},
+        {2339, "Type O - Open Clusters"},
+        {2340, "Type P - Planetary Nebula"},
+        {2341, "Type Q - Quasars"},
+        {2342, "Type X - Nonexistent"}},
+       {{1, "On"}, {2, "Off"}}},
+  };
+}
+
+class Dialogs : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<QDialog*>(w)) delete w;
+    fixture::settle();
+  }
+  // A dialog shown as the menu shows it, watched so that its end can be seen.
+  static QPointer<QDialog> show(QDialog* dialog) {
+    dialog->show();
+    return QPointer<QDialog>(dialog);
+  }
+  static bool destroyed(const QPointer<QDialog>& d) {
+    fixture::settle();
+    return d.isNull();
+  }
+  static void type(QLineEdit* entry, const QString& text) {
+    entry->selectAll();
+    entry->del();
+    QTest::keyClicks(entry, text);
+  }
+
+  ProgramProfile profile_;
+  QueueTap plot_{workerQueues().plot};
+};
+
+TEST_F(Dialogs, EveryControlUnderItsIdentifierWithItsText) {
+  for (const Controls& c : everyDialog()) {
+    std::unique_ptr<QDialog> d(c.make());
+    EXPECT_EQ(d->objectName().toInt(), c.id) << c.name;
+    EXPECT_EQ(d->windowTitle().toStdString(), c.title) << c.name;
+    for (const auto& [id, label, most] : c.entries) {
+      auto* entry = control<QLineEdit>(d.get(), id);
+      ASSERT_NE(entry, nullptr) << c.name << " " << id;
+      EXPECT_EQ(entry->maxLength(), most) << id;
+      bool labelled = false;
+      for (QLabel* l : d->findChildren<QLabel*>()) labelled |= l->buddy() == entry && l->text() == label;
+      EXPECT_TRUE(labelled) << id << " " << label;
+    }
+    for (const auto& [id, text] : c.checks) {
+      auto* box = control<QCheckBox>(d.get(), id);
+      ASSERT_NE(box, nullptr) << c.name << " " << id;
+      EXPECT_EQ(box->text().toStdString(), text);
+    }
+    for (const auto& [id, text] : c.buttons) {
+      auto* button = control<QPushButton>(d.get(), id);
+      ASSERT_NE(button, nullptr) << c.name << " " << id;
+      EXPECT_EQ(button->text().toStdString(), text);
+    }
+    EXPECT_TRUE(control<QPushButton>(d.get(), 1)->isDefault()) << c.name;
+  }
+  ZoomDialog zoom(nullptr);
+  ASSERT_NE(control<QSpinBox>(&zoom, 2321), nullptr);
+  ASSERT_NE(control<QSlider>(&zoom, 2322), nullptr);
+  bool spinLabel = false;
+  for (QLabel* l : zoom.findChildren<QLabel*>()) spinLabel |= l->text() == "Horzontal Degrees";
+  EXPECT_TRUE(spinLabel);
+}
+
+TEST_F(Dialogs, EscClosesAndDestroysOtherKeysGoNoFurther) {
+  for (const Controls& c : everyDialog()) {
+    QPointer<QDialog> d = show(c.make());
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, "q");
+    QCoreApplication::sendEvent(d, &letter);
+    EXPECT_TRUE(letter.isAccepted()) << c.name;
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Q, Qt::NoModifier, "q");
+    QCoreApplication::sendEvent(d, &release);
+    EXPECT_FALSE(release.isAccepted()) << c.name;
+    EXPECT_FALSE(destroyed(d)) << c.name;
+    QTest::keyClick(d, Qt::Key_Escape);
+    EXPECT_TRUE(destroyed(d)) << c.name;
+  }
+}
+
+TEST_F(Dialogs, BuffersShowsTheCountsAndStoresAnAcceptedCount) {
+  chart::Catalogue& cat = chart::catalogue();
+  const std::int32_t allocated = cat.Vdat_max.load();
+  cat.Vdat_fil = 9110;
+  cat.Vdat_ned = 8800;
+  BoxRecorder boxes;
+  QPointer<QDialog> d = show(new BuffersDialog(nullptr));
+  EXPECT_EQ(control<QLineEdit>(d, 2111)->text(), "60000");
+  EXPECT_EQ(control<QLineEdit>(d, 2112)->text(), "9110");
+  EXPECT_EQ(control<QLineEdit>(d, 2113)->text(), "8800");
+  type(control<QLineEdit>(d, 2111), "5000");
+  control<QPushButton>(d, 1)->click();
+  EXPECT_TRUE(destroyed(d));
+  EXPECT_EQ(settings::programSettings().objectBuffers, 5000);
+  EXPECT_TRUE(profile_.has("Objects=hex:88130000")) << profile_.text();
+  // The buffer of this run keeps its size.
+  EXPECT_EQ(cat.Vdat_max.load(), allocated);
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].kind, BoxKind::Information);
+  EXPECT_EQ(boxes.boxes()[0].title, "Vyrlume Setup");
+  EXPECT_EQ(boxes.boxes()[0].text, kRestartText);
+}
+
+TEST_F(Dialogs, BuffersKeepsTheCountForAnEntryTheNextStartCouldNotUse) {
+  const struct {
+    const char* entry;
+    std::int32_t stored;  // 0: refused
+  } cases[] = {
+      {"", 0},       {"abc", 0},        {"0", 0},     {"-5", 0},          {"2000001", 0},
+      {"999999999", 0}, {"2000000", 2000000}, {"1", 1}, {" 12x", 12},
+  };
+  for (const auto& c : cases) {
+    settings::writeObjects(60000);
+    const std::string before = profile_.text();
+    BoxRecorder boxes;
+    QPointer<QDialog> d = show(new BuffersDialog(nullptr));
+    type(control<QLineEdit>(d, 2111), c.entry);
+    control<QPushButton>(d, 1)->click();
+    if (c.stored == 0) {
+      EXPECT_FALSE(destroyed(d)) << c.entry;  // open for another try
+      EXPECT_EQ(boxes.texts(), std::vector<std::string>{
+                                   "Buffers Allocated takes a number from 1 to 2000000; the buffers stay at 60000."})
+          << c.entry;
+      EXPECT_EQ(settings::programSettings().objectBuffers, 60000) << c.entry;
+      EXPECT_EQ(profile_.text(), before) << c.entry;
+      d->close();
+    } else {
+      EXPECT_TRUE(destroyed(d)) << c.entry;
+      EXPECT_EQ(settings::programSettings().objectBuffers, c.stored) << c.entry;
+      EXPECT_EQ(boxes.texts(), std::vector<std::string>{kRestartText}) << c.entry;
+    }
+  }
+}
+
+TEST_F(Dialogs, LocationShowsTheSiteInItsGroups) {
+  QPointer<QDialog> d = show(new LocationDialog(nullptr));
+  const std::pair<int, const char*> shown[] = {{2201, "CST"},       {2202, "+06"},        {2203, "CDT"},
+                                               {2204, "+30:16:00"}, {2205, "+097:44:00"}, {2206, "COM1"}};
+  for (const auto& [id, text] : shown) EXPECT_EQ(control<QLineEdit>(d, id)->text(), text) << id;
+}
+
+TEST_F(Dialogs, LocationStoresWhatWasTypedAndNamesWhatWillNotBeUnderstood) {
+  const std::string port = "/dev/serial/by-id/usb-Telescope_Controller_" + std::string(80 - 43, 'x');
+  ASSERT_EQ(port.size(), 80u);
+  const struct {
+    const char *zone, *hours, *daylight, *lat, *lon, *port;
+    const char* tz;                    // stored
+    std::vector<std::string> warnings;  // the box before the writes, one paragraph each
+  } cases[] = {
+      {"EST", "+05", "EDT", "+40:42:46", "+074:00:21", "USB0", "EST+05EDT", {}},
+      {"EST", "+5", "EDT", "+40:42:46", "+074:00:21", port.c_str(), "EST+5",
+       {"Hours to GMT \"+5\" has fewer than three characters, so Daylight Saving \"EDT\" is not kept."}},
+      {"ABC", "", "", "+3x:00:00", "+074:00:21", "COM1", "ABC",
+       {"The time zone \"ABC\" will not be understood at the next start: enter a zone name, the hours to GMT "
+        "(such as +06) and the daylight-saving name.",
+        "Latitude \"+3x:00:00\" will not be understood at the next start: enter it as +DD:MM:SS (north positive)."}},
+      {"CST", "+06", "CDT", "+30:16:00", "97:44:00", "TTY", "CST+06CDT",
+       {"Longitude \"97:44:00\" will not be understood at the next start: enter it as +DDD:MM:SS (west positive).",
+        "Telescope Port \"TTY\" names no serial port: enter COM1 to COM9, USB0 to USB9, ACM0 to ACM9 or a device "
+        "path."}},
+  };
+  for (const auto& c : cases) {
+    profile_.reread();
+    BoxRecorder boxes;
+    QPointer<QDialog> d = show(new LocationDialog(nullptr));
+    type(control<QLineEdit>(d, 2201), c.zone);
+    type(control<QLineEdit>(d, 2202), c.hours);
+    type(control<QLineEdit>(d, 2203), c.daylight);
+    type(control<QLineEdit>(d, 2204), c.lat);
+    type(control<QLineEdit>(d, 2205), c.lon);
+    type(control<QLineEdit>(d, 2206), c.port);
+    control<QPushButton>(d, 1)->click();
+    EXPECT_TRUE(destroyed(d));
+
+    std::vector<std::string> expected;
+    if (!c.warnings.empty()) {
+      std::string text;
+      for (const std::string& w : c.warnings) text += (text.empty() ? "" : "\n\n") + w;
+      expected.push_back(text);
+    }
+    expected.push_back(kRestartText);
+    EXPECT_EQ(boxes.texts(), expected) << c.tz;
+    for (const std::string& line : {std::string("TZ=") + c.tz, std::string("Lat=") + c.lat,
+                                   std::string("Lon=") + c.lon, std::string("Com=") + c.port, std::string("Setup=N")})
+      EXPECT_TRUE(profile_.has(line)) << line << "\n" << profile_.text();
+    const settings::ObserverSite& site = settings::programSettings().site;
+    EXPECT_EQ(site.timeZoneText, c.tz);
+    EXPECT_EQ(site.telescopePort, c.port);
+    EXPECT_FALSE(settings::programSettings().firstRun());
+  }
+}
+
+TEST_F(Dialogs, LocationReportsEachFailedWriteAndGoesOn) {
+  std::filesystem::create_directory(profile_.path() + ".new");  // every save fails
+  BoxRecorder boxes;
+  QPointer<QDialog> d = show(new LocationDialog(nullptr));
+  control<QPushButton>(d, 1)->click();
+  EXPECT_TRUE(destroyed(d));
+  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Unable to write TZ parameter", "Unable to write Lat parameter",
+                                                     "Unable to write Lon parameter", "Unable to write Com parameter",
+                                                     "Unable to write Setup parameter\n", kRestartText}));
+  EXPECT_EQ(boxes.boxes()[0].title, "Error!");
+  EXPECT_FALSE(settings::programSettings().firstRun());  // memory changed all the same
+}
+
+TEST_F(Dialogs, FilenamesStoresThePathsAndSaysARestartIsNeeded) {
+  BoxRecorder boxes;
+  QPointer<QDialog> d = show(new FilenamesDialog(nullptr));
+  EXPECT_EQ(control<QLineEdit>(d, 2101)->text().toStdString(), profile_.dir().file("VyrData.dbf"));
+  EXPECT_EQ(control<QLineEdit>(d, 2103)->text().toStdString(), profile_.dir().file("Images/"));
+  type(control<QLineEdit>(d, 2101), "/data/sky/VyrData.dbf");
+  type(control<QLineEdit>(d, 2102), "/data/sky/VyrLogf.dbf");
+  type(control<QLineEdit>(d, 2103), "/data/sky/Images/");
+  control<QPushButton>(d, 1)->click();
+  EXPECT_TRUE(destroyed(d));
+  for (const char* line : {"VyrData=/data/sky/VyrData.dbf", "VyrLogf=/data/sky/VyrLogf.dbf", "VyrView=/data/sky/Images/"})
+    EXPECT_TRUE(profile_.has(line)) << line;
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].title, "Vyrlume Filenames");
+  EXPECT_EQ(boxes.boxes()[0].text,
+            "You have changed Vyrlume Filenames parameters.  You should restart Vyrlume to have them take effect.");
+}
+
+TEST_F(Dialogs, CancelStoresNothing) {
+  for (const Controls& c : everyDialog()) {
+    if (c.buttons[1].second != std::string("Cancel")) continue;
+    const std::string before = profile_.text();
+    BoxRecorder boxes;
+    QPointer<QDialog> d = show(c.make());
+    control<QPushButton>(d, 2)->click();
+    EXPECT_TRUE(destroyed(d)) << c.name;
+    EXPECT_EQ(profile_.text(), before) << c.name;
+    EXPECT_TRUE(boxes.boxes().empty()) << c.name;
+    EXPECT_EQ(plot_.count(UM_REDRAW), 0) << c.name;
+  }
+}
+
+TEST_F(Dialogs, ZoomSpinAndSliderFollowEachOther) {
+  auto* zoom = new ZoomDialog(nullptr);
+  QPointer<QDialog> d = show(zoom);
+  QSpinBox* spin = control<QSpinBox>(d, 2321);
+  QSlider* slider = control<QSlider>(d, 2322);
+  EXPECT_EQ(spin->minimum(), 1);
+  EXPECT_EQ(spin->maximum(), 360);
+  EXPECT_EQ(slider->minimum(), 0);
+  EXPECT_EQ(slider->maximum(), 36);
+  // Both start at the stored zoom: the range's notice of 1 at creation moved nothing.
+  EXPECT_EQ(spin->value(), 100);
+  EXPECT_EQ(slider->value(), 20);
+  EXPECT_EQ(zoom->value(), 100);
+
+  // 250 typed: the slider at 180 (position 36), the spin keeps 250.
+  spin->selectAll();
+  QTest::keyClicks(spin, "250");
+  EXPECT_EQ(spin->value(), 250);
+  EXPECT_EQ(slider->value(), 36);
+  EXPECT_EQ(zoom->value(), 250);
+
+  // The slider to 0: the spin at 1, not 0; to position 7: 35.
+  QTest::keyClick(slider, Qt::Key_Home);
+  EXPECT_EQ(slider->value(), 0);
+  EXPECT_EQ(spin->value(), 1);
+  EXPECT_EQ(zoom->value(), 1);
+  QTest::keyClick(slider, Qt::Key_PageUp);  // six positions
+  QTest::keyClick(slider, Qt::Key_Right);
+  EXPECT_EQ(spin->value(), 35);
+
+  // The scale: a tick under the handle of each position, left to right.
+  auto* scale = d->findChild<ZoomScale*>(QString::fromUtf8(kZoomScaleName));
+  ASSERT_NE(scale, nullptr);
+  for (int p = 1; p <= 36; ++p) EXPECT_GT(scale->tickX(p), scale->tickX(p - 1)) << p;
+
+  // Ok: the chart's zoom and the profile, then a chart.
+  control<QPushButton>(d, 1)->click();
+  EXPECT_TRUE(destroyed(d));
+  EXPECT_FLOAT_EQ(chart::viewState().zoomDegrees.load(), 35.0f);
+  EXPECT_EQ(settings::programSettings().zoomDegrees, 35);
+  EXPECT_TRUE(profile_.has("Zoom=hex:23000000")) << profile_.text();
+  EXPECT_EQ(plot_.count(UM_REDRAW), 1);
+}
+
+TEST_F(Dialogs, ZoomOkUntouchedKeepsTheStoredZoom) {
+  for (const int stored : {1, 100, 360, 500}) {
+    settings::writeZoom(stored);
+    chart::viewState().zoomDegrees = 0.5f;
+    QPointer<QDialog> d = show(new ZoomDialog(nullptr));
+    EXPECT_EQ(control<QSlider>(d, 2322)->value(), std::min(stored, 180) / 5) << stored;
+    control<QPushButton>(d, 1)->click();
+    EXPECT_EQ(settings::programSettings().zoomDegrees, stored);
+    EXPECT_FLOAT_EQ(chart::viewState().zoomDegrees.load(), static_cast<float>(stored));
+  }
+  EXPECT_EQ(zoomSliderPosition(250), 36);
+  EXPECT_EQ(zoomSliderPosition(4), 0);
+  EXPECT_EQ(zoomFromSliderPosition(0), 1);
+  EXPECT_EQ(zoomFromSliderPosition(36), 180);
+}
+
+TEST_F(Dialogs, LinesAndNamesApplyTheirBoxesHoweverTheyClose) {
+  const auto stored = [&] {
+    ProgramProfile& p = profile_;
+    p.reread();
+    return settings::programSettings().display;
+  };
+  const struct {
+    const char* name;
+    const DisplaySwitchesLayout& layout;
+    int box;                       // unchecked before closing
+    settings::DisplaySwitch its;   // that box's switch
+    std::function<void(QDialog*)> close;
+    std::optional<bool> master;    // what the menu is told; nothing: kept
+  } cases[] = {
+      {"Lines Off", linesLayout(), 2336, settings::kMeridian, [](QDialog* d) { control<QPushButton>(d, 2)->click(); },
+       false},
+      {"Lines Esc", linesLayout(), 2336, settings::kMeridian, [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); },
+       std::nullopt},
+      {"Lines Close", linesLayout(), 2331, settings::kGridLines, [](QDialog* d) { d->close(); }, std::nullopt},
+      {"Names On", namesLayout(), 2342, settings::kNamesNonexistent,
+       [](QDialog* d) { control<QPushButton>(d, 1)->click(); }, true},
+      {"Names Off", namesLayout(), 2331, settings::kConstellationNames,
+       [](QDialog* d) { control<QPushButton>(d, 2)->click(); }, false},
+  };
+  for (const auto& c : cases) {
+    // Start from everything on but the master switch, so On shows too.
+    settings::DisplaySwitches start;
+    start.set(c.layout.master, c.master != true ? true : false);
+    settings::writeDisplay(start);
+    chart::viewState().display.set(start);
+    plot_.taken();
+
+    std::vector<bool> told;
+    QPointer<QDialog> d = show(new DisplaySwitchesDialog(c.layout, [&](bool on) { told.push_back(on); }, nullptr));
+    for (QCheckBox* box : d->findChildren<QCheckBox*>()) EXPECT_TRUE(box->isChecked()) << c.name;
+    control<QCheckBox>(d, c.box)->setChecked(false);
+    c.close(d);
+    EXPECT_TRUE(destroyed(d)) << c.name;
+
+    settings::DisplaySwitches expected = start;
+    expected.set(c.its, false);
+    if (c.master) expected.set(c.layout.master, *c.master);
+    EXPECT_EQ(told, c.master ? std::vector<bool>{*c.master} : std::vector<bool>{}) << c.name;
+    EXPECT_EQ(settings::programSettings().display, expected) << c.name;
+    EXPECT_EQ(chart::viewState().display.get(), expected) << c.name;
+    EXPECT_EQ(plot_.count(UM_REDRAW), 1) << c.name;
+    EXPECT_EQ(stored(), expected) << c.name;  // "Display" in the file
+  }
+}
+
+TEST_F(Dialogs, SeveralInstancesAtOnceTheLastToCloseWins) {
+  QPointer<QDialog> first = show(new DisplaySwitchesDialog(linesLayout(), {}, nullptr));
+  QPointer<QDialog> second = show(new DisplaySwitchesDialog(linesLayout(), {}, nullptr));
+  control<QCheckBox>(first, 2331)->setChecked(false);
+  control<QCheckBox>(second, 2337)->setChecked(false);
+  first->close();
+  EXPECT_FALSE(settings::programSettings().display.on(settings::kGridLines));
+  second->close();
+  // The second knew nothing of the first's change.
+  EXPECT_TRUE(settings::programSettings().display.on(settings::kGridLines));
+  EXPECT_FALSE(settings::programSettings().display.on(settings::kHorizon));
+}
+
+TEST_F(Dialogs, F1ShowsTheDialogsOwnPanel) {
+  ProgramHelp help(QString::fromUtf8(VYR_SOURCE_DIR "/data/Vyrlume.Hlp"), nullptr);
+  ASSERT_TRUE(help.available());
+  std::vector<Maker> makers;
+  for (const Controls& c : everyDialog()) makers.push_back(c.make);
+  settings::ObjectFilter filter;
+  makers.push_back([&] { return new FilterDialog(FilterKind::Display, filter, nullptr); });
+  makers.push_back([] { return new ProductInfoDialog(nullptr, false, false, {}); });
+  for (const Maker& make : makers) {
+    BoxRecorder boxes;
+    QPointer<QDialog> d = show(make());
+    d->activateWindow();
+    QWidget* inside = d->findChildren<QWidget*>().value(0, d.data());
+    QTest::keyClick(inside, Qt::Key_F1);
+    EXPECT_EQ(help.window()->currentPanel(), helpPanelOf(d->objectName().toInt())) << d->objectName().toStdString();
+    EXPECT_TRUE(boxes.boxes().empty()) << d->objectName().toStdString();
+    EXPECT_FALSE(destroyed(d));
+    delete d.data();
+  }
+}
+
+}  // namespace
+}  // namespace vyr::app
