@@ -13,12 +13,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../db/tablefixture.h"
 #include "app/mainwindow.h"
 #include "app/programthreads.h"
 #include "settings/settings.h"
 #include "app/startup.h"
 #include "chart/viewstate.h"
 #include "platform/gui/helpwindow.h"
+#include "programrun.h"
 #include "resources/resourceids.h"
 
 namespace vyr::app {
@@ -30,80 +32,11 @@ const char* const kProfile =
     "[Vyrlume]\nMinMaxFrame=hex:00100000\nSetup=N\nLat=+30:16:00\nLon=+097:44:00\nTZ=CST+06CDT\n"
     "Com=COM1\nZoom=hex:64000000\nObjects=hex:60ea0000\n";
 
-struct RunResult {
-  int status = -1;
-  std::string out;
-  QStringList boxes;           // texts of the message boxes answered
-  bool splashSeen = false;
-  bool windowShown = false;
-  QString title;
-  QSize size;
-  bool maximized = false;
-  std::vector<std::string> steps;
-};
-
-using WindowCheck = std::function<void(MainFrame&)>;
-
 // leaveOut names one shipped data file the program directory is to lack.
 RunResult runProgram(const std::string& profile, const std::string& leaveOut = "", WindowCheck check = {}) {
-  const fs::path dir = fs::temp_directory_path() /
-                       (std::string("vyr_gui_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  if (!profile.empty()) std::ofstream(dir / "VYRLUME.INI", std::ios::binary) << profile;
-  // The shipped data beside the program: tables, vyrlume.ndx and the help file.
-  for (const auto& entry : fs::directory_iterator(fs::path(VYR_SOURCE_DIR) / "data")) {
-    const std::string name = entry.path().filename().string();
-    if (name == "VYRLUME.INI" || name == leaveOut) continue;
-    fs::copy(entry.path(), dir / name, fs::copy_options::recursive);
-  }
-  const fs::path before = fs::current_path();
-  fs::current_path(dir);
-
-  RunResult run;
-  bool exitChosen = false;
-  QTimer poller;
-  poller.setInterval(20);
-  QObject::connect(&poller, &QTimer::timeout, [&] {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        run.boxes << box->text();
-        box->accept();
-        return;
-      }
-      if (modal->objectName() == "65100") {
-        run.splashSeen = true;
-        // The first run waits for Ok; a later run closes itself.
-        if (settings::programSettings().firstRun()) {
-          if (auto* ok = modal->findChild<QPushButton*>("1")) ok->click();
-        }
-      }
-      return;
-    }
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      auto* frame = qobject_cast<MainFrame*>(w);
-      if (!frame || !frame->isVisible() || exitChosen) continue;
-      run.windowShown = true;
-      run.title = frame->windowTitle();
-      run.size = frame->size();
-      run.maximized = frame->isMaximized();
-      if (check) check(*frame);
-      exitChosen = true;
-      frame->menu().action(res::IDM_EXIT)->trigger();
-    }
-  });
-  poller.start();
-  char argv0[4096];
-  std::snprintf(argv0, sizeof argv0, "%s/vyrlume", dir.c_str());
-  char* argv[] = {argv0, nullptr};
-  testing::internal::CaptureStdout();
-  run.status = runVyrlume(1, argv);
-  run.out = testing::internal::GetCapturedStdout();
-  poller.stop();
-  run.steps = lastShutdownSteps();
-  fs::current_path(before);
-  fs::remove_all(dir);
-  return run;
+  const fixture::TempDir dir;
+  fillProgramFolder(dir.path(), profile, leaveOut);
+  return runProgramIn(dir.path(), check);
 }
 
 std::string without(const std::string& key) {

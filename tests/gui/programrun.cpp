@@ -1,0 +1,96 @@
+#include "programrun.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "app/mainwindow.h"
+#include "app/programthreads.h"
+#include "app/startup.h"
+#include "resources/resourceids.h"
+#include "settings/settings.h"
+
+namespace vyr::app {
+
+namespace fs = std::filesystem;
+
+void fillProgramFolder(const std::string& folder, const std::string& profile, const std::string& leaveOut) {
+  if (!profile.empty()) std::ofstream(fs::path(folder) / "VYRLUME.INI", std::ios::binary) << profile;
+  for (const auto& entry : fs::directory_iterator(fs::path(VYR_SOURCE_DIR) / "data")) {
+    const std::string name = entry.path().filename().string();
+    if (name == "VYRLUME.INI" || name == leaveOut) continue;
+    fs::copy(entry.path(), fs::path(folder) / name, fs::copy_options::recursive);
+  }
+}
+
+RunResult runProgramIn(const std::string& folder, const WindowCheck& check) {
+  const fs::path before = fs::current_path();
+  fs::current_path(folder);
+
+  RunResult run;
+  // Boxes and the splash have a timer of their own, so that they are answered while the
+  // check runs too (a timer does not fire again inside its own handler).
+  QTimer answerer;
+  answerer.setInterval(20);
+  QObject::connect(&answerer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      run.boxes << box->text();
+      box->accept();
+    } else if (modal && modal->objectName() == QString::number(res::IDD_PRODUCT_INFO)) {
+      run.splashSeen = true;
+      // The first run waits for Ok; a later run closes itself.
+      if (settings::programSettings().firstRun()) {
+        if (auto* ok = modal->findChild<QPushButton*>(QString::number(res::DID_OK))) ok->click();
+      }
+    }
+  });
+  bool exitChosen = false;
+  QTimer poller;
+  poller.setInterval(20);
+  QObject::connect(&poller, &QTimer::timeout, [&] {
+    if (exitChosen || QApplication::activeModalWidget()) return;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* frame = qobject_cast<MainFrame*>(w);
+      if (!frame || !frame->isVisible()) continue;
+      run.windowShown = true;
+      run.title = frame->windowTitle();
+      run.size = frame->size();
+      run.maximized = frame->isMaximized();
+      run.minimized = frame->isMinimized();
+      exitChosen = true;
+      // As on a desktop, where the window is the active one once the notices are closed.
+      frame->activateWindow();
+      if (!QTest::qWaitForWindowActive(frame)) ADD_FAILURE() << "the main window never became active";
+      if (check) check(*frame);
+      frame->menu().action(res::IDM_EXIT)->trigger();
+      return;
+    }
+  });
+  answerer.start();
+  poller.start();
+  const std::string argv0 = folder + "/vyrlume";
+  std::vector<char> arg(argv0.begin(), argv0.end());
+  arg.push_back('\0');
+  char* argv[] = {arg.data(), nullptr};
+  ::testing::internal::CaptureStdout();
+  run.status = runVyrlume(1, argv);
+  run.out = ::testing::internal::GetCapturedStdout();
+  // A failure inside the check went to the captured output with the program's lines.
+  if (::testing::Test::HasFailure()) std::fprintf(stderr, "%s", run.out.c_str());
+  poller.stop();
+  answerer.stop();
+  run.steps = lastShutdownSteps();
+  fs::current_path(before);
+  return run;
+}
+
+}  // namespace vyr::app
