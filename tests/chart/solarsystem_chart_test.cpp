@@ -68,7 +68,7 @@ TEST(SolarSystemOnChart, BodiesStandWhereTheEphemerisPutsThem) {
     std::string name, ra, dec;
     if (!(fields >> name >> ra >> dec)) continue;
     const SolarSystemBody body = vyr::ephem::solarSystemBodyFromName(name);
-    if (ra.find("nan") != std::string::npos || dec.find("nan") != std::string::npos) {
+    if (ra == "-" || dec == "-") {
       std::printf("%s: no place from the ephemeris at %s; not checked\n", name.c_str(), kInstant);
       continue;
     }
