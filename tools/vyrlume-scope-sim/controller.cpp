@@ -115,16 +115,18 @@ std::string Controller::entryKey(std::uint8_t code) {
 
 std::string Controller::complete() {
   const std::string sign = negative_ ? "-" : "+";
-  const std::string& d = digits_;
+  const std::string d = digits_;  // a copy: expect() starts the next entry afresh
   switch (entry_) {
     case Entry::Start:
       if (d != "0") return unexpected(kKeyEnter);
       entry_ = Entry::Idle;
       status_ = "STARTING";
       return "start";
-    case Entry::Time:
+    case Entry::Time: {
+      const std::string text = "time " + d.substr(0, 2) + ":" + d.substr(2, 2) + ":" + d.substr(4, 2);
       expect(Entry::Date, 6);
-      return "time " + d.substr(0, 2) + ":" + d.substr(2, 2) + ":" + d.substr(4, 2);
+      return text;
+    }
     case Entry::Date: {
       const std::string text = "date " + d.substr(0, 2) + "-" + d.substr(2, 2) + "-" + d.substr(4, 2);
       expect(Entry::Longitude, 5);
