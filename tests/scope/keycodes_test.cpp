@@ -1,4 +1,4 @@
-// The command sequences byte for byte: the start sequence and the slew of the worked examples,
+// The command sequences byte for byte: the start sequence and the slew of the reference cases,
 // the minus key, the rounding carries, and the places and site texts that are refused.
 #include "scope/keycodes.h"
 
