@@ -23,7 +23,7 @@
 #include "platform/semaphores.h"
 #include "platform/workers.h"
 #include "resources/resourceids.h"
-#include "scope/telescopethread.h"
+#include "scope/telescopesequences.h"
 
 namespace vyr::app {
 
@@ -80,11 +80,8 @@ void ChartWindow::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Enter: redraw(); break;
     case Qt::Key_Escape:
       if (telescopeRunning()) {
-        // Stop the telescope's motion: wait until the last command went out, then send 0.
-        semaphores().c14.wait();
-        semaphores().c14.reset();
-        scope::telescopeCommand().set({0});
-        workerQueues().telescope.post(UM_SEND);
+        // Stop the telescope's motion.
+        scope::stopTelescope();
       }
       redraw();
       break;

@@ -59,7 +59,7 @@ ThreadBodies defaultThreadBodies() {
     clockThread();
   };
   bodies.database = [] { db::databaseOpenThread(); };
-  bodies.telescope = scope::TelescopeThread;
+  bodies.telescope = scope::telescopeThread;
   return bodies;
 }
 

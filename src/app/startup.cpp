@@ -11,6 +11,7 @@
 #include "app/productinfo.h"
 #include "app/programhelp.h"
 #include "app/programthreads.h"
+#include "app/telescopelink.h"
 #include "settings/settings.h"
 #include "chart/viewstate.h"
 #include "platform/gui/guibridge.h"
@@ -78,6 +79,9 @@ int runVyrlume(int argc, char** argv) {
   frame->chart()->setDestroyStep(clientDestroyed);
   // A double click on the chart lists the objects under the pointer.
   installIdentifyList(frame->chart());
+  // The Telescope menu drives the telescope link.
+  installTelescopeLink(*frame);
+  MainFrame::extraCommands() = telescopeMenuCommand;
 
   auto help = std::make_unique<ProgramHelp>(QString::fromStdString(s.helpFilePath), frame.get());
   frame->setHelp(help.get());
