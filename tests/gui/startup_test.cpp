@@ -20,6 +20,7 @@
 #include "chart/viewstate.h"
 #include "platform/gui/helpwindow.h"
 #include "resources/resourceids.h"
+#include "support/tempdir.h"
 
 namespace vyr::app {
 namespace {
@@ -46,10 +47,8 @@ using WindowCheck = std::function<void(MainFrame&)>;
 
 // leaveOut names one shipped data file the program directory is to lack.
 RunResult runProgram(const std::string& profile, const std::string& leaveOut = "", WindowCheck check = {}) {
-  const fs::path dir = fs::temp_directory_path() /
-                       (std::string("vyr_gui_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const support::TempDir scratch("vyr-gui-startup");
+  const fs::path& dir = scratch.path();
   if (!profile.empty()) std::ofstream(dir / "VYRLUME.INI", std::ios::binary) << profile;
   // The shipped data beside the program: tables, vyrlume.ndx and the help file.
   for (const auto& entry : fs::directory_iterator(fs::path(VYR_SOURCE_DIR) / "data")) {
@@ -102,7 +101,6 @@ RunResult runProgram(const std::string& profile, const std::string& leaveOut = "
   poller.stop();
   run.steps = lastShutdownSteps();
   fs::current_path(before);
-  fs::remove_all(dir);
   return run;
 }
 

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/tempdir.h"
+
 namespace vyr {
 namespace {
 
@@ -17,14 +19,7 @@ namespace fs = std::filesystem;
 
 class ProfileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           (std::string("vyr_profile_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    path_ = (dir_ / "VYRLUME.INI").string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { path_ = dir_.file("VYRLUME.INI"); }
 
   void write(const std::string& content) {
     std::ofstream out(path_, std::ios::binary);
@@ -37,7 +32,7 @@ class ProfileTest : public ::testing::Test {
     return s.str();
   }
 
-  fs::path dir_;
+  support::TempDir dir_{"vyr-profile"};
   std::string path_;
 };
 
