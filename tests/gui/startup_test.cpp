@@ -10,8 +10,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include "app/mainwindow.h"
 #include "app/programthreads.h"
@@ -19,6 +23,7 @@
 #include "app/startup.h"
 #include "chart/viewstate.h"
 #include "platform/gui/helpwindow.h"
+#include "platform/semaphores.h"
 #include "resources/resourceids.h"
 #include "support/tempdir.h"
 
@@ -204,6 +209,46 @@ TEST(Startup, MissingIndexFileEndsWithStatusOneAfterTheLoader) {
   EXPECT_NE(run.out.find("Unable to open file vyrlume.ndx"), std::string::npos) << run.out;
   EXPECT_FALSE(run.windowShown);
   EXPECT_EQ(run.out.substr(run.out.size() - 12), "End Vyrlume\n");
+}
+
+// One start and Exit, timed. The start's only waits are the splash's one-second tick and the
+// workers' hand-shakes; a hand-shake that lost its post shows as a semaphore time-out.
+TEST(Startup, OneStartWaitsOutNoSemaphoreTimeOut) {
+  const auto begin = std::chrono::steady_clock::now();
+  const RunResult run = runProgram(kProfile);
+  const auto took = std::chrono::steady_clock::now() - begin;
+  EXPECT_EQ(run.status, 0);
+  EXPECT_LT(took, kSemaphoreWait) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+}
+
+// The same start in many processes at once: on a busy machine the workers start in any order,
+// and none of the starts may wait for a post that came before its waiter was ready.
+TEST(Startup, ParallelStartsWaitOutNoSemaphoreTimeOut) {
+  constexpr int kProcesses = 8;
+  const support::TempDir logs("vyr-gui-parallel");
+  std::vector<pid_t> children;
+  for (int i = 0; i < kProcesses; ++i) {
+    const std::string log = logs.file("child" + std::to_string(i));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=Startup.OneStartWaitsOutNoSemaphoreTimeOut";
+    std::string repeat = "--gtest_repeat=3";
+    char* args[] = {self.data(), filter.data(), repeat.data(), nullptr};
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, self.c_str(), &actions, nullptr, args, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    children.push_back(pid);
+  }
+  for (int i = 0; i < kProcesses; ++i) {
+    int status = 0;
+    ASSERT_EQ(waitpid(children[static_cast<std::size_t>(i)], &status, 0), children[static_cast<std::size_t>(i)]);
+    std::ifstream in(logs.file("child" + std::to_string(i)));
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "process " << i << ":\n" << log;
+  }
 }
 
 TEST(Startup, StoredMaximizeStartsMaximized) {
