@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -149,6 +150,25 @@ TEST_F(DatabaseThreadTest, DamagedTableGivesTheUndeterminedErrorWithItsCode) {
   run();
   ASSERT_EQ(boxes_.texts(), std::vector<std::string>{"VyrData.dbf -  Undermined Open Error"});
   EXPECT_NE(stdout_.find("VyrData.dbf = -"), std::string::npos) << stdout_;
+}
+
+// A file cut short (its header counts more records than it holds) opens with the records that
+// are there, and the box names the file and the tool that checks it.
+TEST_F(DatabaseThreadTest, TableCutShortIsReportedWithItsFileAndTheCheck) {
+  for (const bool logCut : {false, true}) {
+    ASSERT_TRUE(makeObjects({object("M 1"), object("M 2"), object("M 3")}));
+    ASSERT_TRUE(makeLog({{{"OBINDX", "M 1"}}, {{"OBINDX", "M 2"}}}));
+    const std::string& cut = logCut ? paths_.logTable : paths_.objectTable;
+    // Into the last record: one record fewer is whole.
+    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) - 5);
+    const std::size_t before = boxes_.boxes().size();
+    run();
+    const auto texts = boxes_.texts();
+    ASSERT_EQ(texts.size(), before + 1) << logCut;
+    EXPECT_EQ(texts.back(), cut + " is damaged: 1 of the records its header counts are missing. Run \"vyrlume-db verify " +
+                                cut + "\" to check it.");
+    EXPECT_NE(stdout_.find("records, the file holds"), std::string::npos) << stdout_;
+  }
 }
 
 TEST_F(DatabaseThreadTest, MissingIndexesAreReportedAndReindexBuildsThem) {
