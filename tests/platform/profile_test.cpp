@@ -111,6 +111,39 @@ TEST_F(ProfileTest, DamagedLinesAreSkippedAndTheRestIsRead) {
   EXPECT_NE(out.find("skipped"), std::string::npos);
 }
 
+// A save replaces the file by rename: the new file has the old one's mode, whatever the umask.
+TEST_F(ProfileTest, SaveKeepsTheFileMode) {
+  for (const fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
+                               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+                               fs::perms::owner_all | fs::perms::group_all | fs::perms::others_all}) {
+    write("[Vyrlume]\nSetup=N\n");
+    fs::permissions(path_, mode);
+    auto profile = Profile::open(path_);
+    ASSERT_TRUE(profile);
+    ASSERT_TRUE(profile->writeString("Vyrlume", "Setup", "Y"));
+    EXPECT_EQ(fs::status(path_).permissions(), mode);
+    EXPECT_EQ(read(), "[Vyrlume]\nSetup=Y\n");
+  }
+}
+
+// A profile that is a symbolic link is saved at the link's target; the link stays.
+TEST_F(ProfileTest, SaveWritesThroughASymbolicLink) {
+  fs::create_directory(dir_ / "elsewhere");
+  const fs::path target = dir_ / "elsewhere" / "shared.ini";
+  std::ofstream(target, std::ios::binary) << "[Vyrlume]\nSetup=N\n";
+  fs::create_symlink("elsewhere/shared.ini", path_);
+  auto profile = Profile::open(path_);
+  ASSERT_TRUE(profile);
+  ASSERT_TRUE(profile->writeString("Vyrlume", "Lat", "+30:16:00"));
+  EXPECT_TRUE(fs::is_symlink(path_));
+  EXPECT_EQ(fs::read_symlink(path_), fs::path("elsewhere/shared.ini"));
+  EXPECT_EQ(read(), "[Vyrlume]\nSetup=N\nLat=+30:16:00\n");
+  // No replacement file is left beside the link or the target.
+  EXPECT_FALSE(fs::exists(path_ + ".new"));
+  EXPECT_FALSE(fs::exists(target.string() + ".new"));
+  EXPECT_TRUE(profile->close());
+}
+
 TEST_F(ProfileTest, MissingFileDoesNotOpen) { EXPECT_FALSE(Profile::open((dir_ / "none.ini").string())); }
 
 TEST(ProfileEscapes, MalformedEscapesAreRejected) {
