@@ -11,6 +11,7 @@
 #include "db/busymarks.h"
 #include "db/tables.h"
 #include "platform/messages.h"
+#include "support/crashpoint.h"
 #include "tablefixture.h"
 
 namespace vyr::db {
@@ -245,23 +246,29 @@ TEST_F(DatabaseThreadTest, InterruptedPurgeOrReindexLosesNoKeptRecord) {
   EXPECT_GT(failures, 0u);  // the stopped writes really cut some rebuilds short
 }
 
-// The same when the process dies in the middle (a crash or power cut at any write).
+// The same when the process dies in the middle (a crash or power cut at any write): the
+// purge runs in a child of this process on these very tables, and dies at each of its writes
+// in turn until one run gets through.
 TEST_F(DatabaseThreadTest, CrashDuringPurgeLosesNoKeptRecord) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  for (long writes = 0; writes < 10; ++writes) {
+  long crashes = 0;
+  for (long writes = 0;; ++writes) {
+    ASSERT_LT(writes, 500) << "the purge never got through";
     Record gone = object("GONE");
     gone["*"] = "";
     ASSERT_TRUE(makeObjects({object("A"), gone, object("B")}));
     ASSERT_TRUE(makeLog({}));
-    EXPECT_EXIT(
-        {
-          xbase::setWriteFault(xbase::WriteFault::Exit, writes);
-          run({MSG_PURGE_VYRDATA}, false);
-          std::_Exit(0);
-        },
-        [](int) { return true; }, "");
+    const support::ChildEnd end = support::runWithCrashAt(writes, [&] { run({MSG_PURGE_VYRDATA}, false); });
+    ASSERT_NE(end, support::ChildEnd::Failed) << "after " << writes;
     EXPECT_EQ(kept(paths_.objectTable), (std::vector<std::string>{"A", "B"})) << "after " << writes;
+    if (end == support::ChildEnd::Finished) {
+      EXPECT_EQ(names(paths_.objectTable, "DNAME1"), (std::vector<std::string>{"A", "B"}));
+      break;
+    }
+    ++crashes;
   }
+  // The pack writes a new file and renames it, the rebuild writes the index: several writes,
+  // and the child died at each of them.
+  EXPECT_GE(crashes, 3);
 }
 
 TEST_F(DatabaseThreadTest, QueryRequestRunsTheInstalledFillerOrNothing) {
