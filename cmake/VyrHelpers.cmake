@@ -42,6 +42,7 @@ function(vyr_fuzz name)
   endif()
   add_executable(fuzz_${name} ${F_SOURCES} ${F_UNPARSED_ARGUMENTS} ${PROJECT_SOURCE_DIR}/fuzz/driver.cpp)
   target_link_libraries(fuzz_${name} PRIVATE ${F_LIBS} Threads::Threads)
+  target_include_directories(fuzz_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   add_test(NAME fuzz_${name}
            COMMAND fuzz_${name} --seconds ${F_SECONDS} --corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus)
   set_tests_properties(fuzz_${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
