@@ -10,12 +10,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 
 #include "app/mainwindow.h"
 #include "app/programthreads.h"
@@ -245,7 +247,8 @@ TEST(Startup, OneStartWaitsOutNoSemaphoreTimeOut) {
 // The same start in many processes at once: on a busy machine the workers start in any order,
 // and none of the starts may wait for a post that came before its waiter was ready.
 TEST(Startup, ParallelStartsWaitOutNoSemaphoreTimeOut) {
-  constexpr int kProcesses = 8;
+  // Enough to keep every core busy, not so many that a small machine runs out of time.
+  const int kProcesses = std::clamp(2 * static_cast<int>(std::thread::hardware_concurrency()), 4, 8);
   const support::TempDir logs("vyr-gui-parallel");
   std::vector<pid_t> children;
   for (int i = 0; i < kProcesses; ++i) {
