@@ -26,6 +26,7 @@
 #include "coord/coordtext.h"
 #include "db/objectfilter.h"
 #include "db/xbase/xbase.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -162,8 +163,8 @@ bool isDecText(std::string_view s) {
 class SkyData : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = fs::temp_directory_path() / ("vyr-skydata-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
+    scratch_ = new vyr::support::TempDir("vyr-skydata");
+    dir_ = scratch_->path();
     for (const char* f : {"VyrData.dbf", "VyrData.mdx", "VyrLogf.dbf", "VyrLogf.mdx", "vyrlume.ndx"})
       fs::copy_file(dataPath(f), dir_ / f, fs::copy_options::overwrite_existing);
     cat_ = new vyr::chart::Catalogue;
@@ -177,8 +178,8 @@ class SkyData : public ::testing::Test {
   static void TearDownTestSuite() {
     delete cat_;
     cat_ = nullptr;
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
+    delete scratch_;
+    scratch_ = nullptr;
   }
 
   static const vyr::chart::CatalogObject* byName(std::string_view name) {
@@ -190,10 +191,12 @@ class SkyData : public ::testing::Test {
     return nullptr;
   }
 
+  static vyr::support::TempDir* scratch_;
   static fs::path dir_;
   static vyr::chart::Catalogue* cat_;
   static vyr::chart::CatalogLoadStatus status_;
 };
+vyr::support::TempDir* SkyData::scratch_ = nullptr;
 fs::path SkyData::dir_;
 vyr::chart::Catalogue* SkyData::cat_ = nullptr;
 vyr::chart::CatalogLoadStatus SkyData::status_ = vyr::chart::CatalogLoadStatus::TableOpenFailed;
