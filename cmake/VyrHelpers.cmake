@@ -19,6 +19,8 @@ function(vyr_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LOCKS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  # The helpers all tests share: "support/tempdir.h", "support/crashpoint.h".
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     VYR_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VYR_BINARY_DIR="${PROJECT_BINARY_DIR}")
   set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
@@ -31,8 +33,10 @@ endfunction()
 include(GoogleTest)
 
 # vyr_fuzz(NAME SOURCES... LIBS lib... [SECONDS n]) builds a fuzz target (a file that defines
-# LLVMFuzzerTestOneInput) with our own driver: it feeds the seed corpus in fuzz/NAME/corpus (if any)
-# and then random and mutated inputs for a bounded time, and runs as a ctest test.
+# LLVMFuzzerTestOneInput) with our own driver, and registers two ctest tests: fuzz_NAME_corpus
+# replays every file of fuzz/NAME/corpus once, and fuzz_NAME feeds random inputs and mutations
+# of those files for a bounded time, saving any input that crashes the target into the corpus
+# (where the replay test then fails on it until it is mended).
 function(vyr_fuzz name)
   cmake_parse_arguments(F "" "SECONDS" "SOURCES;LIBS" ${ARGN})
   if(NOT F_SECONDS)
@@ -40,7 +44,9 @@ function(vyr_fuzz name)
   endif()
   add_executable(fuzz_${name} ${F_SOURCES} ${F_UNPARSED_ARGUMENTS} ${PROJECT_SOURCE_DIR}/fuzz/driver.cpp)
   target_link_libraries(fuzz_${name} PRIVATE ${F_LIBS} Threads::Threads)
+  target_include_directories(fuzz_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  add_test(NAME fuzz_${name}_corpus COMMAND fuzz_${name} --replay ${CMAKE_CURRENT_SOURCE_DIR}/corpus)
   add_test(NAME fuzz_${name}
            COMMAND fuzz_${name} --seconds ${F_SECONDS} --corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus)
-  set_tests_properties(fuzz_${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  set_tests_properties(fuzz_${name}_corpus fuzz_${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()

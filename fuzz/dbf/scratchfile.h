@@ -1,26 +1,19 @@
-// A private scratch folder for fuzz targets that need real files; removed at exit.
+// A private scratch folder for fuzz targets that need real files; removed at exit. A folder
+// that cannot be made ends the run: no shared folder stands in for it (and is then removed).
 #pragma once
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
+#include <cstdint>
 #include <fstream>
 #include <string>
+
+#include "support/tempdir.h"
 
 namespace fuzzutil {
 
 inline const std::string& scratchDir() {
-  static const std::string dir = [] {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vyr-fuzz-XXXXXX").string();
-    std::string d = mkdtemp(tmpl.data()) ? tmpl : std::string("/tmp");
-    static std::string keep = d;
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(keep, ec);
-    });
-    return d;
-  }();
-  return dir;
+  static const vyr::support::TempDir dir("vyr-fuzz");
+  static const std::string path = dir.path().string();
+  return path;
 }
 
 inline void writeFile(const std::string& path, const uint8_t* data, size_t size) {

@@ -8,17 +8,16 @@
 #include <string>
 
 #include "settings/settings.h"
+#include "support/tempdir.h"
 
 namespace {
 
 const std::string& profilePath() {
+  static const vyr::support::TempDir dir("vyr-fuzz-settings");
   static const std::string path = [] {
-    char name[] = "/tmp/vyr_fuzz_settings_XXXXXX";
-    const int fd = ::mkstemp(name);
-    if (fd >= 0) ::close(fd);
     // The reader reports on standard output; the fuzzer does not need to see it.
     if (!std::freopen("/dev/null", "w", stdout)) std::abort();
-    return std::string(name);
+    return dir.file("VYRLUME.INI");
   }();
   return path;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/messagebox.h"
 #include "resources/resourceids.h"
+#include "scope/serialport.h"
 #include "settings/settings.h"
 
 namespace vyr::app {
@@ -40,7 +41,7 @@ std::vector<std::string> locationWarnings(const LocationEntries& e) {
     lines.push_back("Longitude " + quoted(e.longitude) +
                     " will not be understood at the next start: enter it as +DDD:MM:SS (west positive).");
   }
-  if (!settings::serialDevicePath(e.port)) {
+  if (!scope::portDevicePath(e.port)) {
     lines.push_back("Telescope Port " + quoted(e.port) +
                     " names no serial port: enter COM1 to COM9, USB0 to USB9, ACM0 to ACM9 or a device path.");
   }

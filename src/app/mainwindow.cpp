@@ -14,7 +14,6 @@
 #include "app/productinfo.h"
 #include "app/programhelp.h"
 #include "app/programthreads.h"
-#include "app/telescopelink.h"
 #include "settings/settings.h"
 #include "chart/chartsurface.h"
 #include "chart/charttexts.h"
@@ -25,7 +24,7 @@
 #include "platform/semaphores.h"
 #include "platform/workers.h"
 #include "resources/resourceids.h"
-#include "scope/telescopethread.h"
+#include "scope/telescopesequences.h"
 
 namespace vyr::app {
 
@@ -81,8 +80,10 @@ void ChartWindow::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter: redraw(); break;
     case Qt::Key_Escape:
-      // Stops the telescope's motion.
-      if (telescopeRunning()) sendTelescopeCommand({0});
+      if (telescopeRunning()) {
+        // Stop the telescope's motion.
+        scope::stopTelescope();
+      }
       redraw();
       break;
     case Qt::Key_Left: arrow(ArrowKey::Left); break;

@@ -34,12 +34,6 @@ using chart::ViewState;
 ViewState& view() { return chart::viewState(); }
 void redraw() { workerQueues().plot.post(UM_REDRAW); }
 
-// The chart centre takes the telescope's last reported position.
-void centreOnTelescope() {
-  view().centreRaHours = view().telescopeRaHours.load();
-  view().centreDecDegrees = view().telescopeDecDegrees.load();
-}
-
 // After a switch to Clocking mode: the clock's next tick recomputes the centre, and the
 // first chart in that mode is asked for only then.
 void redrawAfterNextTick() {
@@ -124,7 +118,7 @@ void manualMode(MainMenu& menu) {
   showChartMode(menu, chart::kModeManual);
   {
     CriticalSection guard;
-    if (view().mode == chart::kModeTelescope) centreOnTelescope();
+    if (view().mode == chart::kModeTelescope) centreOnTelescope(view());
     view().mode = chart::kModeManual;
   }
   redraw();
@@ -135,7 +129,7 @@ void clockMode(MainMenu& menu) {
   if (view().mode == chart::kModeClocking) return;
   {
     CriticalSection guard;
-    if (view().mode == chart::kModeTelescope) centreOnTelescope();
+    if (view().mode == chart::kModeTelescope) centreOnTelescope(view());
     view().mode = chart::kModeClocking;
   }
   redrawAfterNextTick();
@@ -176,79 +170,26 @@ void zoomBy(double factor) {
 
 // ---- the tables ----
 
-const char* maintenanceWhat(int id) {
+const char* maintenanceQuestion(int id) {
   switch (id) {
-    case IDM_PURGE_VYRDATA: return "purge deleted records from VyrData";
-    case IDM_PURGE_VYRLOGF: return "purge deleted records from VyrLogf";
-    case IDM_REINDEX_VYRDATA: return "reindex VyrData";
-    default: return "reindex VyrLogf";
+    case IDM_PURGE_VYRDATA: return "You are about to purge deleted records from VyrData.\n             Are You Sure?";
+    case IDM_PURGE_VYRLOGF: return "You are about to purge deleted records from VyrLogf.\n             Are You Sure?";
+    case IDM_REINDEX_VYRDATA: return "You are about to reindex VyrData.\n             Are You Sure?";
+    default: return "You are about to reindex VyrLogf.\n             Are You Sure?";
   }
 }
 
 // The database thread does the work, reports it and clears DatabaseBusy.
 bool maintainTable(int id) {
   if (db::DatabaseBusy.exchange(true)) return false;
-  if (warningBox(confirmationText(maintenanceWhat(id))) == BoxAnswer::Yes && workerQueues().database.post(id))
+  if (warningBox(maintenanceQuestion(id)) == BoxAnswer::Yes && workerQueues().database.post(id))
     return true;
   // No, or no database thread to take the request: the tables are free again.
   db::DatabaseBusy = false;
   return true;
 }
 
-// ---- the telescope ----
-
-// Begin and Align end in Manual mode at the telescope's position.
-void endTelescopeSequence(MainMenu& menu) {
-  {
-    CriticalSection guard;
-    centreOnTelescope();
-    view().mode = chart::kModeManual;
-  }
-  showChartMode(menu, chart::kModeManual);
-  redraw();
-}
-
-void beginTelescope(MainMenu& menu) {
-  if (!telescopeRunning()) return;
-  if (warningBox(confirmationText("reinitlize your telescope")) != BoxAnswer::Yes) return;
-  view().mode = chart::kModeTelescope;  // the chart follows the reports meanwhile
-  if (const auto& start = telescopeSequences().start) start();
-  endTelescopeSequence(menu);
-}
-
-void alignTelescope(MainMenu& menu) {
-  if (!telescopeRunning()) return;
-  if (warningBox(confirmationText("realign your telescope")) != BoxAnswer::Yes) return;
-  view().mode = chart::kModeTelescope;
-  sendTelescopeCommand({0, 10});
-  if (const auto& prompts = telescopeSequences().alignmentPrompts) prompts();
-  endTelescopeSequence(menu);
-}
-
-void endTelescope() {
-  if (!telescopeRunning()) return;
-  if (warningBox(confirmationText("shutdown your telescope")) != BoxAnswer::Yes) return;
-  sendTelescopeCommand({0, 4, 1});
-}
-
-void disconnect(MainMenu& menu) {
-  if (!telescopeRunning()) return;
-  disconnectTelescope(menu);
-  if (view().mode != chart::kModeTelescope) return;
-  showChartMode(menu, chart::kModeClocking);
-  {
-    CriticalSection guard;
-    centreOnTelescope();
-    view().mode = chart::kModeClocking;
-  }
-  redrawAfterNextTick();
-}
-
 }  // namespace
-
-std::string confirmationText(const char* what) {
-  return std::string("You are about to ") + what + ".\n             Are You Sure?";
-}
 
 DialogFactory& dialogFactory(int command) {
   static std::map<int, DialogFactory> factories = defaultFactories();
@@ -281,11 +222,11 @@ bool runMenuCommand(MainFrame& frame, int id) {
     case IDM_PURGE_VYRLOGF:
     case IDM_REINDEX_VYRDATA:
     case IDM_REINDEX_VYRLOGF: return maintainTable(id);
-    case IDM_CONNECT: connectTelescope(menu); break;
-    case IDM_BEGIN: beginTelescope(menu); break;
-    case IDM_ALIGN: alignTelescope(menu); break;
-    case IDM_END: endTelescope(); break;
-    case IDM_DISCONNECT: disconnect(menu); break;
+    case IDM_CONNECT:
+    case IDM_BEGIN:
+    case IDM_ALIGN:
+    case IDM_END:
+    case IDM_DISCONNECT: telescopeMenuCommand(id); break;
     case IDM_HELP_CONTENTS:
       if (ProgramHelp* help = frame.help()) help->contents();
       break;

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <functional>
-#include <string>
 
 class QDialog;
 
@@ -27,9 +26,5 @@ DialogFactory& dialogFactory(int command);
 
 // The check marks of the chart modes: exactly one of Manual, Clock and Telescope.
 void showChartMode(MainMenu& menu, int mode);
-
-// The confirmation texts of the warning box: "You are about to <what>.\n" and "Are You
-// Sure?" indented beneath.
-std::string confirmationText(const char* what);
 
 }  // namespace vyr::app

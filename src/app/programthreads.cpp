@@ -59,7 +59,7 @@ ThreadBodies defaultThreadBodies() {
     clockThread();
   };
   bodies.database = [] { db::databaseOpenThread(); };
-  bodies.telescope = scope::TelescopeThread;
+  bodies.telescope = scope::telescopeThread;
   return bodies;
 }
 
@@ -97,6 +97,9 @@ ProgramThreads& programThreads() {
 void startInitialWorkers() {
   ProgramThreads& t = programThreads();
   const ThreadBodies& bodies = threadBodies();
+  // The plot thread's start set-up, before any worker runs: the clock's first tick then
+  // always comes after it.
+  chart::preparePlotStart();
   t.catalogLoader.start("loader", bodies.catalogLoader);
   t.plot.start("plot", bodies.plot);
   t.clock.start("clock", bodies.clock);
@@ -114,8 +117,6 @@ bool startTelescopeThread() {
 }
 
 bool telescopeRunning() { return programThreads().telescope.running(); }
-
-void stopTelescopeThread() { postQuit(workerQueues().telescope, programThreads().telescope); }
 
 void shutdownWorkers() {
   {

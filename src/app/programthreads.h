@@ -70,9 +70,6 @@ void startDatabaseThread();
 // Menu command Connect: starts TelescopeThread unless it runs. True when it was started.
 bool startTelescopeThread();
 bool telescopeRunning();
-// Menu command Disconnect: UM_QUIT to TelescopeThread (once its queue is published); returns
-// at once. telescopeRunning() turns false when the thread has ended.
-void stopTelescopeThread();
 
 // The shutdown of the client window's destruction: UM_QUIT to TelescopeThread,
 // DatabaseOpenThread, PlotThread and ClockThread in this order, then waits for each in the

@@ -1,9 +1,14 @@
 #include "app/startup.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/identify.h"
 #include "app/identifylist.h"
@@ -11,6 +16,7 @@
 #include "app/productinfo.h"
 #include "app/programhelp.h"
 #include "app/programthreads.h"
+#include "app/telescopelink.h"
 #include "settings/settings.h"
 #include "chart/viewstate.h"
 #include "platform/gui/guibridge.h"
@@ -26,6 +32,64 @@ std::atomic<bool> gStartupPhase{true};
 void say(const char* line) {
   std::fputs(line, stdout);
   std::fflush(stdout);
+}
+
+// What the window system said while it started: held back, so that a start that fails ends
+// with one line of our own instead of Qt's report, and passed on once it has started.
+struct HeldMessage {
+  QtMsgType type;
+  std::string category;
+  QString text;
+};
+std::vector<HeldMessage> gHeldMessages;
+bool gReportNoWindowSystem = true;
+
+std::string environmentText(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::string(name) + "=\"" + value + "\"" : std::string(name) + " not set";
+}
+
+// Qt ends the process with a fatal message when no platform can start (no display, a wrong
+// DISPLAY, a missing plugin); that would be an abort. This ends it with status 1 instead.
+void holdWindowSystemMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type != QtFatalMsg) {
+    gHeldMessages.push_back({type, context.category ? context.category : "", text});
+    return;
+  }
+  if (gReportNoWindowSystem) {
+    const std::string line = "vyrlume: cannot open a window: the window system did not start (" +
+                             environmentText("DISPLAY") + ", " + environmentText("WAYLAND_DISPLAY") + ", " +
+                             environmentText("QT_QPA_PLATFORM") + ")\n";
+    std::fputs(line.c_str(), stderr);
+    say("End Vyrlume\n");
+  }
+  std::fflush(nullptr);
+  // Nothing of the run is left to save, and the half-made application must not be torn down.
+  ::_exit(1);
+}
+
+// Creates the application; when the window system cannot start, the process ends with status 1
+// (with a line on standard error and the end line when reportFailure is set).
+std::unique_ptr<QApplication> startWindowSystem(bool reportFailure) {
+  static int appArgc = 1;
+  static char appName[] = "vyrlume";
+  static char* appArgv[] = {appName, nullptr};
+  gReportNoWindowSystem = reportFailure;
+  gHeldMessages.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(holdWindowSystemMessage);
+  auto app = std::make_unique<QApplication>(appArgc, appArgv);
+  qInstallMessageHandler(previous);
+  for (const HeldMessage& m : gHeldMessages) {
+    const QMessageLogger logger(nullptr, 0, nullptr, m.category.c_str());
+    switch (m.type) {
+      case QtDebugMsg: logger.debug("%s", qUtf8Printable(m.text)); break;
+      case QtInfoMsg: logger.info("%s", qUtf8Printable(m.text)); break;
+      case QtWarningMsg: logger.warning("%s", qUtf8Printable(m.text)); break;
+      default: logger.critical("%s", qUtf8Printable(m.text)); break;
+    }
+  }
+  gHeldMessages.clear();
+  return app;
 }
 
 // The semaphores start a run as created: events posted, the mutex free.
@@ -53,8 +117,15 @@ int runVyrlume(int argc, char** argv) {
   say("\nBeg Vyrlume\n");
 
   settings::Settings& s = settings::programSettings();
-  if (settings::readSettings(s, argc > 0 ? argv[0] : nullptr) != 0) {
+  std::string failure;
+  if (settings::readSettings(s, argc > 0 ? argv[0] : nullptr, settings::kProfileFileName, &failure) != 0) {
     say("Initialization Error\n");
+    // Started from a desktop menu nobody sees standard output: where a window can be shown,
+    // the reason is shown in a box as well.
+    std::unique_ptr<QApplication> ownApp;
+    if (!QApplication::instance()) ownApp = startWindowSystem(false);
+    gui::GuiBridge bridge;
+    errorBox(failure);
     return 1;
   }
   s.site.constants = settings::computeSiteConstants(s.site.latitude, s.site.longitude);
@@ -63,12 +134,7 @@ int runVyrlume(int argc, char** argv) {
 
   // The window system for this thread.
   std::unique_ptr<QApplication> ownApp;
-  if (!QApplication::instance()) {
-    static int appArgc = 1;
-    static char appName[] = "vyrlume";
-    static char* appArgv[] = {appName, nullptr};
-    ownApp = std::make_unique<QApplication>(appArgc, appArgv);
-  }
+  if (!QApplication::instance()) ownApp = startWindowSystem(true);
   QApplication::setWindowIcon(programIcon());
   gui::GuiBridge bridge;
 
@@ -78,6 +144,8 @@ int runVyrlume(int argc, char** argv) {
   frame->chart()->setDestroyStep(clientDestroyed);
   // A double click on the chart lists the objects under the pointer.
   installIdentifyList(frame->chart());
+  // The Telescope menu drives the telescope link.
+  installTelescopeLink(*frame);
 
   auto help = std::make_unique<ProgramHelp>(QString::fromStdString(s.helpFilePath), frame.get());
   frame->setHelp(help.get());
@@ -112,7 +180,11 @@ int runVyrlume(int argc, char** argv) {
   if (s.firstRun()) firstRunBox(res::kProductBanner, kFirstRunText);
 
   waitForCatalogLoader();
-  if (chart::endsProgram(catalogLoadStatus().load())) return cleanUp(chart::kCatalogFailureExitStatus);
+  const chart::CatalogLoadStatus loaded = catalogLoadStatus().load();
+  if (chart::endsProgram(loaded)) {
+    errorBox(chart::catalogFailureText(loaded));
+    return cleanUp(chart::kCatalogFailureExitStatus);
+  }
   startDatabaseThread();
 
   placeAndShowFrame(frame.get(), s.minMaxFrame);

@@ -14,6 +14,8 @@
 namespace vyr::chart {
 namespace {
 
+constexpr const char* kIndexFileMissing = "Unable to open file vyrlume.ndx";
+
 void say(const char* text) {
   std::fputs(text, stdout);
   std::fflush(stdout);
@@ -190,6 +192,14 @@ void printCatalogCounters(const Catalogue& cat) {
   std::fflush(stdout);
 }
 
+std::string catalogFailureText(CatalogLoadStatus s) {
+  switch (s) {
+    case CatalogLoadStatus::IndexFileMissing: return kIndexFileMissing;
+    case CatalogLoadStatus::AllocationFailed: return "Unable to alloc the catalogue buffers";
+    default: return {};
+  }
+}
+
 CatalogLoadStatus catalogLoaderThread(Catalogue& cat, const CatalogSources& sources) {
   switch (allocateCatalogue(cat, sources.objectEntries)) {
     case CatalogueAlloc::Ok: break;
@@ -205,7 +215,9 @@ CatalogLoadStatus catalogLoaderThread(Catalogue& cat, const CatalogSources& sour
     return CatalogLoadStatus::TableOpenFailed;
   }
   if (!loadCatalogIndexFile(cat, sources.indexFilePath)) {
-    say("\nUnable to open file vyrlume.ndx");
+    // The line has no line end of its own: the next line follows on it.
+    std::printf("\n%s", kIndexFileMissing);
+    std::fflush(stdout);
     return CatalogLoadStatus::IndexFileMissing;
   }
   printCatalogCounters(cat);

@@ -36,6 +36,10 @@ enum class CatalogLoadStatus {
   IndexFileMissing,   // "Unable to open file vyrlume.ndx": the program must end with status 1
 };
 
+// What the program tells the user in its error box when the loader's status ends it; empty for
+// a status that does not end it.
+std::string catalogFailureText(CatalogLoadStatus s);
+
 // The exit status the program ends with when endsProgram() says so.
 inline constexpr int kCatalogFailureExitStatus = 1;
 inline bool endsProgram(CatalogLoadStatus s) {

@@ -69,19 +69,25 @@ ChartInputs programChartInputs(const Frame& frame) {
   return in;
 }
 
-void plotThread() {
-  MessageQueue queue;
-  QueueSlotGuard published(workerQueues().plot, queue);
-  ViewState& view = viewState();
+void preparePlotStart() {
   {
-    // Start in Clocking mode on the meridian: the clock's next tick puts the centre at the
-    // local sidereal time.
+    // Clocking mode on the meridian: the clock's first tick puts the centre at the local
+    // sidereal time.
     CriticalSection guard;
+    ViewState& view = viewState();
     view.previousSiderealHours = 0.0f;
     view.centreRaHours = 0.0f;
     view.mode = kModeClocking;
   }
   semaphores().timer.reset();
+}
+
+void plotThread() {
+  MessageQueue queue;
+  QueueSlotGuard published(workerQueues().plot, queue);
+  ViewState& view = viewState();
+  // The tick that follows preparePlotStart(); its post stays until this wait takes it, however
+  // late this thread gets to run.
   semaphores().timer.wait();
 
   Frame previous;

@@ -1,6 +1,7 @@
 // PlotThread: draws the whole chart into the main window's off-screen image on every
 // UM_REDRAW, under the PLOT mutex, then asks the window to repaint.
 //
+//   chart::preparePlotStart();             // before the clock thread starts
 //   std::thread plot([] { setCurrentThreadPriority(PriorityClass::Regular, -10); chart::plotThread(); });
 //   workerQueues().plot.post(UM_REDRAW);   // any thread: one full drawing per post
 //   workerQueues().plot.post(UM_QUIT);     // ends it after the drawing under way
@@ -13,9 +14,15 @@
 
 namespace vyr::chart {
 
-// Thread body. Publishes workerQueues().plot, sets Clocking mode with the centre on the
-// meridian, waits (at most 5 s) for the clock's first tick, then serves its queue until
-// UM_QUIT; ends with mode 0.
+// The start of the plot thread that must come before the clock's first tick: Clocking mode
+// with the centre on the meridian, and the TIMER event reset. Runs on the thread that starts
+// the workers, before ClockThread exists: reset on PlotThread itself, it could come after a
+// tick that a busy machine ran first and wipe that tick's post, and the wait below would then
+// sit out the next tick or, at an early exit, its whole time-out.
+void preparePlotStart();
+
+// Thread body. Publishes workerQueues().plot, waits (at most 5 s) for the TIMER post of the
+// tick after preparePlotStart(), then serves its queue until UM_QUIT; ends with mode 0.
 void plotThread();
 
 // The inputs of one drawing from the program-wide records: the switches of ViewState, the

@@ -42,6 +42,14 @@ void reportTableOpen(int code, const TableNames& n) {
   }
 }
 
+// A table whose file is shorter than its header says opens with the records that are there;
+// the user is told, since the rest of the sky (or of the log) is missing until it is repaired.
+void reportShortTable(const xbase::Context& ctx, const std::string& path) {
+  if (ctx.missingRecords <= 0) return;
+  errorBox(path + " is damaged: " + std::to_string(ctx.missingRecords) +
+           " of the records its header counts are missing. Run \"vyrlume-db verify " + path + "\" to check it.");
+}
+
 void reportIndexOpen(int code, const TableNames& n) {
   if (code == 0) return;
   if (code == xbase::e4open) {
@@ -131,13 +139,19 @@ void databaseOpenThread(const DatabasePaths& paths, QueueSlot& slot) {
   ctx.errorCode = 0;
   const int objectCode = openObjectTable(ctx, paths.objectTable);
   reportTableOpen(objectCode, kObjectNames);
-  if (objectCode == 0) openIndex(ctx, objects, kObjectNames);
+  if (objectCode == 0) {
+    reportShortTable(ctx, paths.objectTable);
+    openIndex(ctx, objects, kObjectNames);
+  }
 
   ctx.errorCode = 0;
   const int logCode = openLogTable(ctx, paths.logTable);
   reportTableOpen(logCode, kLogNames);
   ctx.errorCode = 0;
-  if (logCode == 0) openIndex(ctx, log, kLogNames);
+  if (logCode == 0) {
+    reportShortTable(ctx, paths.logTable);
+    openIndex(ctx, log, kLogNames);
+  }
 
   const std::vector<xbase::TagDef> objectTags = tagDefs(ObjectTags);
   const std::vector<xbase::TagDef> logTags = tagDefs(LogTags);

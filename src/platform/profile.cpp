@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -258,9 +259,22 @@ bool Profile::save() const {
     content += line.raw;
     content += '\n';
   }
-  const std::string temp = path_ + ".new";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Through a symbolic link the profile lives at the link's target: the new file replaces the
+  // target, in the target's folder, and the link stays a link.
+  std::error_code ec;
+  const std::filesystem::path resolved = std::filesystem::canonical(path_, ec);
+  const std::string target = ec ? path_ : resolved.string();
+  // The new file gets the mode of the one it replaces (a private profile stays private).
+  struct stat st;
+  const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+  const std::string temp = target + ".new";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return false;
+  if (::fchmod(fd, mode) != 0) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return false;
+  }
   std::size_t done = 0;
   while (done < content.size()) {
     const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
@@ -276,7 +290,7 @@ bool Profile::save() const {
     ::unlink(temp.c_str());
     return false;
   }
-  if (::rename(temp.c_str(), path_.c_str()) != 0) {
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
     ::unlink(temp.c_str());
     return false;
   }

@@ -1,6 +1,5 @@
 #include "settings/observersite.h"
 
-#include <cctype>
 #include <cstdlib>
 
 namespace vyr::settings {
@@ -113,19 +112,6 @@ bool timeZoneTextUnderstood(const std::string& text) {
   if (i < text.size() && text[i] != ',' && !zoneOffset(text, i)) return false;
   // What follows a comma is the change-over rule, which the library checks itself.
   return i == text.size() || text[i] == ',';
-}
-
-std::optional<std::string> serialDevicePath(const std::string& port) {
-  if (!port.empty() && port[0] == '/') return port;
-  std::string upper;
-  for (const char c : port) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (upper.size() != 4 || !isDigit(upper[3])) return std::nullopt;
-  const int digit = upper[3] - '0';
-  const std::string prefix = upper.substr(0, 3);
-  if (prefix == "COM" && digit >= 1) return "/dev/ttyS" + std::to_string(digit - 1);
-  if (prefix == "USB") return "/dev/ttyUSB" + std::to_string(digit);
-  if (prefix == "ACM") return "/dev/ttyACM" + std::to_string(digit);
-  return std::nullopt;
 }
 
 }  // namespace vyr::settings

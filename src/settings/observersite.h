@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "ephem/site.h"
@@ -72,10 +71,5 @@ std::string composeTimeZoneText(const std::string& zone, const std::string& hour
 bool latitudeTextUnderstood(const std::string& text);
 bool longitudeTextUnderstood(const std::string& text);
 bool timeZoneTextUnderstood(const std::string& text);
-
-// The serial device a port text names: COM1-COM9 are /dev/ttyS0-8, USB0-9 /dev/ttyUSB0-9,
-// ACM0-9 /dev/ttyACM0-9 (letters in either case), and a text that starts with "/" is a device
-// path as it stands. Nothing for any other text.
-std::optional<std::string> serialDevicePath(const std::string& port);
 
 }  // namespace vyr::settings

@@ -99,9 +99,15 @@ void applyTimeZone(const std::string& timeZoneText) {
   ::tzset();
 }
 
-int readSettings(Settings& out, const char* argv0, const std::string& profilePath) {
+int readSettings(Settings& out, const char* argv0, const std::string& profilePath, std::string* failure) {
   profileSlot().reset();
   out = Settings{};
+  const auto unreadable = [failure](const char* message) {
+    std::printf("%s\n", message);
+    std::fflush(stdout);
+    if (failure) *failure = message;
+    return 1;
+  };
 
   // Derived paths. They are kept whole even past 80 characters: a cut path would name
   // another file.
@@ -114,8 +120,7 @@ int readSettings(Settings& out, const char* argv0, const std::string& profilePat
 
   std::unique_ptr<Profile> opened = Profile::open(profilePath);
   if (!opened) {
-    say("Unable to open file vyrlume.ini\n");
-    return 1;
+    return unreadable("Unable to open file vyrlume.ini");
   }
   const Profile& profile = *opened;
   profileSlot() = std::move(opened);
@@ -129,8 +134,7 @@ int readSettings(Settings& out, const char* argv0, const std::string& profilePat
 
   const auto setup = profile.readString(kProfileApp, "Setup", 1);
   if (!setup) {
-    say("Unable to read Setup parameter\n");
-    return 1;
+    return unreadable("Unable to read Setup parameter");
   }
   out.setupFlag = *setup;
 
@@ -140,32 +144,28 @@ int readSettings(Settings& out, const char* argv0, const std::string& profilePat
 
   const auto lat = profile.readString(kProfileApp, "Lat", kLatitudeChars);
   if (!lat) {
-    say("Unable to read Lat parameter\n");
-    return 1;
+    return unreadable("Unable to read Lat parameter");
   }
   out.site.latitudeText = *lat;
   out.site.latitude = parseLatitudeText(*lat);
 
   const auto lon = profile.readString(kProfileApp, "Lon", kLongitudeChars);
   if (!lon) {
-    say("Unable to read Lon parameter\n");
-    return 1;
+    return unreadable("Unable to read Lon parameter");
   }
   out.site.longitudeText = *lon;
   out.site.longitude = parseLongitudeText(*lon);
 
   const auto tz = profile.readString(kProfileApp, "TZ", kTimeZoneChars);
   if (!tz) {
-    say("Unable to read TZ parameter\n");
-    return 1;
+    return unreadable("Unable to read TZ parameter");
   }
   out.site.timeZoneText = *tz;
   applyTimeZone(*tz);
 
   const auto com = profile.readString(kProfileApp, "Com", kPortChars);
   if (!com) {
-    say("Unable to read Com parameter\n");
-    return 1;
+    return unreadable("Unable to read Com parameter");
   }
   out.site.telescopePort = *com;
 
@@ -173,16 +173,14 @@ int readSettings(Settings& out, const char* argv0, const std::string& profilePat
   // such a value counts as unreadable.
   const auto zoom = readInt32(profile, "Zoom");
   if (!zoom || *zoom <= 0) {
-    say("Unable to read Zoom parameter\n");
-    return 1;
+    return unreadable("Unable to read Zoom parameter");
   }
   out.zoomDegrees = *zoom;
 
   // A negative buffer count cannot be allocated: unreadable as well.
   const auto objects = readInt32(profile, "Objects");
   if (!objects || *objects < 0) {
-    say("Unable to read Objects parameter\n");
-    return 1;
+    return unreadable("Unable to read Objects parameter");
   }
   out.objectBuffers = *objects;
 

@@ -88,9 +88,11 @@ std::string programDirectoryFrom(const char* argv0);
 
 // Reads every setting in the fixed order: derived paths, then the profile file at
 // profilePath, then its keys. Returns 0 on success; 1 when the profile cannot be opened or a
-// mandatory key is missing, after writing that key's message to standard output. Also sets
-// TZ for the process. The profile stays open (settingsProfile()) until closeSettingsProfile.
-int readSettings(Settings& out, const char* argv0, const std::string& profilePath = kProfileFileName);
+// mandatory key is missing, after writing that key's message to standard output (and into
+// *failure, without the line end, when given). Also sets TZ for the process. The profile stays
+// open (settingsProfile()) until closeSettingsProfile.
+int readSettings(Settings& out, const char* argv0, const std::string& profilePath = kProfileFileName,
+                 std::string* failure = nullptr);
 
 // Closes the profile opened by readSettings. False when closing failed (or none was open).
 bool closeSettingsProfile();

@@ -54,29 +54,33 @@ TEST_F(Clock, NewYearHalfPastMidnightInTexas) {
 }
 
 TEST_F(Clock, SiderealSumIsReducedIntoOneDay) {
+  // Worked out by hand: 24099.2 + (day - 1) x 236.555 + ut / 86400 x 236.555 + local mean
+  // seconds, less whole days. The partial sums are floats, a few hundredths from exact here.
   const struct {
     int dayOfYear, utSeconds;
     std::int64_t lon;
+    float expected;
   } cases[] = {
-      {364, 86399, 0},                  // late in the year, late hour: sum above 172800
-      {365, 86399, -kTexasArcSeconds},  // 31 December of a leap year, east of Greenwich
-      {364, 86399, 180 * 3600},
-      {0, 0, 0},
-      {200, 43200, -180 * 3600},
-      {0, 0, 999 * 3600 + 59 * 60 + 59},  // a damaged longitude still gives a time of day
+      // Late in the year at a late hour: 24099.2 + 85869.465 + 236.552 + 86399 = 196604.217,
+      // above two days, so two days come off.
+      {364, 86399, 0, 23804.217f},
+      // 31 December of a leap year, east of Greenwich: local mean 86399 + 23469 = 109868;
+      // 24099.2 + 86106.020 + 236.552 + 109868 = 220309.772.
+      {365, 86399, -kTexasArcSeconds, 47509.772f},
+      // 180 degrees west: local mean 86399 - 43200; 153404.217 less one day.
+      {364, 86399, 180 * 3600, 67004.217f},
+      // 1 January at 0h UT at Greenwich: 24099.2 - 236.555, nothing to reduce.
+      {0, 0, 0, 23862.645f},
+      // 180 degrees east at noon: local mean 43200 + 43200; 24099.2 + 47074.445 + 118.278 + 86400.
+      {200, 43200, -180 * 3600, 71291.923f},
+      // A damaged longitude (999 degrees) still gives a time of day: local mean 0 - 239999 + 86400,
+      // sum -129736.355, two days added.
+      {0, 0, 999 * 3600 + 59 * 60 + 59, 43063.645f},
   };
   for (const auto& c : cases) {
-    const float s = chart::siderealSecondsOf(c.dayOfYear, c.utSeconds, c.lon);
-    EXPECT_GE(s, 0.0f) << c.dayOfYear << " " << c.utSeconds << " " << c.lon;
-    EXPECT_LT(s, 86400.0f) << c.dayOfYear << " " << c.utSeconds << " " << c.lon;
-    long localMean = c.utSeconds - static_cast<long>(c.lon / 15);
-    if (localMean < 0) localMean += 86400;
-    const double sum = 24099.2 + (c.dayOfYear - 1) * 236.555 + c.utSeconds / 86400.0 * 236.555 + localMean;
-    const double expected = sum - 86400.0 * std::floor(sum / 86400.0);
-    EXPECT_NEAR(s, expected, 0.05) << c.dayOfYear << " " << c.utSeconds << " " << c.lon;
+    EXPECT_NEAR(chart::siderealSecondsOf(c.dayOfYear, c.utSeconds, c.lon), c.expected, 0.03f)
+        << c.dayOfYear << " " << c.utSeconds << " " << c.lon;
   }
-  // The first case's unreduced sum really is above two days.
-  EXPECT_GT(24099.2 + 363 * 236.555 + 86399 / 86400.0 * 236.555 + 86399, 172800.0);
 }
 
 TEST_F(Clock, LongitudeSecondsOfTimeTruncateTowardZero) {

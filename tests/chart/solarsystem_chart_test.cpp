@@ -16,6 +16,7 @@
 
 #include "chart/colours.h"
 #include "ephem/solarsystem.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -51,9 +52,9 @@ QRgb diskColour(SolarSystemBody body) {
 }
 
 TEST(SolarSystemOnChart, BodiesStandWhereTheEphemerisPutsThem) {
-  char dir[] = "/tmp/vyrlume-ssc-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string profile = std::string(dir) + "/VYRLUME.INI";
+  const vyr::support::TempDir scratch("vyrlume-ssc");
+  const std::string dir = scratch.path().string();
+  const std::string profile = dir + "/VYRLUME.INI";
   std::ofstream(profile) << "[Vyrlume]\nSetup=N\nLat=+30:16:00\nLon=+097:44:00\nTZ=UTC+00UTC\n"
                             "Com=COM1\nZoom=hex:1e000000\nObjects=hex:60ea0000\n";
 
@@ -68,11 +69,11 @@ TEST(SolarSystemOnChart, BodiesStandWhereTheEphemerisPutsThem) {
     std::string name, ra, dec;
     if (!(fields >> name >> ra >> dec)) continue;
     const SolarSystemBody body = vyr::ephem::solarSystemBodyFromName(name);
-    if (ra.find("nan") != std::string::npos || dec.find("nan") != std::string::npos) {
+    if (ra == "-" || dec == "-") {
       std::printf("%s: no place from the ephemeris at %s; not checked\n", name.c_str(), kInstant);
       continue;
     }
-    const std::string png = std::string(dir) + "/" + name + ".png";
+    const std::string png = dir + "/" + name + ".png";
     const std::string list = run(kBin + "vyrlume-chart --out " + png + " --program-dir " +
                                  VYR_SOURCE_DIR + "/data --profile " + profile + " --utc " + kInstant +
                                  " --mode manual --zoom 30 --centre " + ra + " " + dec +
@@ -103,7 +104,6 @@ TEST(SolarSystemOnChart, BodiesStandWhereTheEphemerisPutsThem) {
     ++checked;
   }
   EXPECT_GE(checked, 9) << places;
-  run(std::string("rm -rf ") + dir);
 }
 
 }  // namespace
@@ -112,12 +112,12 @@ namespace {
 
 // Runs a command and gives its exit status and what it wrote to standard error.
 std::pair<int, std::string> runForStatus(const std::string& command) {
-  const std::string errFile = "/tmp/vyrlume-chart-err-" + std::to_string(getpid());
+  const vyr::support::TempDir scratch("vyrlume-chart-err");
+  const std::string errFile = scratch.file("stderr");
   const int status = std::system((command + " >/dev/null 2>" + errFile).c_str());
   std::ifstream in(errFile);
   std::stringstream text;
   text << in.rdbuf();
-  std::remove(errFile.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
 }
 

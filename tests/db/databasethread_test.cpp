@@ -4,12 +4,14 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include "db/busymarks.h"
 #include "db/tables.h"
 #include "platform/messages.h"
+#include "support/crashpoint.h"
 #include "tablefixture.h"
 
 namespace vyr::db {
@@ -151,6 +153,25 @@ TEST_F(DatabaseThreadTest, DamagedTableGivesTheUndeterminedErrorWithItsCode) {
   EXPECT_NE(stdout_.find("VyrData.dbf = -"), std::string::npos) << stdout_;
 }
 
+// A file cut short (its header counts more records than it holds) opens with the records that
+// are there, and the box names the file and the tool that checks it.
+TEST_F(DatabaseThreadTest, TableCutShortIsReportedWithItsFileAndTheCheck) {
+  for (const bool logCut : {false, true}) {
+    ASSERT_TRUE(makeObjects({object("M 1"), object("M 2"), object("M 3")}));
+    ASSERT_TRUE(makeLog({{{"OBINDX", "M 1"}}, {{"OBINDX", "M 2"}}}));
+    const std::string& cut = logCut ? paths_.logTable : paths_.objectTable;
+    // Into the last record: one record fewer is whole.
+    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) - 5);
+    const std::size_t before = boxes_.boxes().size();
+    run();
+    const auto texts = boxes_.texts();
+    ASSERT_EQ(texts.size(), before + 1) << logCut;
+    EXPECT_EQ(texts.back(), cut + " is damaged: 1 of the records its header counts are missing. Run \"vyrlume-db verify " +
+                                cut + "\" to check it.");
+    EXPECT_NE(stdout_.find("records, the file holds"), std::string::npos) << stdout_;
+  }
+}
+
 TEST_F(DatabaseThreadTest, MissingIndexesAreReportedAndReindexBuildsThem) {
   ASSERT_TRUE(makeObjects({object("M 2"), object("M 1")}, false));
   ASSERT_TRUE(makeLog({{{"OBINDX", "M 1"}, {"OBMES", "001"}}}, false));
@@ -225,23 +246,29 @@ TEST_F(DatabaseThreadTest, InterruptedPurgeOrReindexLosesNoKeptRecord) {
   EXPECT_GT(failures, 0u);  // the stopped writes really cut some rebuilds short
 }
 
-// The same when the process dies in the middle (a crash or power cut at any write).
+// The same when the process dies in the middle (a crash or power cut at any write): the
+// purge runs in a child of this process on these very tables, and dies at each of its writes
+// in turn until one run gets through.
 TEST_F(DatabaseThreadTest, CrashDuringPurgeLosesNoKeptRecord) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  for (long writes = 0; writes < 10; ++writes) {
+  long crashes = 0;
+  for (long writes = 0;; ++writes) {
+    ASSERT_LT(writes, 500) << "the purge never got through";
     Record gone = object("GONE");
     gone["*"] = "";
     ASSERT_TRUE(makeObjects({object("A"), gone, object("B")}));
     ASSERT_TRUE(makeLog({}));
-    EXPECT_EXIT(
-        {
-          xbase::setWriteFault(xbase::WriteFault::Exit, writes);
-          run({MSG_PURGE_VYRDATA}, false);
-          std::_Exit(0);
-        },
-        [](int) { return true; }, "");
+    const support::ChildEnd end = support::runWithCrashAt(writes, [&] { run({MSG_PURGE_VYRDATA}, false); });
+    ASSERT_NE(end, support::ChildEnd::Failed) << "after " << writes;
     EXPECT_EQ(kept(paths_.objectTable), (std::vector<std::string>{"A", "B"})) << "after " << writes;
+    if (end == support::ChildEnd::Finished) {
+      EXPECT_EQ(names(paths_.objectTable, "DNAME1"), (std::vector<std::string>{"A", "B"}));
+      break;
+    }
+    ++crashes;
   }
+  // The pack writes a new file and renames it, the rebuild writes the index: several writes,
+  // and the child died at each of them.
+  EXPECT_GE(crashes, 3);
 }
 
 TEST_F(DatabaseThreadTest, QueryRequestRunsTheInstalledFillerOrNothing) {

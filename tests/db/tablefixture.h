@@ -13,28 +13,11 @@
 #include "db/tabletags.h"
 #include "db/xbase/xbase.h"
 #include "platform/messagebox.h"
+#include "support/tempdir.h"
 
 namespace vyr::fixture {
 
-// A temporary folder removed with the object.
-class TempDir {
- public:
-  TempDir() {
-    std::string templ = (std::filesystem::temp_directory_path() / "vyrdbXXXXXX").string();
-    path_ = mkdtemp(templ.data()) ? templ : std::string();
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using support::TempDir;
 
 // One record: field name -> text; a "*" key marks it deleted.
 using Record = std::map<std::string, std::string>;

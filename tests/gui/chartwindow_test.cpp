@@ -28,6 +28,7 @@
 #include "chart/viewstate.h"
 #include "platform/semaphores.h"
 #include "resources/resourceids.h"
+#include "support/tempdir.h"
 
 namespace vyr::app {
 namespace {
@@ -59,10 +60,8 @@ bool waitFor(const std::function<bool()>& done, int limitMs = 60000) {
 // Starts the program in a scratch program directory, runs check once the window is shown,
 // then chooses Exit. Returns the exit status.
 int runWithWindow(const std::function<void(MainFrame&)>& check) {
-  const fs::path dir = fs::temp_directory_path() /
-                       (std::string("vyr_gui_chart_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const support::TempDir scratch("vyr-gui-chart");
+  const fs::path& dir = scratch.path();
   std::ofstream(dir / "VYRLUME.INI", std::ios::binary) << profileText();
   for (const auto& entry : fs::directory_iterator(fs::path(VYR_SOURCE_DIR) / "data")) {
     if (entry.path().filename() == "VYRLUME.INI") continue;
@@ -94,7 +93,6 @@ int runWithWindow(const std::function<void(MainFrame&)>& check) {
   const int status = runVyrlume(1, argv);
   poller.stop();
   fs::current_path(before);
-  fs::remove_all(dir);
   EXPECT_TRUE(started);
   return status;
 }

@@ -23,6 +23,7 @@
 #include "menufixture.h"
 #include "programrun.h"
 #include "resources/resourceids.h"
+#include "support/tempdir.h"
 
 namespace vyr::app {
 namespace {
@@ -63,12 +64,12 @@ void typeInto(QWidget* dialog, int id, const QString& text) {
 }
 
 TEST(FirstStart, LocationSavedThenTheNextStartUsesIt) {
-  const fixture::TempDir dir;
+  const support::TempDir dir("vyr-gui-firststart");
   const std::string profile = dir.file("VYRLUME.INI");
-  fillProgramFolder(dir.path(), fileText(VYR_SOURCE_DIR "/data/VYRLUME.INI"));
+  fillProgramFolder(dir.path().string(), fileText(VYR_SOURCE_DIR "/data/VYRLUME.INI"));
 
   // The first start: the shipped profile asks for a location.
-  const RunResult first = runProgramIn(dir.path(), [](MainFrame& frame) {
+  const RunResult first = runProgramIn(dir.path().string(), [](MainFrame& frame) {
     // Setup/Location from the keyboard: Alt+S, then L.
     QTest::keyClick(frame.chart(), Qt::Key_S, Qt::AltModifier);
     QWidget* setup = QApplication::activePopupWidget();
@@ -111,7 +112,7 @@ TEST(FirstStart, LocationSavedThenTheNextStartUsesIt) {
   EXPECT_NE(saved.find("; Vyrlume settings."), std::string::npos);
 
   // The second start: no first-run notice, the new site, the saved zoom, minimized as left.
-  const RunResult second = runProgramIn(dir.path(), [](MainFrame&) {
+  const RunResult second = runProgramIn(dir.path().string(), [](MainFrame&) {
     const settings::Settings& s = settings::programSettings();
     EXPECT_EQ(s.site.latitudeText, "+40:42:46");
     EXPECT_NEAR(s.site.constants.latitudeDeg, 40.712778, 1e-6);
@@ -144,9 +145,9 @@ int pelsOf(const QImage& image, QRgb colour) {
 }
 
 TEST(MenuOnTheChart, LinesOffAndOnAndTheModeText) {
-  const fixture::TempDir dir;
-  fillProgramFolder(dir.path(), fixture::kTestProfile);
-  const RunResult run = runProgramIn(dir.path(), [](MainFrame& frame) {
+  const support::TempDir dir("vyr-gui-firststart");
+  fillProgramFolder(dir.path().string(), fixture::kTestProfile);
+  const RunResult run = runProgramIn(dir.path().string(), [](MainFrame& frame) {
     ASSERT_TRUE(waitFor([] { return chart::plotDrawingCount() > 0 && chart::viewState().mode == chart::kModeClocking; }));
     // View/Mode/Manual: the chart stays put and says so.
     long drawings = chart::plotDrawingCount();

@@ -15,13 +15,13 @@
 #include "app/mainwindow.h"
 #include "app/menucommands.h"
 #include "app/programthreads.h"
+#include "../scope/simulator.h"
 #include "app/telescopelink.h"
 #include "db/busymarks.h"
 #include "menufixture.h"
 #include "platform/messages.h"
 #include "platform/workers.h"
 #include "resources/resourceids.h"
-#include "scope/telescopethread.h"
 
 namespace vyr::app {
 namespace {
@@ -114,7 +114,7 @@ class MenuCommands : public ::testing::Test {
     plot_.taken();
   }
   void TearDown() override {
-    if (telescopeRunning()) disconnectTelescope(menu());
+    programThreads().telescope.join();  // ended by Disconnect
     frame_.reset();
     fixture::settle();
     db::DatabaseBusy = false;
@@ -285,133 +285,65 @@ TEST_F(MenuCommands, MaintenanceWithoutADatabaseThreadLeavesTheTablesFree) {
   EXPECT_FALSE(db::DatabaseBusy.load());
 }
 
-TEST_F(MenuCommands, TelescopeConnectGuardsAndDisconnect) {
+TEST_F(MenuCommands, TelescopeItemsBeforeConnectDoNothing) {
+  BoxRecorder boxes;
+  for (int id : {IDM_TELESCOPE_MODE, IDM_BEGIN, IDM_ALIGN, IDM_SLEW, IDM_END, IDM_DISCONNECT, IDM_TELESCOPE_SETUP}) {
+    EXPECT_FALSE(menu().isEnabled(id)) << id;
+    frame().command(id);
+  }
+  EXPECT_TRUE(boxes.boxes().empty());
+  EXPECT_EQ(view().mode.load(), chart::kModeClocking);
+  EXPECT_EQ(redraws(), 0);
+  EXPECT_TRUE(menu().isEnabled(IDM_CONNECT));
+}
+
+TEST_F(MenuCommands, DisconnectLeavesManualModeAndEndsTelescopeModeInClockMode) {
   Ticks ticks;
-  settings::ObserverSite& site = settings::programSettings().site;
-  auto connected = [&] {
-    for (int id : {IDM_TELESCOPE_MODE, IDM_BEGIN, IDM_ALIGN, IDM_SLEW, IDM_END, IDM_DISCONNECT})
-      if (!menu().isEnabled(id)) return false;
-    return !menu().isEnabled(IDM_CONNECT) && !menu().isEnabled(IDM_TELESCOPE_SETUP);
+  installTelescopeLink(frame());
+  scope::testing::Simulator sim({"--start", "12.25", "45"});
+  settings::programSettings().site.telescopePort = sim.devicePath();
+  ASSERT_FALSE(settings::programSettings().site.telescopePort.empty());
+  auto connected = [&] { return QTest::qWaitFor([&] { return menu().isEnabled(IDM_DISCONNECT); }, 10000); };
+  auto disconnected = [&] {
+    return QTest::qWaitFor([&] { return !telescopeRunning() && menu().isEnabled(IDM_CONNECT); }, 10000);
   };
 
-  // Begin, Align and End before Connect do nothing, not even ask.
-  {
-    BoxRecorder boxes;
-    for (int id : {IDM_BEGIN, IDM_ALIGN, IDM_END, IDM_DISCONNECT}) frame().command(id);
-    EXPECT_TRUE(boxes.boxes().empty());
-  }
-
-  // A port that does not open: its name in the box, and a second Connect tries again.
-  site.telescopePort = "/nonexistent/ttyUSB9";
-  {
-    BoxRecorder boxes;
-    frame().command(IDM_CONNECT);
-    frame().command(IDM_CONNECT);
-    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Unable to Open /nonexistent/ttyUSB9",
-                                                       "Unable to Open /nonexistent/ttyUSB9"}));
-    EXPECT_FALSE(telescopeRunning());
-    EXPECT_FALSE(connected());
-  }
-
-  // A port that opens: the thread runs and the menu shows it connected.
-  site.telescopePort = "/dev/null";
+  // Connected, the chart follows the telescope; Manual from the menu.
   frame().command(IDM_CONNECT);
-  EXPECT_TRUE(telescopeRunning());
-  EXPECT_TRUE(connected());
+  ASSERT_TRUE(connected());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view().telescopeDecDegrees.load() == 45.0f; }, 10000));
+  EXPECT_EQ(view().mode.load(), chart::kModeTelescope);
+  EXPECT_TRUE(menu().isChecked(IDM_TELESCOPE_MODE));
+  frame().command(IDM_MANUAL);
+  view().centreRaHours = 3.0f;
+  view().centreDecDegrees = -10.0f;
 
-  // Telescope mode.
+  // Disconnect in Manual mode: the thread ends, the mode and the chart stay.
+  plot_.taken();
+  frame().command(IDM_DISCONNECT);
+  ASSERT_TRUE(disconnected());
+  EXPECT_EQ(view().mode.load(), chart::kModeManual);
+  EXPECT_FLOAT_EQ(view().centreRaHours.load(), 3.0f);
+  EXPECT_FLOAT_EQ(view().centreDecDegrees.load(), -10.0f);
+  EXPECT_TRUE(menu().isChecked(IDM_MANUAL));
+  EXPECT_EQ(redraws(), 0);
+
+  // Connect again, Telescope mode from the menu, Disconnect: Clock mode at the telescope.
+  scope::testing::Simulator again({"--start", "12.25", "45"});
+  settings::programSettings().site.telescopePort = again.devicePath();
+  frame().command(IDM_CONNECT);
+  ASSERT_TRUE(connected());
+  frame().command(IDM_MANUAL);
   frame().command(IDM_TELESCOPE_MODE);
   EXPECT_EQ(view().mode.load(), chart::kModeTelescope);
   EXPECT_TRUE(menu().isChecked(IDM_TELESCOPE_MODE));
-  EXPECT_FALSE(menu().isChecked(IDM_CLOCK));
-
-  // End: asks, then the shutdown command.
-  {
-    BoxRecorder no(BoxAnswer::No);
-    scope::telescopeCommand().set({});
-    frame().command(IDM_END);
-    EXPECT_EQ(no.texts(), std::vector<std::string>{"You are about to shutdown your telescope.\n             Are You Sure?"});
-    EXPECT_TRUE(scope::telescopeCommand().get().empty());
-  }
-  {
-    BoxRecorder yes;
-    frame().command(IDM_END);
-    EXPECT_EQ(scope::telescopeCommand().get(), (std::vector<std::uint8_t>{0, 4, 1}));
-  }
-
-  // Begin and Align: Telescope mode while their sequence runs, then Manual at the telescope.
-  std::vector<std::int32_t> modesDuring;
-  telescopeSequences().start = [&] { modesDuring.push_back(view().mode.load()); };
-  telescopeSequences().alignmentPrompts = [&] {
-    modesDuring.push_back(view().mode.load());
-    EXPECT_EQ(scope::telescopeCommand().get(), (std::vector<std::uint8_t>{0, 10}));
-  };
-  const struct {
-    int id;
-    const char* text;
-  } sequences[] = {{IDM_BEGIN, "You are about to reinitlize your telescope.\n             Are You Sure?"},
-                   {IDM_ALIGN, "You are about to realign your telescope.\n             Are You Sure?"}};
-  for (const auto& s : sequences) {
-    view().mode = chart::kModeTelescope;
-    view().telescopeRaHours = 5.5f;
-    view().telescopeDecDegrees = -22.5f;
-    {
-      BoxRecorder no(BoxAnswer::No);
-      frame().command(s.id);
-      EXPECT_EQ(no.texts(), std::vector<std::string>{s.text});
-      EXPECT_EQ(view().mode.load(), chart::kModeTelescope);
-    }
-    BoxRecorder yes;
-    plot_.taken();
-    frame().command(s.id);
-    EXPECT_EQ(modesDuring, std::vector<std::int32_t>{chart::kModeTelescope}) << s.id;
-    modesDuring.clear();
-    EXPECT_EQ(view().mode.load(), chart::kModeManual);
-    EXPECT_FLOAT_EQ(view().centreRaHours.load(), 5.5f);
-    EXPECT_FLOAT_EQ(view().centreDecDegrees.load(), -22.5f);
-    EXPECT_TRUE(menu().isChecked(IDM_MANUAL));
-    EXPECT_FALSE(menu().isChecked(IDM_TELESCOPE_MODE));
-    EXPECT_EQ(redraws(), 1);
-  }
-  telescopeSequences() = {};
-
-  // Disconnect in Manual mode: the thread ends, the mode and the chart stay.
-  view().centreRaHours = 3.0f;
-  plot_.taken();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view().telescopeDecDegrees.load() == 45.0f; }, 10000));
   frame().command(IDM_DISCONNECT);
-  EXPECT_FALSE(telescopeRunning());
-  EXPECT_FALSE(connected());
-  EXPECT_TRUE(menu().isEnabled(IDM_CONNECT));
-  EXPECT_EQ(view().mode.load(), chart::kModeManual);
-  EXPECT_FLOAT_EQ(view().centreRaHours.load(), 3.0f);
-  EXPECT_EQ(redraws(), 0);
-
-  // Disconnect in Telescope mode: Clock mode at the telescope's position.
-  frame().command(IDM_CONNECT);
-  ASSERT_TRUE(telescopeRunning());
-  frame().command(IDM_TELESCOPE_MODE);
-  view().telescopeRaHours = 12.25f;
-  view().telescopeDecDegrees = 45.0f;
-  plot_.taken();
-  frame().command(IDM_DISCONNECT);
-  EXPECT_FALSE(telescopeRunning());
+  ASSERT_TRUE(disconnected());
   EXPECT_EQ(view().mode.load(), chart::kModeClocking);
   EXPECT_FLOAT_EQ(view().centreRaHours.load(), 12.25f);
   EXPECT_FLOAT_EQ(view().centreDecDegrees.load(), 45.0f);
   EXPECT_TRUE(menu().isChecked(IDM_CLOCK));
-  EXPECT_FALSE(menu().isChecked(IDM_TELESCOPE_MODE));
-  EXPECT_EQ(redraws(), 1);
-}
-
-TEST_F(MenuCommands, EscSendsTheStopByteOnlyToAConnectedTelescope) {
-  scope::telescopeCommand().set({9});
-  QTest::keyClick(frame().chart(), Qt::Key_Escape);
-  EXPECT_EQ(scope::telescopeCommand().get(), std::vector<std::uint8_t>{9});
-  settings::programSettings().site.telescopePort = "/dev/null";
-  frame().command(IDM_CONNECT);
-  QTest::keyClick(frame().chart(), Qt::Key_Escape);
-  EXPECT_EQ(scope::telescopeCommand().get(), std::vector<std::uint8_t>{0});
-  EXPECT_EQ(redraws(), 2);
 }
 
 TEST_F(MenuCommands, DialogsOpenAtTheirPlacesAFreshOneEachTime) {

@@ -63,7 +63,7 @@ class ProgramProfile {
   bool has(const std::string& line) const { return ("\n" + text()).find("\n" + line + "\n") != std::string::npos; }
 
  private:
-  TempDir dir_;
+  TempDir dir_{"vyr-gui-menu"};
   int status_ = -1;
 };
 
@@ -88,13 +88,15 @@ class QueueTap {
   QueueSlotGuard guard_;
 };
 
-// The clock's TIMER post, every few milliseconds while it lives.
+// The clock's TIMER post and a drawing's VLOGSEM post, every few milliseconds while it lives,
+// as the clock and the plot thread give them.
 class Ticks {
  public:
   Ticks()
       : thread_([this] {
           while (!stop_) {
             semaphores().timer.post();
+            semaphores().vlog.post();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
           }
         }) {}

@@ -10,18 +10,25 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
 
-#include "../db/tablefixture.h"
 #include "app/mainwindow.h"
 #include "app/programthreads.h"
 #include "settings/settings.h"
 #include "app/startup.h"
 #include "chart/viewstate.h"
 #include "platform/gui/helpwindow.h"
+#include "platform/semaphores.h"
 #include "programrun.h"
 #include "resources/resourceids.h"
+#include "support/tempdir.h"
 
 namespace vyr::app {
 namespace {
@@ -32,11 +39,16 @@ const char* const kProfile =
     "[Vyrlume]\nMinMaxFrame=hex:00100000\nSetup=N\nLat=+30:16:00\nLon=+097:44:00\nTZ=CST+06CDT\n"
     "Com=COM1\nZoom=hex:64000000\nObjects=hex:60ea0000\n";
 
-// leaveOut names one shipped data file the program directory is to lack.
-RunResult runProgram(const std::string& profile, const std::string& leaveOut = "", WindowCheck check = {}) {
-  const fixture::TempDir dir;
-  fillProgramFolder(dir.path(), profile, leaveOut);
-  return runProgramIn(dir.path(), check);
+using DirectoryChange = std::function<void(const fs::path&)>;
+
+// leaveOut names one shipped data file the program directory is to lack; change may alter the
+// program directory before the start.
+RunResult runProgram(const std::string& profile, const std::string& leaveOut = "", WindowCheck check = {},
+                     DirectoryChange change = {}) {
+  const support::TempDir scratch("vyr-gui-startup");
+  fillProgramFolder(scratch.path().string(), profile, leaveOut);
+  if (change) change(scratch.path());
+  return runProgramIn(scratch.path().string(), check);
 }
 
 std::string without(const std::string& key) {
@@ -57,23 +69,26 @@ bool anyWindowVisible() {
   return false;
 }
 
-TEST(Startup, MissingProfileEndsWithoutAWindow) {
+// Standard output keeps its lines; a desktop user, who sees none of them, gets the reason in
+// the error box before the program ends.
+TEST(Startup, MissingProfileEndsWithItsBoxAndNoMainWindow) {
   const RunResult run = runProgram("");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "\nBeg Vyrlume\nUnable to open file vyrlume.ini\nInitialization Error\n");
   EXPECT_FALSE(run.splashSeen);
   EXPECT_FALSE(run.windowShown);
-  EXPECT_TRUE(run.boxes.isEmpty());
+  EXPECT_EQ(run.boxes, QStringList{"Unable to open file vyrlume.ini"});
   EXPECT_FALSE(anyWindowVisible());
 }
 
-TEST(Startup, EachMissingMandatoryKeyEndsWithItsMessage) {
+TEST(Startup, EachMissingMandatoryKeyEndsWithItsMessageAndBox) {
   for (const char* key : {"Setup", "Lat", "Lon", "TZ", "Com", "Zoom", "Objects"}) {
     const RunResult run = runProgram(without(key));
+    const std::string message = "Unable to read " + std::string(key) + " parameter";
     EXPECT_EQ(run.status, 1) << key;
-    EXPECT_EQ(run.out, "\nBeg Vyrlume\nUnable to read " + std::string(key) + " parameter\nInitialization Error\n");
+    EXPECT_EQ(run.out, "\nBeg Vyrlume\n" + message + "\nInitialization Error\n");
     EXPECT_FALSE(run.windowShown) << key;
-    EXPECT_TRUE(run.boxes.isEmpty()) << key;
+    EXPECT_EQ(run.boxes, QStringList{QString::fromStdString(message)}) << key;
   }
 }
 
@@ -133,12 +148,129 @@ TEST(Startup, MissingHelpIsReportedOnceAndStartGoesOn) {
   EXPECT_EQ(run.boxes, QStringList{"Unable to load Vyrlume.hlp."});
 }
 
-TEST(Startup, MissingIndexFileEndsWithStatusOneAfterTheLoader) {
+TEST(Startup, MissingIndexFileEndsWithStatusOneAndItsBoxAfterTheLoader) {
   const RunResult run = runProgram(kProfile, "vyrlume.ndx");
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.out.find("Unable to open file vyrlume.ndx"), std::string::npos) << run.out;
+  // The loader's line has no line end: the end line follows on it.
+  EXPECT_NE(run.out.find("\nUnable to open file vyrlume.ndxEnd Vyrlume\n"), std::string::npos) << run.out;
   EXPECT_FALSE(run.windowShown);
-  EXPECT_EQ(run.out.substr(run.out.size() - 12), "End Vyrlume\n");
+  EXPECT_EQ(run.boxes, QStringList{"Unable to open file vyrlume.ndx"});
+}
+
+TEST(Startup, ObjectTableCutShortIsShownInABoxAndTheProgramGoesOn) {
+  const RunResult run = runProgram(kProfile, "", {}, [](const fs::path& dir) {
+    const fs::path table = dir / "VyrData.dbf";
+    fs::resize_file(table, fs::file_size(table) / 2);
+  });
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.windowShown);
+  ASSERT_EQ(run.boxes.size(), 1) << run.boxes.join("|").toStdString();
+  EXPECT_TRUE(run.boxes[0].contains("/VyrData.dbf is damaged: ")) << run.boxes[0].toStdString();
+  EXPECT_TRUE(run.boxes[0].contains("vyrlume-db verify ")) << run.boxes[0].toStdString();
+  EXPECT_NE(run.out.find("records, the file holds"), std::string::npos) << run.out;
+}
+
+// One start and Exit, timed. The start's only waits are the splash's one-second tick and the
+// workers' hand-shakes; a hand-shake that lost its post shows as a semaphore time-out.
+TEST(Startup, OneStartWaitsOutNoSemaphoreTimeOut) {
+  const auto begin = std::chrono::steady_clock::now();
+  const RunResult run = runProgram(kProfile);
+  const auto took = std::chrono::steady_clock::now() - begin;
+  EXPECT_EQ(run.status, 0);
+  EXPECT_LT(took, kSemaphoreWait) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+}
+
+// The same start in many processes at once: on a busy machine the workers start in any order,
+// and none of the starts may wait for a post that came before its waiter was ready.
+TEST(Startup, ParallelStartsWaitOutNoSemaphoreTimeOut) {
+  // Enough to keep every core busy, not so many that a small machine runs out of time.
+  const int kProcesses = std::clamp(2 * static_cast<int>(std::thread::hardware_concurrency()), 4, 8);
+  const support::TempDir logs("vyr-gui-parallel");
+  std::vector<pid_t> children;
+  for (int i = 0; i < kProcesses; ++i) {
+    const std::string log = logs.file("child" + std::to_string(i));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=Startup.OneStartWaitsOutNoSemaphoreTimeOut";
+    std::string repeat = "--gtest_repeat=3";
+    char* args[] = {self.data(), filter.data(), repeat.data(), nullptr};
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, self.c_str(), &actions, nullptr, args, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    children.push_back(pid);
+  }
+  for (int i = 0; i < kProcesses; ++i) {
+    int status = 0;
+    ASSERT_EQ(waitpid(children[static_cast<std::size_t>(i)], &status, 0), children[static_cast<std::size_t>(i)]);
+    std::ifstream in(logs.file("child" + std::to_string(i)));
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "process " << i << ":\n" << log;
+  }
+}
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The program itself, started where no window system can be reached: no abort, one line on
+// standard error, status 1. Without a profile the start ends before it needs one, as ever.
+TEST(Startup, WithoutADisplayTheProgramSaysSoInOneLineAndEndsWithStatusOne) {
+  const struct {
+    const char* display;  // null: not set
+    bool withProfile;
+    const char* out;
+    bool errorLine;
+  } cases[] = {
+      {":99999", true, "\nBeg Vyrlume\nEnd Vyrlume\n", true},
+      {nullptr, true, "\nBeg Vyrlume\nEnd Vyrlume\n", true},
+      {":99999", false, "\nBeg Vyrlume\nUnable to open file vyrlume.ini\nInitialization Error\n", false},
+  };
+  const std::string program = std::string(VYR_BINARY_DIR) + "/bin/vyrlume";
+  for (const auto& c : cases) {
+    const support::TempDir dir("vyr-no-display");
+    if (c.withProfile) std::ofstream(dir / "VYRLUME.INI", std::ios::binary) << kProfile;
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      for (const char* drop : {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="})
+        if (entry.rfind(drop, 0) == 0) goto skip;
+      env.push_back(entry);
+    skip:;
+    }
+    if (c.display) env.push_back(std::string("DISPLAY=") + c.display);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, dir.file("out").c_str(), O_WRONLY | O_CREAT, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, dir.file("err").c_str(), O_WRONLY | O_CREAT, 0644);
+    std::string argv0 = program;
+    char* args[] = {argv0.data(), nullptr};
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, args, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    const std::string err = fileText(dir.file("err"));
+    const std::string label = std::string(c.display ? c.display : "(unset)") + (c.withProfile ? "" : " no profile");
+    ASSERT_TRUE(WIFEXITED(status)) << label << ": ended by signal " << WTERMSIG(status) << "\n" << err;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << label;
+    EXPECT_EQ(fileText(dir.file("out")), c.out) << label;
+    if (c.errorLine) {
+      EXPECT_EQ(err.rfind("vyrlume: cannot open a window", 0), 0u) << label << ": " << err;
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << label << ": " << err;
+      EXPECT_NE(err.find(c.display ? "DISPLAY=\":99999\"" : "DISPLAY not set"), std::string::npos) << err;
+    } else {
+      EXPECT_EQ(err, "") << label;
+    }
+  }
 }
 
 TEST(Startup, StoredMaximizeStartsMaximized) {

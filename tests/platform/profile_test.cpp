@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/tempdir.h"
+
 namespace vyr {
 namespace {
 
@@ -17,14 +19,7 @@ namespace fs = std::filesystem;
 
 class ProfileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           (std::string("vyr_profile_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    path_ = (dir_ / "VYRLUME.INI").string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { path_ = dir_.file("VYRLUME.INI"); }
 
   void write(const std::string& content) {
     std::ofstream out(path_, std::ios::binary);
@@ -37,7 +32,7 @@ class ProfileTest : public ::testing::Test {
     return s.str();
   }
 
-  fs::path dir_;
+  support::TempDir dir_{"vyr-profile"};
   std::string path_;
 };
 
@@ -114,6 +109,39 @@ TEST_F(ProfileTest, DamagedLinesAreSkippedAndTheRestIsRead) {
   EXPECT_FALSE(profile->readString("Vyrlume", "Bin", 80).has_value());
   EXPECT_GE(profile->skippedLines(), 4u);
   EXPECT_NE(out.find("skipped"), std::string::npos);
+}
+
+// A save replaces the file by rename: the new file has the old one's mode, whatever the umask.
+TEST_F(ProfileTest, SaveKeepsTheFileMode) {
+  for (const fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
+                               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+                               fs::perms::owner_all | fs::perms::group_all | fs::perms::others_all}) {
+    write("[Vyrlume]\nSetup=N\n");
+    fs::permissions(path_, mode);
+    auto profile = Profile::open(path_);
+    ASSERT_TRUE(profile);
+    ASSERT_TRUE(profile->writeString("Vyrlume", "Setup", "Y"));
+    EXPECT_EQ(fs::status(path_).permissions(), mode);
+    EXPECT_EQ(read(), "[Vyrlume]\nSetup=Y\n");
+  }
+}
+
+// A profile that is a symbolic link is saved at the link's target; the link stays.
+TEST_F(ProfileTest, SaveWritesThroughASymbolicLink) {
+  fs::create_directory(dir_ / "elsewhere");
+  const fs::path target = dir_ / "elsewhere" / "shared.ini";
+  std::ofstream(target, std::ios::binary) << "[Vyrlume]\nSetup=N\n";
+  fs::create_symlink("elsewhere/shared.ini", path_);
+  auto profile = Profile::open(path_);
+  ASSERT_TRUE(profile);
+  ASSERT_TRUE(profile->writeString("Vyrlume", "Lat", "+30:16:00"));
+  EXPECT_TRUE(fs::is_symlink(path_));
+  EXPECT_EQ(fs::read_symlink(path_), fs::path("elsewhere/shared.ini"));
+  EXPECT_EQ(read(), "[Vyrlume]\nSetup=N\nLat=+30:16:00\n");
+  // No replacement file is left beside the link or the target.
+  EXPECT_FALSE(fs::exists(path_ + ".new"));
+  EXPECT_FALSE(fs::exists(target.string() + ".new"));
+  EXPECT_TRUE(profile->close());
 }
 
 TEST_F(ProfileTest, MissingFileDoesNotOpen) { EXPECT_FALSE(Profile::open((dir_ / "none.ini").string())); }

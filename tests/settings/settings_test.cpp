@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/tempdir.h"
+
 namespace vyr::settings {
 namespace {
 
@@ -28,17 +30,8 @@ const char* const kComplete =
 
 class SettingsFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           (std::string("vyr_settings_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    path_ = (dir_ / "VYRLUME.INI").string();
-  }
-  void TearDown() override {
-    settings::closeSettingsProfile();
-    fs::remove_all(dir_);
-  }
+  void SetUp() override { path_ = dir_.file("VYRLUME.INI"); }
+  void TearDown() override { closeSettingsProfile(); }
   void write(const std::string& content) {
     std::ofstream out(path_, std::ios::binary);
     out << content;
@@ -62,7 +55,7 @@ class SettingsFile : public ::testing::Test {
     return out;
   }
 
-  fs::path dir_;
+  support::TempDir dir_{"vyr-settings"};
   std::string path_;
 };
 

@@ -1,5 +1,5 @@
-// The Location dialog's texts: the time zone put together from its three groups, which texts
-// the next start reads as meant, and the serial device a port names.
+// The Location dialog's texts: the time zone put together from its three groups and which texts
+// the next start reads as meant; the whole degrees the zoom is stored in.
 #include <gtest/gtest.h>
 
 #include "settings/observersite.h"
@@ -55,27 +55,6 @@ TEST(SiteTexts, WhatTheNextStartReadsAsMeant) {
     EXPECT_EQ(latitudeTextUnderstood(c.text), c.latitude) << c.text;
     EXPECT_EQ(longitudeTextUnderstood(c.text), c.longitude) << c.text;
     EXPECT_EQ(timeZoneTextUnderstood(c.text), c.timeZone) << c.text;
-  }
-}
-
-TEST(SerialPorts, NamesAndPaths) {
-  const struct {
-    const char* port;
-    const char* device;  // null: no device
-  } cases[] = {
-      {"COM1", "/dev/ttyS0"},     {"COM9", "/dev/ttyS8"},   {"com2", "/dev/ttyS1"},
-      {"USB0", "/dev/ttyUSB0"},   {"ACM3", "/dev/ttyACM3"}, {"/dev/pts/7", "/dev/pts/7"},
-      {"COM0", nullptr},          {"COM10", nullptr},       {"LPT1", nullptr},
-      {"", nullptr},              {"dev/ttyS0", nullptr},
-  };
-  for (const auto& c : cases) {
-    const auto device = serialDevicePath(c.port);
-    if (c.device) {
-      ASSERT_TRUE(device.has_value()) << c.port;
-      EXPECT_EQ(*device, c.device);
-    } else {
-      EXPECT_FALSE(device.has_value()) << c.port;
-    }
   }
 }
 

@@ -26,6 +26,7 @@
 #include "coord/coordtext.h"
 #include "db/objectfilter.h"
 #include "db/xbase/xbase.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -162,8 +163,8 @@ bool isDecText(std::string_view s) {
 class SkyData : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = fs::temp_directory_path() / ("vyr-skydata-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
+    scratch_ = new vyr::support::TempDir("vyr-skydata");
+    dir_ = scratch_->path();
     for (const char* f : {"VyrData.dbf", "VyrData.mdx", "VyrLogf.dbf", "VyrLogf.mdx", "vyrlume.ndx"})
       fs::copy_file(dataPath(f), dir_ / f, fs::copy_options::overwrite_existing);
     cat_ = new vyr::chart::Catalogue;
@@ -177,8 +178,8 @@ class SkyData : public ::testing::Test {
   static void TearDownTestSuite() {
     delete cat_;
     cat_ = nullptr;
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
+    delete scratch_;
+    scratch_ = nullptr;
   }
 
   static const vyr::chart::CatalogObject* byName(std::string_view name) {
@@ -190,10 +191,12 @@ class SkyData : public ::testing::Test {
     return nullptr;
   }
 
+  static vyr::support::TempDir* scratch_;
   static fs::path dir_;
   static vyr::chart::Catalogue* cat_;
   static vyr::chart::CatalogLoadStatus status_;
 };
+vyr::support::TempDir* SkyData::scratch_ = nullptr;
 fs::path SkyData::dir_;
 vyr::chart::Catalogue* SkyData::cat_ = nullptr;
 vyr::chart::CatalogLoadStatus SkyData::status_ = vyr::chart::CatalogLoadStatus::TableOpenFailed;
@@ -260,6 +263,7 @@ TEST_F(SkyData, SolarSystemRecordsComeFirst) {
     std::string name(o.name);
     name.erase(name.find_last_not_of(' ') + 1);
     EXPECT_EQ(name, names[i]);
+    EXPECT_STREQ(o.commonName, names[i]) << "so the chart labels the body at every zoom";
     EXPECT_EQ(o.displayType, '*');
     EXPECT_EQ(o.recordNumber, i + 1);
   }
@@ -292,6 +296,66 @@ TEST_F(SkyData, LandmarksStandWhereTheyShould) {
     EXPECT_EQ(o->displayType, m.type);
     EXPECT_LT(separationDeg(o->raHours, o->decDegrees, m.raHours, m.decDegrees), 0.01);
   }
+}
+
+// DCOMON holds only the names of the standard lists (the IAU star names, the Messier and
+// Caldwell names, the brightest objects' names); the source's other names stay in DDESCR.
+TEST_F(SkyData, CommonNamesComeFromTheStandardListsAndNicknamesStayInTheDescription) {
+  RawTable data(dataPath("VyrData.dbf"));
+  std::map<std::string, std::string_view> byName1;
+  for (std::uint32_t i = 0; i < data.records; ++i) {
+    std::string_view r = data.record(i);
+    std::string name = data.field(r, "DNAME1");
+    name.erase(name.find_last_not_of(' ') + 1);
+    byName1.emplace(name, r);
+  }
+  auto trimmed = [&](std::string_view r, const char* field) {
+    std::string s = data.field(r, field);
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+  };
+  const struct {
+    const char* name1;
+    const char* common;       // DCOMON
+    const char* description;  // a text DDESCR holds ("" for none to check)
+  } cases[] = {
+      {"Alp CMa", "Sirius", ""},
+      {"Alp Cas", "Schedar", "Shedar"},             // the IAU spelling wins
+      {"HD 145457", "Kamuy", "Kamui"},
+      {"Alp2 Lib", "Zubenelgenubi", ""},
+      {"Alp1 Lib", "", "Zubenelgenubi"},            // the IAU name is its neighbour's
+      {"Gam Cas", "", "Navi"},                      // no IAU name
+      {"43 Eri", "Beemim", ""},                     // the source lost its Bayer letter
+      {"M 31", "Andromeda Galaxy", ""},
+      {"M 37", "", "January Salt-and-Pepper Cluster"},
+      {"M 94", "Cat's Eye Galaxy", "Croc's Eye Galaxy"},
+      {"NGC 2419", "", "Intergalactic Wanderer"},
+      {"NGC 936", "", "Darth Vader's Starfighter"},
+      {"NGC 3372", "Eta Carinae Nebula", ""},      // no Greek letter lost
+      {"NGC 5139", "Omega Centauri", ""},
+      {"NGC 884", "Chi Persei", ""},
+      {"PGC 17223", "Large Magellanic Cloud", ""},
+      {"Big Dipper", "Big Dipper", ""},
+      {"Skip Loader", "", "Skip Loader"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name1);
+    auto it = byName1.find(c.name1);
+    ASSERT_NE(it, byName1.end());
+    EXPECT_EQ(trimmed(it->second, "DCOMON"), c.common);
+    EXPECT_NE(trimmed(it->second, "DDESCR").find(c.description), std::string::npos)
+        << trimmed(it->second, "DDESCR");
+  }
+
+  // IAU names are unique: no two stars share one (the source gave some to several).
+  std::map<std::string, std::string> starOf;
+  for (const auto& [name1, r] : byName1) {
+    const std::string common = trimmed(r, "DCOMON"), display = trimmed(r, "DDSPLY");
+    if (common.empty() || display.empty() || display[0] < '0' || display[0] > '9') continue;
+    auto [it, fresh] = starOf.emplace(common, name1);
+    EXPECT_TRUE(fresh) << common << " on " << it->second << " and " << name1;
+  }
+  EXPECT_GT(starOf.size(), 300u);
 }
 
 // The constellation comes from the boundaries, not from the name: these stars stand outside

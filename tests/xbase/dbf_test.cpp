@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "db/xbase/fileio.h"
+#include "support/crashpoint.h"
 #include "testutil.h"
 
 namespace {
@@ -277,25 +278,11 @@ TEST(DataFile, DamagedHeadersAreRefused) {
   }
 }
 
-// Runs `work` in a child process that is killed (as by a crash) at its n-th write.
-// Returns true when the work finished before the crash.
-bool runWithCrashAt(long n, const std::function<void()>& work) {
-  const pid_t child = fork();
-  if (child == 0) {
-    setWriteFault(WriteFault::Exit, n);
-    work();
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 TEST(DataFile, CrashDuringAppendOrWriteKeepsCountAndData) {
   for (long n = 0; n < 6; ++n) {
     ScratchDir dir;
     const std::string path = makeTable(dir);
-    const bool finished = runWithCrashAt(n, [&] {
+    const bool finished = vyr::support::runWithCrashAt(n, [&] {
       Context ctx = quietContext();
       auto t = d4open(ctx, path);
       appendRecord(*t, {"New"});
@@ -303,7 +290,7 @@ TEST(DataFile, CrashDuringAppendOrWriteKeepsCountAndData) {
       f4assign(*d4field(*t, "NAME"), "Ama");
       d4write(*t, 1);
       d4close(t);
-    });
+    }) == vyr::support::ChildEnd::Finished;
     Context ctx = quietContext();
     auto t = d4open(ctx, path);
     ASSERT_TRUE(t) << n;
@@ -369,12 +356,12 @@ TEST(DataFile, InterruptedPackLeavesOldFile) {
       d4close(t);
     }
     const auto before = readBytes(path);
-    const bool finished = runWithCrashAt(n, [&] {
+    const bool finished = vyr::support::runWithCrashAt(n, [&] {
       Context ctx = quietContext();
       auto t = d4open(ctx, path);
       d4pack(*t);
       d4close(t);
-    });
+    }) == vyr::support::ChildEnd::Finished;
     Context ctx = quietContext();
     auto t = d4open(ctx, path);
     ASSERT_TRUE(t);

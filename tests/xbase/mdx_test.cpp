@@ -11,6 +11,7 @@
 #include <random>
 
 #include "db/xbase/fileio.h"
+#include "support/crashpoint.h"
 #include "testutil.h"
 
 namespace {
@@ -443,30 +444,18 @@ TEST(Index, DamagedIndexLeavesTableUsable) {
   expectVerified(*t);
 }
 
-bool runWithCrashAt(long n, const std::function<void()>& work) {
-  const pid_t child = fork();
-  if (child == 0) {
-    setWriteFault(WriteFault::Exit, n);
-    work();
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 TEST(Index, CreateReplacesAndAnInterruptedRebuildKeepsTheOldFile) {
   ScratchDir dir;
   const std::string path = bigIndexedTable(dir);
   const std::string mdx = dir.path("VyrData.mdx");
   const auto before = readBytes(mdx);
   for (long n = 0; n < 5; ++n) {
-    const bool finished = runWithCrashAt(n, [&] {
+    const bool finished = vyr::support::runWithCrashAt(n, [&] {
       Context ctx = quietContext();
       auto t = d4open(ctx, path);
       i4create(*t, std::vector<TagDef>{{"ONLY", "DNAME2", "", false, true}});
       _exit(t->index() ? 0 : 1);
-    });
+    }) == vyr::support::ChildEnd::Finished;
     // Either the old file, byte for byte, or a complete new one.
     if (readBytes(mdx) != before) {
       Context ctx = quietContext();

@@ -13,6 +13,7 @@
 #include "db/tabletags.h"
 #include "db/xbase/verify.h"
 #include "db/xbase/xbase.h"
+#include "support/tempdir.h"
 
 namespace xbtest {
 
@@ -20,20 +21,10 @@ namespace fs = std::filesystem;
 using namespace vyr::xbase;
 
 // A fresh folder under the system's temporary folder, removed at the end of the test.
-class ScratchDir {
+class ScratchDir : public vyr::support::TempDir {
  public:
-  ScratchDir() {
-    std::string tmpl = (fs::temp_directory_path() / "xbase-test-XXXXXX").string();
-    dir_ = mkdtemp(tmpl.data());
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
-
- private:
-  std::string dir_;
+  ScratchDir() : TempDir("xbase-test") {}
+  std::string path(const std::string& name) const { return file(name); }
 };
 
 inline std::vector<uint8_t> readBytes(const std::string& path) {

@@ -25,6 +25,7 @@ from catalib.boundaries import ConstellationFinder, elementary_edges, load_outli
 from catalib.coordtext import parse_dec, parse_ra  # noqa: E402
 from catalib.dbase import write_table  # noqa: E402
 from catalib import indexfile  # noqa: E402
+from catalib.names import ASTERISM_NAMES, DEEP_SKY_NAMES, load_star_names  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(HERE))
 OBJECTS_MAX = 60000          # the profile's "Objects"; the table must stay below it
@@ -114,13 +115,22 @@ def main():
 
     solar = objects.solar_system_records()
     stars = objects.star_records(load_json(src, 'stars.8.json'),
-                                 load_json(src, 'starnames.json'), finder)
+                                 load_json(src, 'starnames.json'),
+                                 load_star_names(os.path.join(HERE, 'iau-star-names.txt')),
+                                 finder)
     dsos = objects.dso_records(load_json(src, 'dsos.14.json'), load_json(src, 'messier.json'),
                                load_json(src, 'dsonames.json'), finder)
     star_index = StarIndex(stars)
     asterisms = objects.asterism_records(load_json(src, 'asterisms.json'), finder,
                                          star_index.star_at)
     quasars = objects.quasar_records(finder)
+
+    # A listed name that no record takes is a designation the source spells otherwise.
+    designations = {r[n] for r in dsos for n in ('DNAME1', 'DNAME2')}
+    unmatched = sorted(set(DEEP_SKY_NAMES) - designations)
+    unmatched += sorted(ASTERISM_NAMES - {r['DCOMON'] for r in asterisms})
+    if unmatched:
+        sys.exit('listed names that match no object: %s' % unmatched)
 
     rest = stars + dsos + asterisms + quasars
     missing = [r['DNAME1'] for r in rest if not r['DCON']]

@@ -10,11 +10,12 @@
 // the display list, one drawn object a line in drawing order: record number, display type,
 // x, y (chart pels, origin lower left), name. The settings and catalogue diagnostics that the
 // program writes to standard output go to standard error here, so the list stays clean.
+// --help prints the usage to standard output; a refused argument is named, with the reason,
+// on standard error, and the status is then 1.
 #include <QGuiApplication>
 #include <QImage>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -29,6 +30,7 @@
 #include "chart/siderealclock.h"
 #include "chart/viewstate.h"
 #include "ephem/charttime.h"
+#include "toolargs.h"
 
 namespace {
 
@@ -40,7 +42,7 @@ struct Options {
   std::string profile = settings::kProfileFileName;
   int width = 640;
   int height = 480;
-  std::optional<std::time_t> utc;
+  std::optional<tools::CivilInstant> utc;
   std::optional<float> centreRa, centreDec;
   std::optional<float> zoom;
   int mode = chart::kModeClocking;
@@ -54,12 +56,12 @@ int fail(const std::string& message) {
   return 1;
 }
 
-void usage() {
+void usage(std::FILE* to) {
   std::fputs(
       "usage: vyrlume-chart --out FILE.png [--program-dir DIR] [--profile FILE] [--size WxH]\n"
       "       [--utc YYYY-MM-DDTHH:MM:SS] [--centre RA_HOURS DEC_DEGREES] [--zoom DEGREES]\n"
       "       [--mode manual|clock|telescope] [--flip-h] [--flip-v] [--list]\n",
-      stderr);
+      to);
 }
 
 std::optional<float> number(const char* text) {
@@ -69,58 +71,53 @@ std::optional<float> number(const char* text) {
   return v;
 }
 
-std::optional<std::time_t> parseUtc(const char* text) {
-  int y, mo, d, h, mi, s;
-  char tail;
-  if (std::sscanf(text, "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6)
-    return std::nullopt;
-  if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60 || h < 0 || mi < 0 || s < 0)
-    return std::nullopt;
-  std::tm tm{};
-  tm.tm_year = y - 1900;
-  tm.tm_mon = mo - 1;
-  tm.tm_mday = d;
-  tm.tm_hour = h;
-  tm.tm_min = mi;
-  tm.tm_sec = s;
-  return timegm(&tm);
-}
-
-// Parses the command line; an error message, or nothing when it is fine.
+// Parses the command line; the refusal's words, or nothing when it is fine.
 std::optional<std::string> parse(int argc, char** argv, Options& o) {
+  struct Takes {
+    const char* option;
+    int values;
+    const char* form;
+  };
+  constexpr Takes kTakes[] = {{"--out", 1, "FILE.png"},           {"--program-dir", 1, "DIR"},
+                              {"--profile", 1, "FILE"},           {"--size", 1, "WxH"},
+                              {"--utc", 1, "YYYY-MM-DDTHH:MM:SS"}, {"--centre", 2, "RA_HOURS DEC_DEGREES"},
+                              {"--zoom", 1, "DEGREES"},           {"--mode", 1, "manual, clock or telescope"}};
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    auto value = [&](int count = 1) -> bool { return i + count < argc; };
-    if (a == "--out" && value()) {
+    for (const Takes& t : kTakes)
+      if (a == t.option && i + t.values >= argc) return tools::missingValue(a, t.form);
+    if (a == "--out") {
       o.out = argv[++i];
-    } else if (a == "--program-dir" && value()) {
+    } else if (a == "--program-dir") {
       o.programDir = argv[++i];
-    } else if (a == "--profile" && value()) {
+    } else if (a == "--profile") {
       o.profile = argv[++i];
-    } else if (a == "--size" && value()) {
+    } else if (a == "--size") {
       int w = 0, h = 0;
       char tail;
       if (std::sscanf(argv[++i], "%dx%d%c", &w, &h, &tail) != 2 || w < 1 || h < 1 || w > 16384 ||
           h > 16384)
-        return "bad --size (WxH, 1 to 16384 each): " + std::string(argv[i]);
+        return tools::badValue(a, argv[i], "not WxH with 1 to 16384 each");
       o.width = w;
       o.height = h;
-    } else if (a == "--utc" && value()) {
-      o.utc = parseUtc(argv[++i]);
-      if (!o.utc) return "bad --utc (YYYY-MM-DDTHH:MM:SS): " + std::string(argv[i]);
-    } else if (a == "--centre" && value(2)) {
+    } else if (a == "--utc") {
+      const auto t = tools::parseInstant(argv[++i]);
+      if (!t.value) return tools::badValue(a, argv[i], t.reason);
+      o.utc = t.value;
+    } else if (a == "--centre") {
+      const std::string text = std::string(argv[i + 1]) + " " + argv[i + 2];
       o.centreRa = number(argv[++i]);
       o.centreDec = number(argv[++i]);
-      if (!o.centreRa || !o.centreDec) return "bad --centre (RA_HOURS DEC_DEGREES)";
-    } else if (a == "--zoom" && value()) {
+      if (!o.centreRa || !o.centreDec) return tools::badValue(a, text, "not two numbers");
+    } else if (a == "--zoom") {
       o.zoom = number(argv[++i]);
-      if (!o.zoom || *o.zoom <= 0.0f) return "bad --zoom (degrees, above 0): " + std::string(argv[i]);
-    } else if (a == "--mode" && value()) {
+      if (!o.zoom || *o.zoom <= 0.0f) return tools::badValue(a, argv[i], "not a number of degrees above 0");
+    } else if (a == "--mode") {
       const std::string m = argv[++i];
       if (m == "manual") o.mode = chart::kModeManual;
       else if (m == "clock") o.mode = chart::kModeClocking;
       else if (m == "telescope") o.mode = chart::kModeTelescope;
-      else return "bad --mode (manual, clock or telescope): " + m;
+      else return tools::badValue(a, m, "not manual, clock or telescope");
     } else if (a == "--flip-h") {
       o.flipH = true;
     } else if (a == "--flip-v") {
@@ -128,7 +125,7 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
     } else if (a == "--list") {
       o.list = true;
     } else {
-      return "unknown or incomplete option: " + a;
+      return tools::unknownOption(a);
     }
   }
   if (o.out.empty()) return std::string("--out FILE.png is required");
@@ -154,16 +151,15 @@ auto withStdoutOnStderr(Work work) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      usage();
-      return 0;
-    }
+  if (tools::asksForHelp(argc, argv)) {
+    usage(stdout);
+    return 0;
   }
   Options o;
   if (auto error = parse(argc, argv, o)) {
-    usage();
-    return fail(*error);
+    fail(*error);
+    usage(stderr);
+    return 1;
   }
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QGuiApplication application(argc, argv);
@@ -191,11 +187,28 @@ int main(int argc, char** argv) {
   }
 
   // The instant: the chart time for the ephemeris and the sidereal time for the lines.
-  const std::time_t now = o.utc ? *o.utc : std::time(nullptr);
-  std::tm ut{};
-  gmtime_r(&now, &ut);
-  ephem::writeChartTime({ut.tm_year + 1900, ut.tm_mon + 1, ut.tm_mday,
-                         ut.tm_hour * 3600 + ut.tm_min * 60 + ut.tm_sec});
+  // A given date goes to the ephemeris as it was written (the parser checked it against
+  // the ephemeris' own calendar); only the sidereal clock takes it as system time.
+  std::time_t now = std::time(nullptr);
+  ephem::ChartTime chartTime;
+  if (o.utc) {
+    const tools::CivilInstant& t = *o.utc;
+    chartTime = {t.year, t.month, t.day, t.hour * 3600 + t.minute * 60 + t.second};
+    std::tm tm{};
+    tm.tm_year = t.year - 1900;
+    tm.tm_mon = t.month - 1;
+    tm.tm_mday = t.day;
+    tm.tm_hour = t.hour;
+    tm.tm_min = t.minute;
+    tm.tm_sec = t.second;
+    now = timegm(&tm);
+  } else {
+    std::tm ut{};
+    gmtime_r(&now, &ut);
+    chartTime = {ut.tm_year + 1900, ut.tm_mon + 1, ut.tm_mday,
+                 ut.tm_hour * 3600 + ut.tm_min * 60 + ut.tm_sec};
+  }
+  ephem::writeChartTime(chartTime);
   const float lst = chart::siderealSecondsAt(now, settings.site.longitude.signedArcSeconds());
   chart::publishSiderealSeconds(lst);
 

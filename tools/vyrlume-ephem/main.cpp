@@ -8,11 +8,13 @@
 // and phase index. --geocentric prints the apparent geocentric place (before parallax,
 // diurnal aberration and refraction) with the true distance in au after the declination;
 // --tdt takes the instant as TDT instead of UT. Longitude texts are west positive, as in
-// the profile.
+// the profile. A field without a finite value (a body the theories cannot place at that
+// instant) is "-". --help prints the usage to standard output; a refused argument is named
+// with the reason on standard error, and the status is then 2.
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,74 +24,44 @@
 #include "ephem/site.h"
 #include "ephem/solarsystem.h"
 #include "ephem/timescales.h"
+#include "toolargs.h"
 
 namespace {
 
 using namespace vyr::ephem;
+namespace tools = vyr::tools;
 
-void PrintUsage() {
+void PrintUsage(std::FILE* to) {
   std::fputs(
       "usage: vyrlume-ephem --utc YYYY-MM-DDTHH:MM:SS --lat +DD:MM:SS --lon +DDD:MM:SS"
       " [--geocentric] [--tdt]\n"
-      "  --lat  latitude, north positive; --lon  longitude, west positive\n"
+      "  --lat  latitude, north positive, -90 to +90 degrees\n"
+      "  --lon  longitude, west positive, -180 to +180 degrees\n"
       "  --geocentric  apparent geocentric place and true distance (au)\n"
-      "  --tdt  the instant is terrestrial dynamical time, not UT\n",
-      stderr);
-}
-
-// Reads exactly `count` decimal digits at text[pos].
-std::optional<int> Digits(std::string_view text, std::size_t pos, std::size_t count) {
-  if (pos + count > text.size()) return std::nullopt;
-  int value = 0;
-  for (std::size_t i = pos; i < pos + count; ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
-    value = value * 10 + (text[i] - '0');
-  }
-  return value;
+      "  --tdt  the instant is terrestrial dynamical time, not UT\n"
+      "A field that has no finite value is printed as \"-\".\n",
+      to);
 }
 
 // "+DD:MM:SS" (degreeDigits 2) or "+DDD:MM:SS" (3): the sign belongs to the whole angle.
-std::optional<double> ParseSiteAngle(std::string_view text, std::size_t degreeDigits, int limit) {
-  if (text.size() != degreeDigits + 7 || (text[0] != '+' && text[0] != '-')) return std::nullopt;
-  const auto deg = Digits(text, 1, degreeDigits);
-  const std::size_t m = degreeDigits + 1;
-  if (!deg || text[m] != ':' || text[m + 3] != ':') return std::nullopt;
-  const auto min = Digits(text, m + 1, 2);
-  const auto sec = Digits(text, m + 4, 2);
-  if (!min || !sec || *min > 59 || *sec > 59) return std::nullopt;
-  const double value = *deg + *min / 60.0 + *sec / 3600.0;
-  if (value > limit) return std::nullopt;
-  return text[0] == '-' ? -value : value;
-}
-
-// "YYYY-MM-DDTHH:MM:SS"; the year may carry a sign and more digits (far dates for trials).
-std::optional<ChartTime> ParseInstant(std::string_view text) {
-  std::size_t pos = 0;
-  bool negative = false;
-  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
-    negative = text[0] == '-';
-    pos = 1;
+tools::Parsed<double> ParseSiteAngle(std::string_view text, std::size_t degreeDigits, int limit) {
+  const std::string form = degreeDigits == 2 ? "+DD:MM:SS" : "+DDD:MM:SS";
+  const tools::Parsed<double> malformed{std::nullopt, "not " + form};
+  if (text.size() != degreeDigits + 7 || (text[0] != '+' && text[0] != '-')) return malformed;
+  int fields[3] = {0, 0, 0};
+  const std::size_t starts[3] = {1, degreeDigits + 2, degreeDigits + 5};
+  const std::size_t widths[3] = {degreeDigits, 2, 2};
+  for (int f = 0; f < 3; ++f) {
+    if (f > 0 && text[starts[f] - 1] != ':') return malformed;
+    for (std::size_t i = starts[f]; i < starts[f] + widths[f]; ++i) {
+      if (!std::isdigit(static_cast<unsigned char>(text[i]))) return malformed;
+      fields[f] = fields[f] * 10 + (text[i] - '0');
+    }
   }
-  const std::size_t yearStart = pos;
-  while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos]))) ++pos;
-  const std::size_t yearDigits = pos - yearStart;
-  if (yearDigits < 4 || yearDigits > 7 || text.size() - pos != 15) return std::nullopt;
-  const auto year = Digits(text, yearStart, yearDigits);
-  const std::string_view rest = text.substr(pos);
-  if (rest[0] != '-' || rest[3] != '-' || rest[6] != 'T' || rest[9] != ':' || rest[12] != ':')
-    return std::nullopt;
-  const auto month = Digits(rest, 1, 2), day = Digits(rest, 4, 2);
-  const auto hour = Digits(rest, 7, 2), minute = Digits(rest, 10, 2), second = Digits(rest, 13, 2);
-  if (!year || !month || !day || !hour || !minute || !second) return std::nullopt;
-  if (*month < 1 || *month > 12 || *day < 1 || *day > 31 || *hour > 23 || *minute > 59 ||
-      *second > 60)
-    return std::nullopt;
-  ChartTime t;
-  t.year = negative ? -*year : *year;
-  t.month = *month;
-  t.day = *day;
-  t.utSeconds = *hour * 3600 + *minute * 60 + *second;
-  return t;
+  if (fields[1] > 59 || fields[2] > 59) return {std::nullopt, "minutes and seconds run 0 to 59"};
+  const double value = fields[0] + fields[1] / 60.0 + fields[2] / 3600.0;
+  if (value > limit) return {std::nullopt, "beyond " + std::to_string(limit) + " degrees"};
+  return {text[0] == '-' ? -value : value, {}};
 }
 
 struct Options {
@@ -100,8 +72,8 @@ struct Options {
   bool tdt = false;
 };
 
-std::optional<Options> ParseArguments(int argc, char** argv) {
-  Options o;
+// Reads the command line into `o`; the refusal's words, or nothing when it is fine.
+std::optional<std::string> ParseArguments(int argc, char** argv, Options& o) {
   bool haveTime = false, haveLat = false, haveLon = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -110,27 +82,37 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
       o.geocentric = true;
     } else if (arg == "--tdt") {
       o.tdt = true;
-    } else if (arg == "--utc" && hasValue) {
-      const auto t = ParseInstant(argv[++i]);
-      if (!t) return std::nullopt;
-      o.instant = *t;
+    } else if (arg == "--utc") {
+      if (!hasValue) return tools::missingValue(arg, "YYYY-MM-DDTHH:MM:SS");
+      const auto t = tools::parseInstant(argv[++i]);
+      if (!t.value) return tools::badValue(arg, argv[i], t.reason);
+      o.instant = {t.value->year, t.value->month, t.value->day,
+                   t.value->hour * 3600 + t.value->minute * 60 + t.value->second};
       haveTime = true;
-    } else if (arg == "--lat" && hasValue) {
-      const auto a = ParseSiteAngle(argv[++i], 2, 90);
-      if (!a) return std::nullopt;
-      o.latitudeDeg = *a;
-      haveLat = true;
-    } else if (arg == "--lon" && hasValue) {
-      const auto a = ParseSiteAngle(argv[++i], 3, 180);
-      if (!a) return std::nullopt;
-      o.westLongitudeDeg = *a;
-      haveLon = true;
+    } else if (arg == "--lat" || arg == "--lon") {
+      const bool lat = arg == "--lat";
+      if (!hasValue) return tools::missingValue(arg, lat ? "+DD:MM:SS" : "+DDD:MM:SS");
+      const auto a = lat ? ParseSiteAngle(argv[++i], 2, 90) : ParseSiteAngle(argv[++i], 3, 180);
+      if (!a.value) return tools::badValue(arg, argv[i], a.reason);
+      (lat ? o.latitudeDeg : o.westLongitudeDeg) = *a.value;
+      (lat ? haveLat : haveLon) = true;
     } else {
-      return std::nullopt;
+      return tools::unknownOption(arg);
     }
   }
-  if (!haveTime || !haveLat || !haveLon) return std::nullopt;
-  return o;
+  if (!haveTime) return std::string("--utc is required");
+  if (!haveLat) return std::string("--lat is required");
+  if (!haveLon) return std::string("--lon is required");
+  return std::nullopt;
+}
+
+// A body's line field: the value with `decimals` decimals, or "-" where it is not finite
+// (a body the theories cannot place at that instant).
+std::string Field(double value, int decimals) {
+  if (!std::isfinite(value)) return " -";
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, " %.*f", decimals, value);
+  return buffer;
 }
 
 // The instant in both scales; with --tdt the UT is found from TDT by iterating the
@@ -155,42 +137,39 @@ EphemerisTime InstantOf(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto options = ParseArguments(argc, argv);
-  if (!options) {
-    PrintUsage();
+  if (vyr::tools::asksForHelp(argc, argv)) {
+    PrintUsage(stdout);
+    return 0;
+  }
+  Options options;
+  if (const auto refusal = ParseArguments(argc, argv, options)) {
+    std::fprintf(stderr, "vyrlume-ephem: %s\n", refusal->c_str());
+    PrintUsage(stderr);
     return 2;
   }
-  const SiteConstants site = makeSiteConstants(options->latitudeDeg, options->westLongitudeDeg);
-  const EphemerisTime time = InstantOf(*options);
+  const SiteConstants site = makeSiteConstants(options.latitudeDeg, options.westLongitudeDeg);
+  const EphemerisTime time = InstantOf(options);
 
   EphemerisContext context;
   for (const SolarSystemName& row : kSolarSystemNames) {
     if (row.body == SolarSystemBody::kEarth) continue;
     context.state.time = time;
     const SolarSystemUpdate u = computeSolarSystemBody(context, row.body, site);
+    const bool computed = u.status == SolarSystemStatus::kComputed;
+    const double unknown = std::numeric_limits<double>::quiet_NaN();
+    const PolarPosition& p =
+        options.geocentric ? context.state.apparentGeocentric : context.state.topocentric;
+    double hours = unknown;
+    if (computed)
+      hours = (options.geocentric ? reduceRadians(p.longitudeRad) : p.longitudeRad) * 12.0 / kPi;
+    if (hours >= 24.0 - 0.5e-7) hours = 0.0;  // never print 24.0000000
     std::string line = row.prefix;
-    char buffer[160];
-    if (u.status != SolarSystemStatus::kComputed) {
-      line += " nan nan nan";
-    } else if (options->geocentric) {
-      const PolarPosition& g = context.state.apparentGeocentric;
-      double hours = reduceRadians(g.longitudeRad) * 12.0 / kPi;
-      if (hours >= 24.0 - 0.5e-7) hours = 0.0;
-      std::snprintf(buffer, sizeof buffer, " %.7f %.7f %.7f %.2f", hours, g.latitudeRad * kRadToDeg,
-                    g.radiusAu, u.place.magnitude);
-      line += buffer;
-    } else {
-      const PolarPosition& p = context.state.topocentric;
-      double hours = p.longitudeRad * 12.0 / kPi;
-      if (hours >= 24.0 - 0.5e-7) hours = 0.0;  // never print 24.0000000
-      std::snprintf(buffer, sizeof buffer, " %.7f %.7f %.2f", hours, p.latitudeRad * kRadToDeg,
-                    u.place.magnitude);
-      line += buffer;
-    }
-    if (row.body == SolarSystemBody::kMoon && u.status == SolarSystemStatus::kComputed) {
-      std::snprintf(buffer, sizeof buffer, " %.4f %d", u.moonPhaseValue, u.moonPhaseIndex);
-      line += buffer;
-    }
+    line += Field(hours, 7);
+    line += Field(computed ? p.latitudeRad * kRadToDeg : unknown, 7);
+    if (options.geocentric) line += Field(computed ? p.radiusAu : unknown, 7);
+    line += Field(computed ? u.place.magnitude : unknown, 2);
+    if (row.body == SolarSystemBody::kMoon)
+      line += computed ? Field(u.moonPhaseValue, 4) + " " + std::to_string(u.moonPhaseIndex) : " - -";
     std::puts(line.c_str());
   }
   return 0;

@@ -13,6 +13,9 @@ struct Context {
   // A note about a table that opened with a repair, e.g. a record count that did not match
   // the file length. Empty when there was nothing to say.
   std::string notice;
+  // Records the header of the table opened last counts but its file does not hold (a file cut
+  // short): the table opened with the ones there. 0 when every counted record is there.
+  long missingRecords = 0;
 
   bool autoOpen = false;         // open the production index together with the table
   bool accessExclusive = true;   // refuse a second open of a file (this or another process)

@@ -180,6 +180,7 @@ int Table::parseHeader(int64_t fileSize) {
   recCount_ = static_cast<long>(count);
   if (static_cast<int64_t>(count) > room) {
     recCount_ = static_cast<long>(room);
+    ctx_->missingRecords = static_cast<long>(static_cast<int64_t>(count) - room);
     ctx_->notice = p + ": header says " + std::to_string(count) + " records, the file holds " +
                    std::to_string(room) + "; opened with " + std::to_string(room);
     if (ctx_->reportToStdout) std::printf("xbase: %s\n", ctx_->notice.c_str());

@@ -22,7 +22,7 @@ bool faultNow() {
   const int mode = g_faultMode.load(std::memory_order_relaxed);
   if (mode == 0) return false;
   if (g_writesLeft.fetch_sub(1) > 0) return false;
-  if (mode == static_cast<int>(WriteFault::Exit)) _exit(77);
+  if (mode == static_cast<int>(WriteFault::Exit)) _exit(kWriteFaultExitStatus);
   return true;
 }
 

@@ -52,6 +52,8 @@ class File {
 // `Fail` makes the write report e4write (a full disk), `Exit` ends the process at once
 // without any clean-up (a crash or power cut).
 enum class WriteFault { None, Fail, Exit };
+// The status an `Exit` fault ends the process with.
+inline constexpr int kWriteFaultExitStatus = 77;
 void setWriteFault(WriteFault mode, long writesBeforeFault);
 // Counts as one write for the fault switch: true when that write must fail. For stores that
 // go through a memory mapping instead of File::writeAt.

@@ -50,6 +50,7 @@ std::string ensureIndexPath(Table& t) { return indexPathOf(t.path()); }
 std::unique_ptr<Table> d4open(Context& ctx, const std::string& path) {
   auto t = std::make_unique<Table>(ctx);
   ctx.notice.clear();
+  ctx.missingRecords = 0;
   if (t->openFile(path) != 0) return nullptr;
   if (ctx.autoOpen && t->productionFlag()) i4open(*t);
   return t;

@@ -4,11 +4,15 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QMetaObject>
+#include <QSocketNotifier>
 #include <QThread>
-#include <QTimer>
-#include <deque>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <optional>
 
 #include "platform/guipost.h"
@@ -20,18 +24,23 @@ struct GuiBridge::State {
   std::mutex mutex;
   std::condition_variable answered;
   QPointer<QWidget> owner;
-  // Work waiting for the GUI thread. A timer on the GUI thread drains it: the hand-over is a
-  // plain mutex, so no cross-thread call into the window system is needed (and the sanitizers
-  // see every hand-over).
+  // Work waiting for the GUI thread. The hand-over itself is this deque under the plain mutex
+  // (the sanitizers see every one); the event counter only wakes the GUI thread, whose notifier
+  // then drains the deque. An idle program thus sleeps until work comes.
   std::deque<GuiWork> work;
+  int wakeFd = -1;
   // Lives on the GUI thread; null once the bridge is gone, so a late post is dropped.
-  QTimer* pump = nullptr;
+  QSocketNotifier* notifier = nullptr;
   bool abandoned = false;
 
-  // Queues work; false when the bridge is gone.
+  // Queues work and wakes the GUI thread; false when the bridge is gone. Called under mutex.
   bool enqueue(GuiWork item) {
-    if (!pump) return false;
+    if (!notifier) return false;
     work.push_back(std::move(item));
+    const std::uint64_t one = 1;
+    // The counter only fails to grow when it is already far from zero, so a wake-up is due anyway.
+    while (::write(wakeFd, &one, sizeof one) < 0 && errno == EINTR) {
+    }
     return true;
   }
 };
@@ -100,12 +109,17 @@ BoxAnswer showBoxNow(const BoxRequest& request, QWidget* owner) {
 
 GuiBridge::GuiBridge() : state_(std::make_shared<State>()) {
   std::weak_ptr<State> weak = state_;
-  state_->pump = new QTimer;  // created on the GUI thread, so it fires there
-  state_->pump->setInterval(10);
-  QObject::connect(state_->pump, &QTimer::timeout, [weak] {
+  state_->wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  // Created on the GUI thread, so it fires there.
+  state_->notifier = new QSocketNotifier(static_cast<qintptr>(state_->wakeFd), QSocketNotifier::Read);
+  QObject::connect(state_->notifier, &QSocketNotifier::activated, [weak] {
     auto state = weak.lock();
     if (!state) return;
-    // One item at a time: a box may run a nested loop that fires this timer again.
+    // Taking the count first: work posted from here on wakes the thread again.
+    std::uint64_t count = 0;
+    while (::read(state->wakeFd, &count, sizeof count) < 0 && errno == EINTR) {
+    }
+    // One item at a time: a box may run a nested loop that drains the rest.
     while (true) {
       GuiWork item;
       {
@@ -117,7 +131,6 @@ GuiBridge::GuiBridge() : state_(std::make_shared<State>()) {
       if (item) item();
     }
   });
-  state_->pump->start();
 
   setGuiPoster([weak](GuiWork work) {
     auto state = weak.lock();
@@ -167,15 +180,16 @@ GuiBridge::~GuiBridge() {
   setMessageBoxHandler(nullptr);
   setGuiPoster(nullptr);
   abandonPendingBoxes();
-  QTimer* pump;
+  QSocketNotifier* notifier;
   std::deque<GuiWork> dropped;
   {
     std::lock_guard lock(state_->mutex);
-    pump = state_->pump;
-    state_->pump = nullptr;
+    notifier = state_->notifier;
+    state_->notifier = nullptr;
     dropped.swap(state_->work);
   }
-  delete pump;
+  delete notifier;
+  ::close(state_->wakeFd);
 }
 
 void GuiBridge::setBoxOwner(QWidget* owner) {

@@ -5,6 +5,7 @@ import math
 import unicodedata
 
 from .coordtext import format_dec, format_ra
+from .names import ASTERISM_NAMES, DEEP_SKY_NAMES
 
 OBJECT_FIELDS = [
     ('DNAME1', 18), ('DNAME2', 18), ('DCOMON', 25), ('DDSPLY', 1), ('DTYPE', 5),
@@ -58,7 +59,8 @@ DSO_TYPES = {
 }
 
 # Solar-system records: the program computes their places and magnitudes for the chart
-# time; the table holds the name, the type and a typical magnitude only.
+# time; the table holds the name (as the common name too, so the chart labels the bodies
+# at every zoom), the type and a typical magnitude only.
 SOLAR_SYSTEM = [
     ('Sun', 'SUN', -26.7), ('Moon', 'MOON', -12.7), ('Mercury', 'PLNET', -0.4),
     ('Venus', 'PLNET', -4.4), ('Earth', 'PLNET', None), ('Mars', 'PLNET', 0.7),
@@ -87,9 +89,16 @@ QUASARS = [
 ]
 
 
+APOSTROPHES = ('\u00b4', '\u2018', '\u2019')
+
+
 def ascii_text(text):
-    """Text folded to printable ASCII (accents dropped, other characters left out)."""
+    """Text folded to printable ASCII: accents dropped, Greek letters in their three-letter
+    form ("Eta Car Nebula"), other characters left out."""
     text = text.replace('\u2009', ' ').replace('\u00a0', ' ').replace('\u200e', '')
+    for mark in APOSTROPHES:
+        text = text.replace(mark, "'")
+    text = ''.join(GREEK.get(c, c) for c in text)
     folded = unicodedata.normalize('NFKD', text)
     return ''.join(c for c in folded if 32 <= ord(c) < 127).strip()
 
@@ -152,7 +161,7 @@ def join_fitting(parts, width, sep=', '):
 def solar_system_records():
     out = []
     for name, dtype, mag in SOLAR_SYSTEM:
-        rec = record(DNAME1=name, DDSPLY='*', DTYPE=dtype, DMAG1=mag_text(mag),
+        rec = record(DNAME1=name, DCOMON=name, DDSPLY='*', DTYPE=dtype, DMAG1=mag_text(mag),
                      DDESCR='Place and magnitude computed for the chart time')
         rec['DRA'] = '00:00:00.0'
         rec['DDEC'] = '+00:00:00'
@@ -174,8 +183,10 @@ def _variable_name(var, con):
     return '%s %s' % (var, con)
 
 
-def star_records(stars_geojson, starnames, finder):
-    """Every star of the file to STAR_MAG_LIMIT, with names from the cross index."""
+def star_records(stars_geojson, starnames, iau_names, finder):
+    """Every star of the file to STAR_MAG_LIMIT, with designations from the cross index and
+    the IAU name as the common name; another proper name of the cross index is the first
+    entry of the description."""
     out = []
     for feature in stars_geojson['features']:
         mag = float(feature['properties']['mag'])
@@ -186,6 +197,8 @@ def star_records(stars_geojson, starnames, finder):
         con = info.get('c', '')
         names = []  # in order of preference for DNAME1, then DNAME2
         bayer = info.get('bayer', '')
+        if bayer.startswith('undefined'):
+            bayer = ''  # the source lost the letter (one star: 43 Eri, ups3 Eri)
         flam = info.get('flam', '')
         if bayer and con:
             names.append(_bayer_name(bayer, con))
@@ -195,7 +208,9 @@ def star_records(stars_geojson, starnames, finder):
         if hd:
             names.append(hd)
         names.append('HIP %d' % hip)
-        extra = []
+        common = ascii_text(iau_names.get(hip, ''))
+        nickname = ascii_text(info.get('name', ''))
+        extra = [nickname] if nickname != common else []
         var = info.get('var', '')
         if var and con:
             extra.append(_variable_name(var, con))
@@ -207,7 +222,7 @@ def star_records(stars_geojson, starnames, finder):
         ra_h, dec_d = lonlat_to_radec(*feature['geometry']['coordinates'])
         rec = record(
             DNAME1=names[0], DNAME2=names[1] if len(names) > 1 else '',
-            DCOMON=info.get('name', ''), DDSPLY=star_class(mag), DTYPE='STAR',
+            DCOMON=common, DDSPLY=star_class(mag), DTYPE='STAR',
             DMAG1=mag_text(mag), DDATA=('B-V %s' % bv) if bv else '',
             DDESCR=join_fitting(extra, OBJECT_WIDTH['DDESCR']))
         rec['_hip'] = hip
@@ -264,6 +279,17 @@ def _repaired_place(feature):
 
 
 REPAIRED = []
+
+
+def listed_name(name1, name2):
+    """The deep-sky object's name on the lists of names.py, else blank."""
+    return DEEP_SKY_NAMES.get(name1) or DEEP_SKY_NAMES.get(name2, '')
+
+
+def other_name(source_name, common):
+    """The source's name for the description where it is not the common name already."""
+    name = ascii_text(source_name)
+    return name if name != common else ''
 
 
 def dso_records(dsos_geojson, messier_geojson, dsonames, finder):
@@ -327,17 +353,18 @@ def dso_records(dsos_geojson, messier_geojson, dsonames, finder):
         else:
             name1 = ident
             name2 = desig if desig and desig != ident else ''
-        common = ''
+        source_name = ''
         for key in (feature['id'], desig, number):
             if key and key in dsonames and dsonames[key].get('name'):
-                common = dsonames[key]['name']
+                source_name = dsonames[key]['name']
                 break
-        if not common and number in messier:
-            common = messier[number]['properties'].get('alt', '')
+        if not source_name and number in messier:
+            source_name = messier[number]['properties'].get('alt', '')
+        common = listed_name(name1, name2)
         morph = ascii_text(str(p.get('morph', '')))
         bv = str(p.get('bv', '')).strip()
-        descr = join_fitting([words, morph, ('B-V %s' % bv) if bv else ''],
-                             OBJECT_WIDTH['DDESCR'], sep='; ')
+        descr = join_fitting([words, other_name(source_name, common), morph,
+                              ('B-V %s' % bv) if bv else ''], OBJECT_WIDTH['DDESCR'], sep='; ')
         if repaired is None:
             ra_h, dec_d = lonlat_to_radec(lon, lat)
         else:
@@ -356,10 +383,12 @@ def dso_records(dsos_geojson, messier_geojson, dsonames, finder):
         desig = ascii_text(p.get('desig', ''))
         morph = ascii_text(str(p.get('cl', '')))
         ra_h, dec_d = lonlat_to_radec(*m['geometry']['coordinates'])
-        rec = record(DNAME1=number, DNAME2=desig, DCOMON=p.get('alt', ''), DDSPLY=letter,
+        common = listed_name(number, desig)
+        rec = record(DNAME1=number, DNAME2=desig, DCOMON=common, DDSPLY=letter,
                      DTYPE=dtext, DMAG1=mag_text(_mag_or_none(p.get('mag'))),
                      DDATA=_dims_text(p.get('dim', '')),
-                     DDESCR=join_fitting([words, morph], OBJECT_WIDTH['DDESCR'], sep='; '))
+                     DDESCR=join_fitting([words, other_name(p.get('alt', ''), common), morph],
+                                         OBJECT_WIDTH['DDESCR'], sep='; '))
         out.append(place(rec, ra_h, dec_d, finder))
     return out
 
@@ -404,9 +433,12 @@ def asterism_records(asterisms_geojson, finder, star_at):
                 stars.add(s)
         name = ascii_text(a['name'])
         name1 = name if len(name) <= OBJECT_WIDTH['DNAME1'] else key
+        common = name if name in ASTERISM_NAMES else ''
         ra_h, dec_d = lonlat_to_radec(*loc)
-        rec = record(DNAME1=name1, DCOMON=name, DDSPLY='A', DTYPE='ASTER',
-                     DDESCR='Asterism of %d stars' % len(stars) if stars else 'Asterism')
+        kind = 'Asterism of %d stars' % len(stars) if stars else 'Asterism'
+        rec = record(DNAME1=name1, DCOMON=common, DDSPLY='A', DTYPE='ASTER',
+                     DDESCR=join_fitting([kind, other_name(name, common)],
+                                         OBJECT_WIDTH['DDESCR'], sep='; '))
         out.append(place(rec, ra_h, dec_d, finder))
     return out
 

@@ -1,0 +1,296 @@
+// The telescope link end to end over a real pseudo-terminal with vyrlume-scope-sim: Connect,
+// the reports followed in Telescope mode, Begin with its prompts, a slew, Esc, End and
+// Disconnect, byte for byte as the simulator received them; a port that does not exist; a
+// device that vanishes; reports in Manual mode that do not wait for a drawing.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "settings/settings.h"
+#include "platform/messagebox.h"
+#include "platform/messages.h"
+#include "platform/msgqueue.h"
+#include "platform/semaphores.h"
+#include "platform/workers.h"
+#include "scope/report.h"
+#include "scope/telescopehooks.h"
+#include "scope/telescopesequences.h"
+#include "scope/telescopethread.h"
+#include "simulator.h"
+
+namespace vyr::scope {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Simulator;
+
+bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
+
+// The chart and the menu as the telescope link sees them, and a stand-in PlotThread that
+// draws (takes the report) on every UM_REDRAW and then posts VLOGSEM as the status line does.
+class FakeChart {
+ public:
+  FakeChart() {
+    TelescopeHooks& hooks = telescopeHooks();
+    hooks.chartCentreRaHours = [] { return 7.25f; };
+    hooks.chartFollowsTelescope = [this] { return following.load(); };
+    hooks.setTelescopePosition = [this](float ra, float dec) {
+      raHours = ra;
+      decDegrees = dec;
+      ++positions;
+    };
+    hooks.showPortOpen = [this](bool open) { note(open ? "port open" : "port closed"); };
+    hooks.changeChartMode = [this](ChartModeChange change) {
+      switch (change) {
+        case ChartModeChange::FollowTelescope:
+          following = true;
+          note("follow");
+          break;
+        case ChartModeChange::ManualAtTelescope:
+          following = false;
+          note("manual");
+          break;
+        case ChartModeChange::ClockAtTelescope:
+          if (following) note("clock");
+          following = false;
+          break;
+      }
+    };
+    boxes_ = setMessageBoxHandler([this](const BoxRequest& box) {
+      note(box.title + ": " + box.text);
+      return box.kind == BoxKind::Information ? BoxAnswer::Enter : BoxAnswer::Ok;
+    });
+    semaphores().c14.post();
+    semaphores().vlog.post();
+  }
+  ~FakeChart() {
+    stopDrawing();
+    setMessageBoxHandler(boxes_);
+    telescopeHooks() = {};
+  }
+
+  void startDrawing() {
+    plot_ = std::thread([this] {
+      MessageQueue queue;
+      QueueSlotGuard published(workerQueues().plot, queue);
+      for (int message; (message = queue.get()) != UM_QUIT;) {
+        if (message != UM_REDRAW) continue;
+        {
+          std::lock_guard lock(mutex_);
+          drawn_.push_back(telescopeReport());
+        }
+        semaphores().vlog.post();
+      }
+    });
+    while (!workerQueues().plot.published()) std::this_thread::yield();
+  }
+  void stopDrawing() {
+    if (!plot_.joinable()) return;
+    workerQueues().plot.post(UM_QUIT);
+    plot_.join();
+  }
+
+  void note(const std::string& what) {
+    std::lock_guard lock(mutex_);
+    events_.push_back(what);
+  }
+  std::vector<std::string> events() {
+    std::lock_guard lock(mutex_);
+    return events_;
+  }
+  bool saw(const std::string& what) {
+    for (const std::string& e : events()) {
+      if (e == what) return true;
+    }
+    return false;
+  }
+  std::string lastDrawn() {
+    std::lock_guard lock(mutex_);
+    return drawn_.empty() ? std::string() : drawn_.back();
+  }
+  bool at(float ra, float dec) const {
+    return std::fabs(raHours.load() - ra) < 1e-4f && std::fabs(decDegrees.load() - dec) < 1e-4f;
+  }
+
+  std::atomic<bool> following{false};
+  std::atomic<float> raHours{0.0f};
+  std::atomic<float> decDegrees{0.0f};
+  std::atomic<int> positions{0};
+
+ private:
+  BoxHandler boxes_;
+  std::thread plot_;
+  std::mutex mutex_;
+  std::vector<std::string> events_;
+  std::vector<std::string> drawn_;
+};
+
+// TelescopeThread as Connect starts it, for the port named in the settings.
+class Connection {
+ public:
+  explicit Connection(const std::string& port) {
+    settings::programSettings().site.telescopePort = port;
+    thread_ = std::thread([this] {
+      telescopeThread();
+      ended_ = true;
+    });
+  }
+  ~Connection() {
+    if (!thread_.joinable()) return;
+    workerQueues().telescope.post(UM_QUIT);
+    thread_.join();
+  }
+  bool ended() const { return ended_.load(); }
+  void join() { thread_.join(); }
+
+ private:
+  std::atomic<bool> ended_{false};
+  std::thread thread_;
+};
+
+// The report columns 43-56 of a drawn report.
+std::string positionColumns(const std::string& report) { return report.size() >= 57 ? report.substr(43, 14) : ""; }
+
+TEST(TelescopeLink, ConnectBeginSlewStopEndDisconnectOverAPseudoTerminal) {
+  FakeChart chart;
+  chart.startDrawing();
+  Simulator sim({"--start", "5.5", "22", "--rate", "60"});
+  const std::string port = sim.devicePath();
+  ASSERT_FALSE(port.empty());
+  Connection connection(port);
+
+  // Connect: the port is set up, the chart follows, the reports move the telescope's place
+  // and each is drawn.
+  ASSERT_TRUE(eventually([&] { return chart.saw("follow"); }));
+  ASSERT_TRUE(eventually([&] { return chart.at(5.5f, 22.0f); }));
+  ASSERT_TRUE(eventually([&] { return positionColumns(chart.lastDrawn()) == "05:30.0 +22:00"; }));
+  EXPECT_EQ(chart.events(), (std::vector<std::string>{"port open", "follow"}));
+  EXPECT_EQ(telescopeReport().size(), kReportChars);
+
+  // Begin at 03:07:09 UT on 1996-04-05 for +097:47:28 / +33:05:19, the prompts answered.
+  beginTelescope({1996, 4, 5, 3, 7, 9}, "+097:47:28", "+33:05:19");
+  EXPECT_EQ(chart.events(), (std::vector<std::string>{
+                                "port open", "follow", "follow",
+                                "Alignment: Adjust mechanical Alt/Az.\nClick ENTER to continue.",
+                                "Alignment: Center star in eyepiece.\nClick ENTER to continue.", "manual"}));
+  ASSERT_TRUE(sim.waitForCodeLines(7));
+  const std::vector<std::string> begin{"0 8 3 1", "0 2 3 6 3 13 3 15 3 1", "15 12 3 7 3 11 1",
+                                       "3 15 13 7 13 1", "6 6 3 11 1", "1", "1"};
+  EXPECT_EQ(sim.codeLines(), begin);
+  for (const char* note : {"# start", "# time 03:07:09", "# date 96-04-05", "# longitude +097:47",
+                           "# latitude +33:05"}) {
+    EXPECT_GE(sim.waitForLine(note), 0) << note;
+  }
+
+  // Back in Telescope mode, a slew from the selection list; the chart follows the telescope
+  // to the place.
+  telescopeHooks().changeChartMode(ChartModeChange::FollowTelescope);
+  ASSERT_TRUE(slewTelescope(5.5783f, -22.5f));
+  EXPECT_GE(sim.waitForLine("0 12 3 3 11 6 7 13 1 10 5 5 6 3 1"), 0);
+  EXPECT_GE(sim.waitForLine("# slew to 05:34.7 -22:30"), 0);
+  EXPECT_TRUE(eventually([&] { return chart.at(5.578333f, -22.5f); }));
+  EXPECT_TRUE(eventually([&] { return positionColumns(chart.lastDrawn()) == "05:34.7 -22:30"; }));
+
+  // Esc, End, Disconnect.
+  stopTelescope();
+  EXPECT_GE(sim.waitForLine("0"), 0);
+  endTelescope();
+  EXPECT_GE(sim.waitForLine("0 4 1"), 0);
+  EXPECT_GE(sim.waitForLine("# shutdown"), 0);
+  disconnectTelescope();
+  EXPECT_TRUE(eventually([&] { return connection.ended(); }));
+  EXPECT_TRUE(chart.saw("port closed"));
+  EXPECT_TRUE(chart.saw("clock"));
+  // The port closed: the simulator ends by itself.
+  EXPECT_EQ(sim.waitForExit(), 0);
+  const std::vector<std::string> after{"0 12 3 3 11 6 7 13 1 10 5 5 6 3 1", "0", "0 4 1"};
+  std::vector<std::string> codes = sim.codeLines();
+  codes.erase(codes.begin(), codes.begin() + static_cast<long>(begin.size()));
+  EXPECT_EQ(codes, after);
+}
+
+TEST(TelescopeLink, APortThatDoesNotExistIsReportedAndConnectTriesAgain) {
+  FakeChart chart;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    Connection connection("/dev/vyrlume-no-such-port");
+    ASSERT_TRUE(eventually([&] { return connection.ended(); }));
+  }
+  EXPECT_EQ(chart.events(), (std::vector<std::string>{"Error!: Unable to Open /dev/vyrlume-no-such-port",
+                                                      "Error!: Unable to Open /dev/vyrlume-no-such-port"}));
+  Connection unknown("LPT1");
+  ASSERT_TRUE(eventually([&] { return unknown.ended(); }));
+  EXPECT_TRUE(chart.saw("Error!: Unable to Open LPT1"));
+}
+
+TEST(TelescopeLink, AVanishedDeviceEndsTheLinkAsDisconnectWouldAndConnectWorksAgain) {
+  FakeChart chart;
+  chart.startDrawing();
+  {
+    Simulator sim({"--start", "1", "2"});
+    Connection connection(sim.devicePath());
+    ASSERT_TRUE(eventually([&] { return chart.at(1.0f, 2.0f); }));
+    sim.terminate();  // the adapter is pulled out
+    ASSERT_TRUE(eventually([&] { return connection.ended(); }));
+    const std::vector<std::string> events = chart.events();
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[2], "port closed");
+    EXPECT_EQ(events[3], "clock");
+    EXPECT_EQ(events[4], "Error!: " + std::string(kConnectionLost) + sim.devicePath());
+    // The last good place stays.
+    EXPECT_TRUE(chart.at(1.0f, 2.0f));
+  }
+  Simulator again({"--start", "3", "4"});
+  Connection connection(again.devicePath());
+  EXPECT_TRUE(eventually([&] { return chart.at(3.0f, 4.0f); }));
+}
+
+TEST(TelescopeLink, OutsideTelescopeModeReportsAndCommandsDoNotWaitForADrawing) {
+  // No drawing ever posts VLOGSEM here. In Manual mode the reports go on moving the telescope
+  // place and a command goes out within a polling period or two, not after a 5 s time-out.
+  FakeChart chart;
+  Simulator sim({"--start", "1", "2", "--rate", "10"});
+  Connection connection(sim.devicePath());
+  ASSERT_TRUE(eventually([&] { return chart.saw("follow"); }));
+  chart.following = false;
+  semaphores().vlog.reset();
+  ASSERT_TRUE(slewTelescope(1.0f, 20.0f));
+  ASSERT_GE(sim.waitForLine("# slew to 01:00.0 +20:00", 1, 2s), 0);
+  const int before = chart.positions.load();
+  EXPECT_TRUE(eventually([&] { return chart.at(1.0f, 20.0f); }, 5s));
+  EXPECT_GE(chart.positions.load() - before, 3);
+  const auto sent = std::chrono::steady_clock::now();
+  stopTelescope();
+  EXPECT_GE(sim.waitForLine("0", 1, 2s), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, 2s);
+}
+
+TEST(TelescopeLink, ASlewOutOfRangeIsRefusedAndNothingIsSent) {
+  FakeChart chart;
+  chart.startDrawing();
+  Simulator sim;
+  Connection connection(sim.devicePath());
+  ASSERT_TRUE(eventually([&] { return chart.saw("follow"); }));
+  EXPECT_FALSE(slewTelescope(100.68f, 0.0f));
+  EXPECT_FALSE(slewTelescope(5.0f, 95.0f));
+  EXPECT_TRUE(chart.saw(std::string("Error!: ") + kSlewOutOfRange));
+  stopTelescope();
+  ASSERT_GE(sim.waitForLine("0"), 0);
+  EXPECT_EQ(sim.codeLines(), std::vector<std::string>{"0"});
+}
+
+}  // namespace
+}  // namespace vyr::scope

@@ -1,0 +1,122 @@
+// vyrlume-ephem and vyrlume-chart run as child processes: --help prints the usage to
+// standard output with status 0; a refused argument is named, with the reason, on standard
+// error; a body the ephemeris cannot place prints "-" fields.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+const std::string kBin = std::string(VYR_BINARY_DIR) + "/bin/";
+
+struct ToolRun {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::remove(path.c_str());
+  return text.str();
+}
+
+// Runs a tool of bin/ with its arguments (no shell words in them) and collects what it says.
+ToolRun run(const std::string& toolAndArgs) {
+  const std::string stem = "/tmp/vyrlume-tools-" + std::to_string(getpid());
+  const int status = std::system((kBin + toolAndArgs + " >" + stem + ".out 2>" + stem + ".err").c_str());
+  ToolRun r;
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = slurp(stem + ".out");
+  r.err = slurp(stem + ".err");
+  return r;
+}
+
+const std::string kSite = " --lat +30:16:00 --lon +097:44:00";
+const std::string kOut = " --out /tmp/vyrlume-tools-never.png";
+
+TEST(ToolRefusals, HelpGoesToStandardOutputWithStatusZero) {
+  for (const std::string tool : {"vyrlume-ephem --help", "vyrlume-ephem -h",
+                                 "vyrlume-ephem --utc 2026-02-30T00:00:00 --help",
+                                 "vyrlume-chart --help", "vyrlume-chart -h"}) {
+    SCOPED_TRACE(tool);
+    const ToolRun r = run(tool);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("usage: vyrlume-", 0), 0u) << r.out;
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST(ToolRefusals, RefusedArgumentIsNamedWithItsReason) {
+  const struct {
+    std::string command;
+    int status;
+    const char* message;  // the first line of standard error
+  } cases[] = {
+      {"vyrlume-ephem --utc 2026-02-30T00:00:00" + kSite, 2,
+       "vyrlume-ephem: bad --utc 2026-02-30T00:00:00: no 30 February in 2026 (it has 28 days)"},
+      {"vyrlume-ephem --utc 2026-12-21T03:00:61" + kSite, 2,
+       "vyrlume-ephem: bad --utc 2026-12-21T03:00:61: no second 61 (0 to 60, 60 for a leap second)"},
+      {"vyrlume-ephem --utc 2026-12-21 " + kSite, 2,
+       "vyrlume-ephem: bad --utc 2026-12-21: not YYYY-MM-DDTHH:MM:SS"},
+      {"vyrlume-ephem --utc 2026-12-21T03:00:00 --lat +91:00:00 --lon +097:44:00", 2,
+       "vyrlume-ephem: bad --lat +91:00:00: beyond 90 degrees"},
+      {"vyrlume-ephem --utc 2026-12-21T03:00:00 --lat +30:16:00 --lon -180:00:01", 2,
+       "vyrlume-ephem: bad --lon -180:00:01: beyond 180 degrees"},
+      {"vyrlume-ephem --utc 2026-12-21T03:00:00 --lat +30:60:00 --lon +097:44:00", 2,
+       "vyrlume-ephem: bad --lat +30:60:00: minutes and seconds run 0 to 59"},
+      {"vyrlume-ephem --utc 2026-12-21T03:00:00 --lat +30:16:00 --lon 97:44:00", 2,
+       "vyrlume-ephem: bad --lon 97:44:00: not +DDD:MM:SS"},
+      {"vyrlume-ephem --utc 2026-12-21T03:00:00 --lat +30:16:00 --lon", 2,
+       "vyrlume-ephem: --lon needs +DDD:MM:SS"},
+      {"vyrlume-ephem --utc 2026-12-21T03:00:00 --lat +30:16:00", 2,
+       "vyrlume-ephem: --lon is required"},
+      {"vyrlume-ephem" + kSite, 2, "vyrlume-ephem: --utc is required"},
+      {"vyrlume-ephem --utc 2026-12-21T03:00:00" + kSite + " --j3000", 2,
+       "vyrlume-ephem: unknown option --j3000"},
+      {"vyrlume-chart" + kOut + " --utc 2026-02-30T00:00:00", 1,
+       "vyrlume-chart: bad --utc 2026-02-30T00:00:00: no 30 February in 2026 (it has 28 days)"},
+      {"vyrlume-chart" + kOut + " --utc 2026-12-21T03:00:61", 1,
+       "vyrlume-chart: bad --utc 2026-12-21T03:00:61: no second 61 (0 to 60, 60 for a leap second)"},
+      {"vyrlume-chart" + kOut + " --zoom 0", 1,
+       "vyrlume-chart: bad --zoom 0: not a number of degrees above 0"},
+      {"vyrlume-chart" + kOut + " --centre 5.5 north", 1,
+       "vyrlume-chart: bad --centre 5.5 north: not two numbers"},
+      {"vyrlume-chart" + kOut + " --centre 5.5", 1,
+       "vyrlume-chart: --centre needs RA_HOURS DEC_DEGREES"},
+      {"vyrlume-chart" + kOut + " --size 640x", 1,
+       "vyrlume-chart: bad --size 640x: not WxH with 1 to 16384 each"},
+      {"vyrlume-chart" + kOut + " --flip", 1, "vyrlume-chart: unknown option --flip"},
+      {"vyrlume-chart --list", 1, "vyrlume-chart: --out FILE.png is required"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const ToolRun r = run(c.command);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.message);
+    EXPECT_NE(r.err.find("usage: "), std::string::npos) << "the usage follows";
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST(ToolRefusals, BodyWithoutAPlacePrintsDashFields) {
+  // A million years on, the planetary theories give no place; the Moon's series still does.
+  for (const std::string extra : {"", " --geocentric"}) {
+    SCOPED_TRACE(extra);
+    const ToolRun r = run("vyrlume-ephem --utc 1000000-01-01T00:00:00" + kSite + extra);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("nan"), std::string::npos) << r.out;
+    const std::string sun = r.out.substr(0, r.out.find('\n'));
+    EXPECT_EQ(sun, extra.empty() ? "Sun - - -" : "Sun - - - -");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+// vyrlume-scope-sim: a telescope controller on a pseudo-terminal, so that the telescope link
+// can be tried and tested without hardware.
+//
+//   vyrlume-scope-sim [--link PATH] [--rate DEGREES_PER_SECOND] [--start RA_HOURS DEC_DEGREES]
+//
+// The first line of standard output is the device path to enter as the telescope port (or
+// give --link and enter that path). Every half second a report line with the position goes
+// out, ended by a carriage return. Each burst of bytes received is logged as one line of
+// decimal codes; lines starting with "#" say what a completed sequence does. The simulator
+// ends on SIGTERM or SIGINT, or when the program closes the port.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "controller.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using vyr::scopesim::Controller;
+using vyr::scopesim::Place;
+
+constexpr auto kReportPeriod = std::chrono::milliseconds(500);
+// Bytes closer together than this belong to one write of the program.
+constexpr auto kBurstGap = std::chrono::milliseconds(40);
+
+volatile sig_atomic_t gStop = 0;
+
+void onSignal(int) { gStop = 1; }
+
+struct Options {
+  std::string link;
+  double rate = 4.0;
+  Place start{0.0, 0.0};
+};
+
+void usage() {
+  std::fprintf(stderr,
+               "usage: vyrlume-scope-sim [--link PATH] [--rate DEGREES_PER_SECOND] [--start RA_HOURS DEC_DEGREES]\n");
+}
+
+std::optional<double> number(const char* text) {
+  char* end = nullptr;
+  errno = 0;
+  const double value = std::strtod(text, &end);
+  if (end == text || *end != '\0' || errno != 0) return std::nullopt;
+  return value;
+}
+
+std::optional<Options> parseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--link" && i + 1 < argc) {
+      options.link = argv[++i];
+    } else if (arg == "--rate" && i + 1 < argc) {
+      const auto rate = number(argv[++i]);
+      if (!rate || !(*rate > 0.0 && *rate <= 3600.0)) return std::nullopt;
+      options.rate = *rate;
+    } else if (arg == "--start" && i + 2 < argc) {
+      const auto ra = number(argv[++i]);
+      const auto dec = number(argv[++i]);
+      if (!ra || !dec || !(*ra >= 0.0 && *ra < 24.0) || !(*dec >= -90.0 && *dec <= 90.0)) return std::nullopt;
+      options.start = {*ra, *dec};
+    } else {
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+// The master side of a new pseudo-terminal, set to the controller's line: 9600 bit/s, 8 data
+// bits, even parity, raw. Raw matters: the program reads the reports' carriage returns as sent.
+int openTerminal(std::string& slavePath) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return -1;
+  char path[256];
+  if (ptsname_r(master, path, sizeof path) != 0) return -1;
+  slavePath = path;
+  termios line{};
+  if (tcgetattr(master, &line) != 0) return -1;
+  cfmakeraw(&line);
+  line.c_cflag |= CS8 | PARENB | CREAD | CLOCAL;
+  cfsetispeed(&line, B9600);
+  cfsetospeed(&line, B9600);
+  if (tcsetattr(master, TCSANOW, &line) != 0) return -1;
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  fcntl(master, F_SETFD, FD_CLOEXEC);
+  return master;
+}
+
+// A symbolic link at path to the device; an old link there is replaced, anything else is not.
+bool makeLink(const std::string& path, const std::string& target) {
+  struct stat old {};
+  if (lstat(path.c_str(), &old) == 0) {
+    if (!S_ISLNK(old.st_mode)) {
+      std::fprintf(stderr, "vyrlume-scope-sim: %s exists and is no symbolic link\n", path.c_str());
+      return false;
+    }
+    unlink(path.c_str());
+  }
+  if (symlink(target.c_str(), path.c_str()) != 0) {
+    std::fprintf(stderr, "vyrlume-scope-sim: cannot link %s: %s\n", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+// Removes the link if it still points at this simulator's device.
+void removeLink(const std::string& path, const std::string& target) {
+  char points[512];
+  const ssize_t n = readlink(path.c_str(), points, sizeof points - 1);
+  if (n < 0) return;
+  points[n] = '\0';
+  if (target == points) unlink(path.c_str());
+}
+
+void logBurst(const std::vector<std::uint8_t>& burst, Controller& scope) {
+  std::string codes;
+  for (std::uint8_t code : burst) {
+    if (!codes.empty()) codes += ' ';
+    codes += std::to_string(code);
+  }
+  std::printf("%s\n", codes.c_str());
+  for (std::uint8_t code : burst) {
+    const std::string what = scope.key(code);
+    if (!what.empty()) std::printf("# %s\n", what.c_str());
+  }
+  std::fflush(stdout);
+}
+
+int milliseconds(Clock::duration d) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+  return ms < 0 ? 0 : static_cast<int>(ms + 1);
+}
+
+void run(int master, Controller& scope) {
+  auto nextReport = Clock::now();
+  auto lastMove = nextReport;
+  std::vector<std::uint8_t> burst;
+  Clock::time_point burstEnd{};
+  while (!gStop) {
+    auto now = Clock::now();
+    if (now >= nextReport) {
+      scope.advance(std::chrono::duration<double>(now - lastMove).count());
+      lastMove = now;
+      const std::string line = scope.report() + '\r';
+      // Nobody reading and the buffer full: this report is lost, as on a real line.
+      if (write(master, line.data(), line.size()) < 0 && errno != EAGAIN && errno != EINTR) return;
+      nextReport += kReportPeriod;
+      if (nextReport < now) nextReport = now + kReportPeriod;
+    }
+    if (!burst.empty() && now >= burstEnd) {
+      logBurst(burst, scope);
+      burst.clear();
+    }
+    auto wakeAt = nextReport;
+    if (!burst.empty() && burstEnd < wakeAt) wakeAt = burstEnd;
+    pollfd watch{master, POLLIN, 0};
+    const int ready = poll(&watch, 1, milliseconds(wakeAt - Clock::now()));
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (watch.revents & POLLIN) {
+      std::uint8_t buffer[256];
+      const ssize_t got = read(master, buffer, sizeof buffer);
+      if (got > 0) {
+        burst.insert(burst.end(), buffer, buffer + got);
+        burstEnd = Clock::now() + kBurstGap;
+        continue;
+      }
+    }
+    // The program has closed the port.
+    if (watch.revents & (POLLHUP | POLLERR)) break;
+  }
+  if (!burst.empty()) logBurst(burst, scope);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::optional<Options> options = parseOptions(argc, argv);
+  if (!options) {
+    usage();
+    return 2;
+  }
+  std::string device;
+  const int master = openTerminal(device);
+  if (master < 0) {
+    std::fprintf(stderr, "vyrlume-scope-sim: no pseudo-terminal: %s\n", std::strerror(errno));
+    return 1;
+  }
+  if (!options->link.empty() && !makeLink(options->link, device)) return 1;
+
+  struct sigaction action {};
+  action.sa_handler = onSignal;  // no SA_RESTART: poll returns at once
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  std::printf("%s\n", device.c_str());
+  std::fflush(stdout);
+
+  Controller scope(options->start, options->rate);
+  run(master, scope);
+
+  if (!options->link.empty()) removeLink(options->link, device);
+  close(master);
+  return 0;
+}
