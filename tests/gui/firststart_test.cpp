@@ -5,11 +5,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QThread>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -42,17 +40,6 @@ std::string fileText(const std::string& path) {
 
 bool hasLine(const std::string& text, const std::string& line) {
   return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
-}
-
-bool waitFor(const std::function<bool()>& done, int limitMs = 60000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > limitMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-  return true;
 }
 
 void typeInto(QWidget* dialog, int id, const QString& text) {
@@ -130,7 +117,7 @@ TEST(FirstStart, LocationSavedThenTheNextStartUsesIt) {
 // The chart the plot thread draws next, once it differs in drawing count from `since`.
 QImage nextChart(long since) {
   QImage copy;
-  EXPECT_TRUE(waitFor([&] { return chart::plotDrawingCount() > since; }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return chart::plotDrawingCount() > since; }, 60000));
   chart::chartSurface().withImage([&](const QImage* image) {
     if (image) copy = image->copy();
   });
@@ -144,11 +131,12 @@ int pelsOf(const QImage& image, QRgb colour) {
   return n;
 }
 
-TEST(MenuOnTheChart, LinesOffAndOnAndTheModeText) {
+TEST(MenuOnTheChart, ManualModeThenLinesOffAndOn) {
   const support::TempDir dir("vyr-gui-firststart");
   fillProgramFolder(dir.path().string(), fixture::kTestProfile);
   const RunResult run = runProgramIn(dir.path().string(), [](MainFrame& frame) {
-    ASSERT_TRUE(waitFor([] { return chart::plotDrawingCount() > 0 && chart::viewState().mode == chart::kModeClocking; }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return chart::plotDrawingCount() > 0 && chart::viewState().mode == chart::kModeClocking; }, 60000));
     // View/Mode/Manual: the chart stays put and says so.
     long drawings = chart::plotDrawingCount();
     frame.menu().action(IDM_MANUAL)->trigger();
