@@ -369,6 +369,111 @@ TEST(Index, MaintenanceUnderRandomChanges) {
   ASSERT_EQ(t->index()->tags().size(), 8u);
 }
 
+std::string hex(const std::string& bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
+// The coding that drops the zeros before the decimal point (628750 as "62875" and an
+// exponent), which earlier versions of this engine wrote: the same value.
+std::string withoutTrailingZeros(std::string key) {
+  int n = (static_cast<uint8_t>(key[1]) >> 2) & 0x1F;
+  auto digit = [&](int i) { return i % 2 == 0 ? static_cast<uint8_t>(key[2 + i / 2]) >> 4 : key[2 + i / 2] & 15; };
+  while (n > 1 && digit(n - 1) == 0) --n;
+  key[1] = static_cast<char>((n << 2) | (static_cast<uint8_t>(key[1]) & 0x83));
+  return key;
+}
+
+TEST(Index, NumericKeysAsDBaseWritesThem) {
+  struct Case {
+    double value;
+    const char* key;  // the leading bytes; the rest of the 12 are zero
+  } cases[] = {
+      {628750.00, "3a19628750"},     // every digit up to the units place
+      {20.5, "360d2050"},           // 20.50: the zero after the point is not counted
+      {-48700, "39954870"},
+      {-48701.91, "399d48701910"},
+      {466, "370d4660"},
+      {100, "370d10"},
+      {1, "350510"},
+      {0.05, "330550"},            // below 0x34: one zero after the point first
+      {-0.5, "348550"},
+      {123456789012.5, "40351234567890125"},
+      {0, "3401"},
+  };
+  for (const auto& c : cases) {
+    const std::string key = numericKey(c.value);
+    ASSERT_EQ(key.size(), 12u);
+    const std::string want = c.key + std::string(24 - std::strlen(c.key), '0');
+    EXPECT_EQ(hex(key), want) << c.value;
+    EXPECT_EQ(numericKeyValue(reinterpret_cast<const uint8_t*>(key.data())), c.value) << c.value;
+    // The shorter coding reads as the same value.
+    const std::string other = withoutTrailingZeros(key);
+    EXPECT_EQ(numericKeyValue(reinterpret_cast<const uint8_t*>(other.data())), c.value) << c.value;
+    EXPECT_EQ(compareNumericKeys(reinterpret_cast<const uint8_t*>(key.data()), reinterpret_cast<const uint8_t*>(other.data())), 0);
+  }
+}
+
+// A numeric tag whose keys are in the shorter coding: seeks find them, changes keep them in
+// order, and verify counts another coding as a note, not a problem, until a reindex.
+TEST(Index, NumericKeysInTheShorterCodingAreRead) {
+  ScratchDir dir;
+  Context ctx = quietContext();
+  const std::string path = dir.path("AMOUNTS.DBF");
+  {
+    auto t = d4create(ctx, path, std::vector<FieldDef>{{"AMOUNT", 'N', 10, 2}});
+    ASSERT_TRUE(t);
+    for (int i = 0; i < 300; ++i) {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "%10.2f", (i - 150) * 100.0);
+      ASSERT_EQ(appendRecord(*t, {buf}), 0);
+    }
+    ASSERT_NE(i4create(*t, std::vector<TagDef>{{"AMOUNT", "AMOUNT", "", false, false}}), nullptr);
+  }
+  auto mdx = readBytes(dir.path("AMOUNTS.MDX"));
+  long rewritten = 0;
+  for (int i = 0; i < 300; ++i) {
+    const std::string k = numericKey((i - 150) * 100.0), o = withoutTrailingZeros(k);
+    if (o == k) continue;
+    const std::vector<uint8_t> key(k.begin(), k.end()), other(o.begin(), o.end());
+    for (auto at = std::search(mdx.begin(), mdx.end(), key.begin(), key.end()); at != mdx.end();
+         at = std::search(at + 12, mdx.end(), key.begin(), key.end())) {
+      std::copy(other.begin(), other.end(), at);
+      ++rewritten;
+    }
+  }
+  ASSERT_GT(rewritten, 250);
+  writeBytes(dir.path("AMOUNTS.MDX"), mdx);
+
+  auto t = d4open(ctx, path);
+  ASSERT_NE(i4open(*t), nullptr);
+  d4tagSelect(*t, d4tag(*t, "AMOUNT"));
+  EXPECT_EQ(d4seek(*t, "-4800"), r4success);
+  EXPECT_EQ(d4recno(*t), 103);
+  EXPECT_EQ(d4seek(*t, "-4801.91"), r4after);
+  EXPECT_EQ(d4recno(*t), 103);
+  auto checks = verifyIndex(*t);
+  EXPECT_EQ(checks[0].problems, 0) << checks[0].details.front();
+  EXPECT_GT(checks[0].noteCount, 250);
+  ASSERT_FALSE(checks[0].notes.empty());
+  EXPECT_NE(checks[0].notes[0].find("in another coding"), std::string::npos) << checks[0].notes[0];
+  // A record changed through the engine leaves its old key and takes the new coding.
+  ASSERT_EQ(d4go(*t, 103), 0);
+  f4assign(*d4field(*t, "AMOUNT"), "   4850.00");
+  ASSERT_EQ(d4write(*t, 103), 0);
+  expectVerified(*t);
+  EXPECT_EQ(d4seek(*t, "4850"), r4success);
+  EXPECT_EQ(d4recno(*t), 103);
+  ASSERT_EQ(i4reindex(*t), 0);
+  checks = verifyIndex(*t);
+  EXPECT_EQ(checks[0].problems + checks[0].noteCount, 0);
+}
+
 // Builds a table big enough for interior pages.
 std::string bigIndexedTable(const ScratchDir& dir) {
   Context ctx = quietContext();
@@ -441,6 +546,30 @@ TEST(Index, DamagedIndexLeavesTableUsable) {
   auto t = d4open(ctx, path);
   ASSERT_NE(i4create(*t, objectTagDefs()), nullptr);
   expectVerified(*t);
+}
+
+// A separator left behind by a key that is gone misleads readers that trust it: verify says
+// which page and which keys. The engine's own seek gets past it.
+TEST(Index, VerifyReportsAStaleSeparator) {
+  ScratchDir dir;
+  const std::string path = bigIndexedTable(dir);
+  const std::string mdx = dir.path("VyrData.mdx");
+  auto b = readBytes(mdx);
+  const size_t root = 512 * static_cast<size_t>(le32At(b, 512 * static_cast<size_t>(le32At(b, 544))));
+  ASSERT_GT(le32At(b, root), 1u);  // an interior root with separators
+  const std::string highest(reinterpret_cast<const char*>(&b[root + 12]), 18);
+  std::memcpy(&b[root + 12], "Obj 1041 (gone)   ", 18);
+  writeBytes(mdx, b);
+  Context ctx = quietContext();
+  auto t = d4open(ctx, path);
+  ASSERT_NE(i4open(*t), nullptr);
+  const auto checks = verifyIndex(*t);
+  ASSERT_EQ(checks[0].problems, 1);
+  EXPECT_EQ(checks[0].details[0], "tag DNAME1: page " + std::to_string(root / 512) +
+                                      ": separator \"Obj 1041 (gone)   \" is not the highest key below it, \"" + highest + "\"");
+  d4tagSelect(*t, d4tag(*t, "DNAME1"));
+  EXPECT_EQ(d4seek(*t, "Obj 1041 ("), r4after);
+  EXPECT_EQ(d4recno(*t), 43);
 }
 
 bool runWithCrashAt(long n, const std::function<void()>& work) {

@@ -111,12 +111,17 @@ int walk(Table& t, Context& ctx, const char* tagName) {
   if (!i4open(t)) return failed(ctx, "index");
   Tag* tag = d4tag(t, tagName);
   if (!tag) return failed(ctx, "tag");
-  const int rc = tag->index->forEach(*tag, [&](const uint8_t* key, long recno) {
-    std::printf("%s\t%ld\n", tag->keyText(key).c_str(), recno);
-    return true;
-  });
+  std::vector<std::string> problems;
+  const int rc = tag->index->forEach(
+      *tag,
+      [&](const uint8_t* key, long recno) {
+        std::printf("%s\t%ld\n", tag->keyText(key).c_str(), recno);
+        return true;
+      },
+      [&](const std::string& what) { problems.push_back(what); });
+  for (const auto& p : problems) std::fprintf(stderr, "vyrlume-db: walk: %s: %s\n", tag->index->path().c_str(), p.c_str());
   if (rc < 0) return failed(ctx, "walk");
-  return 0;
+  return problems.empty() ? 0 : 1;
 }
 
 int seek(Table& t, Context& ctx, const char* tagName, const char* text) {
@@ -137,6 +142,8 @@ int verify(Table& t, Context& ctx) {
     std::printf("%s %s: %ld keys, %ld expected, %ld problems\n", c.problems ? "BAD" : "ok", c.tag.c_str(), c.keys,
                 c.expected, c.problems);
     for (const auto& d : c.details) std::printf("    %s\n", d.c_str());
+    if (c.noteCount) std::printf("  note %s: %ld\n", c.tag.c_str(), c.noteCount);
+    for (const auto& n : c.notes) std::printf("    %s\n", n.c_str());
     if (c.problems) ok = false;
   }
   return ok ? 0 : 1;

@@ -1,6 +1,8 @@
 // Checks a tag against its table: every record whose filter holds is in the tag exactly once
-// with the key its expression gives, the keys are in tag order, and no other record is there.
-// For a unique tag each distinct key of the records under the filter is there once.
+// with the key its expression gives, the keys are in tag order, every separator is the highest
+// key below it, and no other record is there. For a unique tag each distinct key of the
+// records under the filter is there once. Another writer's coding of the same key (a number
+// with fewer digits, its own key for a blank date) is a note, not a problem.
 #pragma once
 
 #include <string>
@@ -16,6 +18,8 @@ struct TagCheck {
   long expected = 0;   // records (unique tags: distinct keys) that belong in it
   long problems = 0;
   std::vector<std::string> details;  // the first few problems, in words
+  long noteCount = 0;                // things worth knowing that are no fault (another writer's
+  std::vector<std::string> notes;    // coding of a key), and the first few of them in words
   int error = 0;       // an engine error that stopped the walk, or 0
 };
 
