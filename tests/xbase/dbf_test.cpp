@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "../support/crashpoint.h"
 #include "db/xbase/fileio.h"
 #include "testutil.h"
 
@@ -277,52 +278,42 @@ TEST(DataFile, DamagedHeadersAreRefused) {
   }
 }
 
-// Runs `work` in a child process that is killed (as by a crash) at its n-th write.
-// Returns true when the work finished before the crash.
-bool runWithCrashAt(long n, const std::function<void()>& work) {
-  const pid_t child = fork();
-  if (child == 0) {
-    setWriteFault(WriteFault::Exit, n);
-    work();
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 TEST(DataFile, CrashDuringAppendOrWriteKeepsCountAndData) {
-  for (long n = 0; n < 6; ++n) {
-    ScratchDir dir;
-    const std::string path = makeTable(dir);
-    const bool finished = runWithCrashAt(n, [&] {
-      Context ctx = quietContext();
-      auto t = d4open(ctx, path);
-      appendRecord(*t, {"New"});
-      d4go(*t, 1);
-      f4assign(*d4field(*t, "NAME"), "Ama");
-      d4write(*t, 1);
-      d4close(t);
-    });
-    Context ctx = quietContext();
-    auto t = d4open(ctx, path);
-    ASSERT_TRUE(t) << n;
-    // At most an unfinished append is reported; the count never promises more than is there.
-    EXPECT_TRUE(ctx.notice.empty() || ctx.notice.find("unfinished") != std::string::npos) << n << ": " << ctx.notice;
-    const long count = d4recCount(*t);
-    EXPECT_TRUE(count == 3 || count == 4) << n;
-    if (finished) {
-      EXPECT_EQ(count, 4);
-    }
-    for (long r = 1; r <= count; ++r) ASSERT_EQ(d4go(*t, r), 0) << n;
-    ASSERT_EQ(d4go(*t, 2), 0);
-    EXPECT_EQ(f4str(*d4field(*t, "NAME")), "Bob  ") << n;
-    ASSERT_EQ(d4go(*t, 1), 0);
-    const std::string first(f4str(*d4field(*t, "NAME")));
-    EXPECT_TRUE(first == "Ann  " || first == "Ama  ") << n;
-    const auto b = readBytes(path);
-    EXPECT_GE(b.size(), static_cast<size_t>(kHeaderLen + count * kRecordLen)) << n;
-  }
+  ScratchDir dir;
+  const std::string path = makeTable(dir);
+  const auto fresh = readBytes(path);
+  const long steps = crashpoint::atEveryStep(
+      [&] { writeBytes(path, fresh); },
+      [&] {
+        Context ctx = quietContext();
+        auto t = d4open(ctx, path);
+        appendRecord(*t, {"New"});
+        d4go(*t, 1);
+        f4assign(*d4field(*t, "NAME"), "Ama");
+        d4write(*t, 1);
+        d4close(t);
+      },
+      [&](long n, bool finished) {
+        Context ctx = quietContext();
+        auto t = d4open(ctx, path);
+        ASSERT_TRUE(t) << n;
+        // At most an unfinished append is reported; the count never promises more than is there.
+        EXPECT_TRUE(ctx.notice.empty() || ctx.notice.find("unfinished") != std::string::npos) << n << ": " << ctx.notice;
+        const long count = d4recCount(*t);
+        EXPECT_TRUE(count == 3 || count == 4) << n;
+        if (finished) {
+          EXPECT_EQ(count, 4);
+        }
+        for (long r = 1; r <= count; ++r) ASSERT_EQ(d4go(*t, r), 0) << n;
+        ASSERT_EQ(d4go(*t, 2), 0);
+        EXPECT_EQ(f4str(*d4field(*t, "NAME")), "Bob  ") << n;
+        ASSERT_EQ(d4go(*t, 1), 0);
+        const std::string first(f4str(*d4field(*t, "NAME")));
+        EXPECT_TRUE(first == "Ann  " || first == "Ama  ") << n;
+        const auto b = readBytes(path);
+        EXPECT_GE(b.size(), static_cast<size_t>(kHeaderLen + count * kRecordLen)) << n;
+      });
+  EXPECT_GE(steps, 3);
 }
 
 TEST(DataFile, FullDiskDuringAppendLeavesTableAsItWas) {
@@ -357,52 +348,69 @@ TEST(DataFile, FullDiskDuringAppendLeavesTableAsItWas) {
   }
 }
 
+// Without an index a pack replaces the table with one rename: cut off at any step before it,
+// the table is the old one byte for byte, and the next open removes what the pack left.
 TEST(DataFile, InterruptedPackLeavesOldFile) {
-  for (long n = 0; n < 4; ++n) {
-    ScratchDir dir;
-    const std::string path = makeTable(dir);
-    {
-      Context ctx = quietContext();
-      auto t = d4open(ctx, path);
-      d4go(*t, 2);
-      d4delete(*t);
-      d4close(t);
-    }
-    const auto before = readBytes(path);
-    const bool finished = runWithCrashAt(n, [&] {
-      Context ctx = quietContext();
-      auto t = d4open(ctx, path);
-      d4pack(*t);
-      d4close(t);
-    });
-    Context ctx = quietContext();
-    auto t = d4open(ctx, path);
-    ASSERT_TRUE(t);
-    if (finished) {
-      EXPECT_EQ(d4recCount(*t), 2) << n;
-    } else {
-      EXPECT_EQ(readBytes(path), before) << n;
-      EXPECT_EQ(d4recCount(*t), 3) << n;
-    }
-  }
-  // In-process: a failed pack reports e4write and the table goes on unchanged.
   ScratchDir dir;
   const std::string path = makeTable(dir);
-  Context ctx = quietContext();
-  auto t = d4open(ctx, path);
-  d4go(*t, 1);
-  d4delete(*t);
-  d4go(*t, 2);
+  {
+    Context ctx = quietContext();
+    auto t = d4open(ctx, path);
+    d4go(*t, 2);
+    d4delete(*t);
+    d4close(t);
+  }
   const auto before = readBytes(path);
-  setWriteFault(WriteFault::Fail, 1);
-  EXPECT_EQ(d4pack(*t), e4write);
-  setWriteFault(WriteFault::None, 0);
-  EXPECT_EQ(readBytes(path), before);
-  EXPECT_FALSE(fileExists(replacementName(path)));
-  EXPECT_EQ(d4recCount(*t), 3);
-  EXPECT_EQ(d4go(*t, 3), 0);
-  EXPECT_EQ(d4pack(*t), 0);
-  EXPECT_EQ(d4recCount(*t), 2);
+  const long steps = crashpoint::atEveryStep(
+      [&] {
+        dir.empty();
+        writeBytes(path, before);
+      },
+      [&] {
+        Context ctx = quietContext();
+        auto t = d4open(ctx, path);
+        d4pack(*t);
+        d4close(t);
+      },
+      [&](long n, bool finished) {
+        const bool packed = readBytes(path) != before;
+        Context ctx = quietContext();
+        auto t = d4open(ctx, path);
+        ASSERT_TRUE(t) << n;
+        EXPECT_EQ(d4recCount(*t), packed ? 2 : 3) << n;
+        if (finished) {
+          EXPECT_TRUE(packed);
+        }
+        d4close(t);
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"T.dbf"}) << n;
+      });
+  EXPECT_GE(steps, 4);
+
+  // In-process: a pack that fails at any step reports it, and the table goes on unchanged.
+  for (long n = 0;; ++n) {
+    dir.empty();
+    writeBytes(path, before);
+    Context ctx = quietContext();
+    auto t = d4open(ctx, path);
+    d4go(*t, 1);
+    d4delete(*t);
+    d4go(*t, 2);
+    const auto marked = readBytes(path);
+    setWriteFault(WriteFault::Fail, n);
+    const int rc = d4pack(*t);
+    setWriteFault(WriteFault::None, 0);
+    if (rc == 0) {
+      EXPECT_EQ(d4recCount(*t), 1);
+      break;
+    }
+    EXPECT_LT(rc, 0) << n;
+    EXPECT_EQ(readBytes(path), marked) << n;
+    EXPECT_EQ(d4recCount(*t), 3) << n;
+    EXPECT_EQ(d4go(*t, 3), 0) << n;
+    EXPECT_EQ(d4pack(*t), 0) << n;
+    EXPECT_EQ(d4recCount(*t), 1) << n;
+    ASSERT_LT(n, 100);
+  }
 }
 
 }  // namespace

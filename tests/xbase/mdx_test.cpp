@@ -2,14 +2,12 @@
 // under every record change, damaged index files, and interrupted rebuilds.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <functional>
 #include <random>
 
+#include "../support/crashpoint.h"
 #include "db/xbase/fileio.h"
 #include "testutil.h"
 
@@ -572,59 +570,63 @@ TEST(Index, VerifyReportsAStaleSeparator) {
   EXPECT_EQ(d4recno(*t), 43);
 }
 
-bool runWithCrashAt(long n, const std::function<void()>& work) {
-  const pid_t child = fork();
-  if (child == 0) {
-    setWriteFault(WriteFault::Exit, n);
-    work();
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 TEST(Index, CreateReplacesAndAnInterruptedRebuildKeepsTheOldFile) {
   ScratchDir dir;
   const std::string path = bigIndexedTable(dir);
   const std::string mdx = dir.path("VyrData.mdx");
-  const auto before = readBytes(mdx);
-  for (long n = 0; n < 5; ++n) {
-    const bool finished = runWithCrashAt(n, [&] {
-      Context ctx = quietContext();
-      auto t = d4open(ctx, path);
-      i4create(*t, std::vector<TagDef>{{"ONLY", "DNAME2", "", false, true}});
-      _exit(t->index() ? 0 : 1);
-    });
-    // Either the old file, byte for byte, or a complete new one.
-    if (readBytes(mdx) != before) {
-      Context ctx = quietContext();
-      auto t = d4open(ctx, path);
-      ASSERT_NE(i4open(*t), nullptr) << n;
-      ASSERT_EQ(t->index()->tags().size(), 1u) << n;
-      expectVerified(*t);
-      writeBytes(mdx, before);
-    } else {
-      EXPECT_FALSE(finished) << n;
-    }
-  }
-  // In-process failures report the error, keep the old file and the open index.
+  const auto dbfBefore = readBytes(path), before = readBytes(mdx);
+  const std::vector<TagDef> only = {{"ONLY", "DNAME2", "", false, true}};
+  const long steps = crashpoint::atEveryStep(
+      [&] {
+        dir.empty();
+        writeBytes(path, dbfBefore);
+        writeBytes(mdx, before);
+      },
+      [&] {
+        Context ctx = quietContext();
+        auto t = d4open(ctx, path);
+        i4create(*t, only);
+        _exit(t->index() ? 0 : 1);
+      },
+      [&](long n, bool finished) {
+        // Either the old file, byte for byte, or a complete new one; nothing else is left.
+        const bool rebuilt = readBytes(mdx) != before;
+        Context ctx = quietContext();
+        auto t = d4open(ctx, path);
+        ASSERT_NE(i4open(*t), nullptr) << n;
+        EXPECT_EQ(t->index()->tags().size(), rebuilt ? 1u : 6u) << n;
+        expectVerified(*t);
+        if (finished) {
+          EXPECT_TRUE(rebuilt);
+        }
+        d4close(t);
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"VyrData.dbf", "VyrData.mdx"})) << n;
+      });
+  EXPECT_GE(steps, 3);
+  dir.empty();
+  writeBytes(path, dbfBefore);
+  writeBytes(mdx, before);
+  // In-process failures at any step before the rename report the error, keep the old file
+  // and the open index (a failure after it, to flush the folder, leaves the new one).
   Context ctx = quietContext();
   auto t = d4open(ctx, path);
   ASSERT_NE(i4open(*t), nullptr);
-  for (long n = 0; n < 2; ++n) {  // the write of the new file, then its rename
+  for (long n = 0;; ++n) {
+    ASSERT_LT(n, steps);
     setWriteFault(WriteFault::Fail, n);
-    EXPECT_EQ(i4create(*t, std::vector<TagDef>{{"ONLY", "DNAME2", "", false, true}}), nullptr);
+    Index* rebuilt = i4create(*t, only);
     setWriteFault(WriteFault::None, 0);
-    EXPECT_EQ(ctx.errorCode, n == 0 ? e4write : e4create);
-    EXPECT_EQ(readBytes(mdx), before);
-    EXPECT_FALSE(fileExists(replacementName(mdx)));
+    if (rebuilt) {
+      EXPECT_EQ(rebuilt->tags().size(), 1u);
+      ASSERT_NE(i4create(*t, objectTagDefs()), nullptr);
+      break;
+    }
+    EXPECT_LT(ctx.errorCode, 0) << n;
+    EXPECT_EQ(readBytes(mdx), before) << n;
+    EXPECT_FALSE(fileExists(replacementName(mdx))) << n;
+    ASSERT_NE(t->index(), nullptr) << n;
+    EXPECT_EQ(t->index()->tags().size(), 6u) << n;
   }
-  // A failed rename leaves the table without an open index; the old file opens again.
-  if (!t->index()) {
-    ASSERT_NE(i4open(*t), nullptr);
-  }
-  EXPECT_EQ(t->index()->tags().size(), 6u);
   // A successful create replaces the file: one descending tag now.
   ASSERT_NE(i4create(*t, std::vector<TagDef>{{"ONLY", "DNAME2", "", false, true}}), nullptr);
   ASSERT_EQ(t->index()->tags().size(), 1u);
@@ -649,6 +651,90 @@ TEST(Index, CreateReplacesAndAnInterruptedRebuildKeepsTheOldFile) {
     EXPECT_FALSE(ctx.errorText.empty());
   }
   EXPECT_EQ(readBytes(mdx).size() > 0, true);
+}
+
+// A pack with an open index replaces two files. Cut off at any step, the next open finishes or
+// undoes it: the table holds exactly the records of before or of after, every tag describes
+// them, and a seek reaches the record that has the key. The same when a step fails in the
+// packing process itself.
+TEST(Index, PackCutOffAtAnyStepIsFinishedOrUndoneByTheNextOpen) {
+  ScratchDir dir;
+  const std::string path = bigIndexedTable(dir);
+  {
+    Context ctx = quietContext();
+    auto t = d4open(ctx, path);
+    ASSERT_NE(i4open(*t), nullptr);
+    for (long r = 1; r <= 200; r += 3) {
+      ASSERT_EQ(d4go(*t, r), 0);
+      d4delete(*t);
+    }
+    ASSERT_EQ(d4close(t), 0);
+  }
+  const auto dbf = readBytes(path), mdx = readBytes(dir.path("VyrData.mdx"));
+  auto restore = [&] {
+    dir.empty();
+    writeBytes(path, dbf);
+    writeBytes(dir.path("VyrData.mdx"), mdx);
+  };
+  // The next open sees the records of before (200, 67 of them deleted) or of after (133).
+  auto expectBeforeOrAfter = [&](long n, bool mustBePacked) {
+    Context ctx = quietContext();
+    auto t = d4open(ctx, path);
+    ASSERT_TRUE(t) << n << ": " << ctx.errorText;
+    ASSERT_NE(i4open(*t), nullptr) << n << ": " << ctx.errorText;
+    const long count = d4recCount(*t);
+    ASSERT_TRUE(count == 200 || count == 133) << n << ": " << count;
+    if (mustBePacked) {
+      EXPECT_EQ(count, 133) << n;
+    }
+    expectVerified(*t);
+    d4tagSelect(*t, d4tag(*t, "DNAME1"));
+    for (int i = 0; i < 200; ++i) {
+      const std::string name = "Obj " + std::to_string(1000 + i);
+      const int rc = d4seek(*t, name);
+      if (i % 3 == 0) {
+        EXPECT_NE(rc, r4success) << n << " " << name;  // deleted, in no tag
+      } else {
+        ASSERT_EQ(rc, r4success) << n << " " << name;
+        EXPECT_EQ(field(*t, "DNAME1"), pad(name, 18)) << n;
+        EXPECT_EQ(d4recno(*t), count == 200 ? i + 1 : i - i / 3) << n;
+      }
+    }
+    d4close(t);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"VyrData.dbf", "VyrData.mdx"})) << n;
+  };
+  const long steps = crashpoint::atEveryStep(
+      restore,
+      [&] {
+        Context ctx = quietContext();
+        auto t = d4open(ctx, path);
+        i4open(*t);
+        d4pack(*t);
+        d4close(t);
+      },
+      [&](long n, bool finished) { expectBeforeOrAfter(n, finished); });
+  EXPECT_GE(steps, 10);
+  // A failing step (a full disk) reports the error, or, where it only flushes a folder after a
+  // rename, is passed over.
+  for (long n = 0; n < steps; ++n) {
+    restore();
+    int rc;
+    {
+      Context ctx = quietContext();
+      auto t = d4open(ctx, path);
+      ASSERT_NE(i4open(*t), nullptr);
+      setWriteFault(WriteFault::Fail, n);
+      rc = d4pack(*t);
+      setWriteFault(WriteFault::None, 0);
+      if (rc == 0) {
+        EXPECT_EQ(d4recCount(*t), 133) << n;
+        expectVerified(*t);
+      }
+      d4close(t);
+    }
+    expectBeforeOrAfter(n, rc == 0);
+    if (HasFailure()) return;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "../support/crashpoint.h"
 #include "testutil.h"
 
 namespace {
@@ -119,6 +120,48 @@ TEST(Tool, ErrorsGoToStandardError) {
     EXPECT_TRUE(r.out.empty() || c.args.rfind("walk", 0) == 0) << c.args;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
   }
+}
+
+// A pack cut off at any step is finished or undone by whichever verb opens the table next:
+// then "M 31" is found at its record, before the pack or after it, and verify agrees.
+TEST(Tool, TheNextVerbFinishesOrUndoesAPackCutOffAtAnyStep) {
+  ScratchDir dir;
+  const std::string dbf = dir.path("VyrData.dbf"), mdx = dir.path("VyrData.mdx");
+  {
+    Context ctx = quietContext();
+    auto t = d4create(ctx, dbf, objectFieldDefs());
+    ASSERT_NE(i4create(*t, tagDefsOf(vyr::ObjectTags)), nullptr);
+    for (int i = 1; i <= 60; ++i) ASSERT_EQ(appendRecord(*t, {i == 50 ? "M 31" : "HIP " + std::to_string(i)}, i <= 10), 0);
+  }
+  const auto dbfBytes = readBytes(dbf), mdxBytes = readBytes(mdx);
+  const char* verbs[] = {"info ", "walk ", "seek ", "verify "};
+  const char* rest[] = {"", " DNAME1", " DNAME1 'M 31'", ""};
+  const long steps = crashpoint::atEveryStep(
+      [&] {
+        for (const auto& name : dir.names())
+          if (name != "stderr.txt") fs::remove(dir.path(name));
+        writeBytes(dbf, dbfBytes);
+        writeBytes(mdx, mdxBytes);
+      },
+      [&] {
+        Context ctx = quietContext();
+        auto t = d4open(ctx, dbf);
+        i4open(*t);
+        d4pack(*t);
+        d4close(t);
+      },
+      [&](long n, bool finished) {
+        const Result first = tool(std::string(verbs[n % 4]) + dbf + rest[n % 4], dir);
+        EXPECT_EQ(first.exitCode, 0) << n << " " << verbs[n % 4] << first.err;
+        const Result seek = tool("seek " + dbf + " DNAME1 'M 31'", dir);
+        EXPECT_TRUE(seek.out == "0\t50\n" || seek.out == "0\t40\n") << n << ": " << seek.out;
+        if (finished) {
+          EXPECT_EQ(seek.out, "0\t40\n");
+        }
+        EXPECT_EQ(tool("verify " + dbf, dir).exitCode, 0) << n;
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"VyrData.dbf", "VyrData.mdx", "stderr.txt"})) << n;
+      });
+  EXPECT_GE(steps, 10);
 }
 
 }  // namespace

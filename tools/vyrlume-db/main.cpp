@@ -46,15 +46,6 @@ std::string baseUpper(const std::string& path) {
   return b;
 }
 
-std::string indexPathOf(const std::string& dbf) {
-  const auto slash = dbf.rfind('/');
-  const auto dot = dbf.rfind('.');
-  const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-  const std::string base = hasExt ? dbf.substr(0, dot) : dbf;
-  const bool upperExt = hasExt && dot + 1 < dbf.size() && std::isupper(static_cast<unsigned char>(dbf[dot + 1]));
-  return base + (upperExt ? ".MDX" : ".mdx");
-}
-
 template <typename Tags>
 std::vector<TagDef> defsOf(const Tags& tags) {
   std::vector<TagDef> defs;
@@ -175,7 +166,7 @@ int pack(Table& t, Context& ctx) {
   // no longer match the renumbered records, so the pack waits for a reindex.
   if (!i4open(t) && ctx.errorCode != e4open)
     return failed(ctx, "pack: the index cannot be opened; reindex first");
-  if (!t.index() && vyr::xbase::fileExists(indexPathOf(t.path())))
+  if (!t.index() && fileExists(productionIndexPath(t.path())))
     return failed(ctx, "pack: the index is in use or cannot be read; reindex first");
   ctx.errorCode = 0;
   if (d4pack(t) != 0) return failed(ctx, "pack");

@@ -9,6 +9,7 @@
 
 #include "db/xbase/bytes.h"
 #include "db/xbase/errors.h"
+#include "db/xbase/journal.h"
 #include "db/xbase/mdx.h"
 
 namespace vyr::xbase {
@@ -196,8 +197,23 @@ int Table::parseHeader(int64_t fileSize) {
 int Table::openFile(const std::string& path) {
   path_ = path;
   alias_ = baseAlias(path);
-  if (file_.open(path, ctx_->accessExclusive) != 0)
-    return ctx_->fail(e4open, path + ": cannot open (missing, no access, or in use)");
+  const std::string indexPath = productionIndexPath(path);
+  for (int attempt = 0;; ++attempt) {
+    if (file_.open(path, ctx_->accessExclusive) != 0)
+      return ctx_->fail(e4open, path + ": cannot open (missing, no access, or in use)");
+    if (!workLeft(path, indexPath)) break;
+    // A pack or reindex was cut off: it is finished or undone before anything is read, with
+    // the table to ourselves; then the table is opened afresh.
+    const bool alone = file_.lockExclusive();
+    std::string what;
+    const int rc = alone ? finishOrUndo(path, indexPath, what) : e4open;
+    file_.close();
+    if (!alone || attempt > 1)
+      return ctx_->fail(e4open, path + ": in use, and a pack or reindex that was cut off waits to be finished");
+    if (rc != 0) return ctx_->fail(rc, what);
+    ctx_->notice = path + ": " + what;
+    if (ctx_->reportToStdout) std::printf("xbase: %s\n", ctx_->notice.c_str());
+  }
   const int rc = parseHeader(file_.size());
   if (rc != 0) {
     file_.close();
@@ -246,6 +262,10 @@ int Table::createFile(const std::string& path, const std::vector<FieldDef>& defs
   put16(header, 10, static_cast<uint32_t>(recordLen));
   header[29] = kLanguageDriver;
 
+  // Work on a table of that name that was cut off is settled first: its journal must not
+  // later move an old replacement over the new table.
+  std::string what;
+  if (finishOrUndo(path, productionIndexPath(path), what) != 0) return ctx_->fail(e4create, what);
   const std::string temp = replacementName(path);
   File out;
   if (out.create(temp) != 0) return ctx_->fail(e4create, temp + ": cannot create");
@@ -551,9 +571,12 @@ int Table::pack() {
   int64_t outAt = headerLen_;
   long kept = 0;
   std::vector<char> rec(static_cast<size_t>(recordLen_));
+  const bool hadIndex = index_ != nullptr;
+  const std::string indexPath = hadIndex ? index_->path() : std::string();
   auto failOut = [&](int code, const std::string& what) {
     out.close();
     std::remove(temp.c_str());
+    if (hadIndex) std::remove(replacementName(indexPath).c_str());
     return ctx_->fail(code, what);
   };
   // Header with a zero count first; the real count is written when all records are in.
@@ -573,14 +596,10 @@ int Table::pack() {
   buf.push_back(0x1A);
   if (out.writeAt(buf.data(), buf.size(), outAt) != 0) return failOut(e4write, temp + ": cannot write");
   put32(header, 4, static_cast<uint32_t>(kept));
-  if (out.writeAt(header.data(), 8, 0) != 0 || out.sync() != 0) return failOut(e4write, temp + ": cannot write");
-  // An open index is rebuilt for the packed records first, so that both new files are
-  // complete before either replaces its old one.
-  const bool hadIndex = index_ != nullptr;
+  if (out.writeAt(header.data(), 8, 0) != 0) return failOut(e4write, temp + ": cannot write");
+  // An open index is rebuilt for the packed records beside the old one.
   std::unique_ptr<Index> rebuilt;
-  std::string indexPath;
   if (hadIndex) {
-    indexPath = index_->path();
     const std::vector<TagDef> tags = index_->tagDefs();
     const int blockSize = index_->blockSize();
     Table packed(*ctx_);
@@ -594,9 +613,25 @@ int Table::pack() {
     if (rc != 0) return failOut(rc, path_ + ": index for the packed table cannot be built");
     rebuilt->setTable(*this);
   }
-  if (replaceFile(temp, path_) != 0) {
-    if (rebuilt) std::remove(replacementName(indexPath).c_str());
-    return failOut(e4create, path_ + ": cannot replace");
+  if (out.sync() != 0) return failOut(e4write, temp + ": cannot write");
+  if (!hadIndex) {
+    // One rename replaces the table: no crash can leave half of it.
+    if (replaceFile(temp, path_) != 0) return failOut(e4create, path_ + ": cannot replace");
+  } else {
+    // Two renames replace the table and its index: the journal decides them first, and
+    // whatever a crash leaves, the next open finishes them (journal.h).
+    if (writeJournal(path_, indexPath, true) != 0 && !fileExists(journalName(path_)))
+      return failOut(e4write, journalName(path_) + ": cannot write");
+    std::string what;
+    if (finishOrUndo(path_, indexPath, what) != 0) {
+      // Decided but not finished: neither the old files nor the new ones may be written
+      // through this table any more; the next open finishes the pack.
+      rebuilt.reset();
+      close();
+      out.close();
+      return ctx_->fail(e4create, what + "; the next open of the table finishes the pack");
+    }
+    rebuilt->committed();
   }
   index_.reset();
   selected_ = nullptr;
@@ -611,14 +646,7 @@ int Table::pack() {
   goEof();
   recno_ = 0;
   eof_ = false;
-  if (rebuilt) {
-    if (rebuilt->commit() != 0) {
-      // The old index no longer matches the records: better no index than a wrong one.
-      std::remove(indexPath.c_str());
-      return ctx_->errorCode;
-    }
-    index_ = std::move(rebuilt);
-  }
+  index_ = std::move(rebuilt);
   return 0;
 }
 

@@ -1005,10 +1005,14 @@ int Index::commit() {
     std::remove(temp.c_str());
     return table_->context().fail(e4create, finalPath_ + ": cannot replace");
   }
+  committed();
+  return 0;
+}
+
+void Index::committed() {
   // The open descriptor (and its lock) now belongs to the final name.
   file_.renamed(finalPath_);
   finalPath_.clear();
-  return 0;
 }
 
 

@@ -129,6 +129,8 @@ class Index {
                    std::unique_ptr<Index>& out, int blockSize = 1024);
   // The second half: renames the file written by build over `path`.
   int commit();
+  // The file written by build has been renamed over `path` by other means (a pack's journal).
+  void committed();
   // Points the index at another table object over the same records (after a pack).
   void setTable(Table& table) { table_ = &table; }
   // The tag list the index holds, to rebuild it.
