@@ -459,7 +459,9 @@ TEST(Index, NumericKeysInTheShorterCodingAreRead) {
   EXPECT_EQ(checks[0].problems, 0) << checks[0].details.front();
   EXPECT_GT(checks[0].noteCount, 250);
   ASSERT_FALSE(checks[0].notes.empty());
-  EXPECT_NE(checks[0].notes[0].find("in another coding"), std::string::npos) << checks[0].notes[0];
+  // Both keys read "-15000": the note shows their bytes.
+  EXPECT_EQ(checks[0].notes[0], "record 1 has key \"-15000\" (398915000000000000000000), the same value as this engine "
+                                "writes, \"-15000\" (399515000000000000000000), in another coding");
   // A record changed through the engine leaves its old key and takes the new coding.
   ASSERT_EQ(d4go(*t, 103), 0);
   f4assign(*d4field(*t, "AMOUNT"), "   4850.00");
@@ -470,6 +472,34 @@ TEST(Index, NumericKeysInTheShorterCodingAreRead) {
   ASSERT_EQ(i4reindex(*t), 0);
   checks = verifyIndex(*t);
   EXPECT_EQ(checks[0].problems + checks[0].noteCount, 0);
+}
+
+// Another writer's key for a blank date is a note, not a problem.
+TEST(Index, AnotherWritersBlankDateKeyIsANote) {
+  ScratchDir dir;
+  Context ctx = quietContext();
+  const std::string path = dir.path("DATES.DBF");
+  {
+    auto t = d4create(ctx, path, std::vector<FieldDef>{{"NAME", 'C', 5, 0}, {"WHEN", 'D', 8, 0}});
+    for (const auto& [name, when] : {std::pair{"a", "20240105"}, {"b", ""}, {"c", "19991231"}, {"d", ""}})
+      ASSERT_EQ(appendRecord(*t, {name, when}), 0);
+    ASSERT_NE(i4create(*t, std::vector<TagDef>{{"WHEN", "WHEN", "", false, false}}), nullptr);
+  }
+  auto mdx = readBytes(dir.path("DATES.MDX"));
+  const size_t header = 512 * static_cast<size_t>(le32At(mdx, 544));
+  const size_t leaf = 512 * static_cast<size_t>(le32At(mdx, header)), item = le16At(mdx, header + 18);
+  const std::string other = dateKey(-1e100);
+  for (size_t i = 0; i < 2; ++i) {  // the two blank dates sort first
+    ASSERT_EQ(dateKey(0), std::string(reinterpret_cast<const char*>(&mdx[leaf + 12 + i * item]), 8));
+    std::copy(other.begin(), other.end(), mdx.begin() + static_cast<long>(leaf + 12 + i * item));
+  }
+  writeBytes(dir.path("DATES.MDX"), mdx);
+  auto t = d4open(ctx, path);
+  ASSERT_NE(i4open(*t), nullptr);
+  const auto checks = verifyIndex(*t);
+  EXPECT_EQ(checks[0].problems, 0) << checks[0].details.front();
+  ASSERT_EQ(checks[0].noteCount, 2);
+  EXPECT_EQ(checks[0].notes[0].rfind("record 2 has a blank date, stored as \"        \" (", 0), 0u) << checks[0].notes[0];
 }
 
 // Builds a table big enough for interior pages.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "../support/crashpoint.h"
 #include "testutil.h"
@@ -60,7 +61,7 @@ TEST(Tool, InspectsAForeignTable) {
   EXPECT_EQ(r.out, "3\t0\n");
   r = tool("verify " + dbf, dir);
   EXPECT_EQ(r.exitCode, 0) << r.out;
-  EXPECT_EQ(lines(r.out), 3);
+  EXPECT_EQ(lines(r.out), 5);  // the table, the index, three tags
   // A record changed behind the index's back is found.
   auto b = readBytes(dbf);
   const size_t rec19 = le16At(b, 8) + 18u * le16At(b, 10);
@@ -162,6 +163,66 @@ TEST(Tool, TheNextVerbFinishesOrUndoesAPackCutOffAtAnyStep) {
         EXPECT_EQ(dir.names(), (std::vector<std::string>{"VyrData.dbf", "VyrData.mdx", "stderr.txt"})) << n;
       });
   EXPECT_GE(steps, 10);
+}
+
+// Damaged copies of a foreign table: verify fails on each, naming the file, tag, page or
+// record and the reason; walk fails on each damaged tag with the same reason on standard error.
+TEST(Tool, VerifyAndWalkSayWhatIsDamaged) {
+  const auto dbfGood = readBytes(samplePath("INCR.DBF")), mdxGood = readBytes(samplePath("INCR.MDX"));
+  const size_t th = 512 * static_cast<size_t>(le32At(mdxGood, 544));  // DNAME1's tag header
+  const uint32_t root = le32At(mdxGood, th);
+  const size_t rt = 512 * static_cast<size_t>(root);
+  const uint32_t leaf = le32At(mdxGood, rt + 8);
+  const size_t lf = 512 * static_cast<size_t>(leaf);
+  const std::string rootPage = "page " + std::to_string(root), leafPage = "page " + std::to_string(leaf);
+  ASSERT_GT(le32At(mdxGood, rt), 1u);  // an interior root
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<uint8_t>& dbf, std::vector<uint8_t>& mdx)> damage;
+    std::vector<std::string> says;  // in verify's output, and for a damaged tag in walk's errors
+    bool tag;                       // the damage is in tag DNAME1
+  } cases[] = {
+      {"count past the file", [](auto& d, auto&) { put32At(d, 4, 330); },
+       {"BAD table", "INCR.DBF", "the header counts 330 records, the file holds 320"}, false},
+      {"header longer than its fields",
+       [](auto& d, auto&) {
+         const uint16_t len = le16At(d, 8);
+         d.insert(d.begin() + len, 0);
+         d[8] = static_cast<uint8_t>(len + 1);
+         d[9] = static_cast<uint8_t>((len + 1) >> 8);
+       },
+       {"BAD table", "the header length is 226, its 6 fields take 32 + 32 x 6 + 1 = 225 bytes"}, false},
+      {"record changed behind the index", [](auto& d, auto&) { d[le16At(d, 8) + 18u * le16At(d, 10) + 1] = 'A'; },
+       {"BAD DNAME1", "record 19 has key \"Gik", "its expression gives \"Aik"}, false},
+      {"separator above its subtree", [&](auto&, auto& m) { m[rt + 12 + 17] = '~'; },
+       {"BAD DNAME1", "tag DNAME1: " + rootPage + ": separator", "is not the highest key below it"}, true},
+      {"pointer outside the file", [&](auto&, auto& m) { put32At(m, rt + 8, 0x00FFFFF0); },
+       {"BAD DNAME1", "the tag cannot be walked", "INCR.MDX: tag DNAME1: " + rootPage + ": pointer 0 to page 16777200 lies outside the file"}, true},
+      {"key count above the block", [&](auto&, auto& m) { put32At(m, lf, 5000); },
+       {"BAD DNAME1", leafPage + " holds 5000 keys, at most 42 fit"}, true},
+      {"record number outside the table", [&](auto&, auto& m) { put32At(m, lf + 8, 9999); },
+       {"BAD DNAME1", leafPage + ": record number 9999 is not in the table"}, true},
+      {"keys out of order",
+       [&](auto&, auto& m) { std::swap_ranges(m.begin() + lf + 12, m.begin() + lf + 30, m.begin() + lf + 36); },
+       {"BAD DNAME1", leafPage + ": key", "is below the key before it"}, true},
+      {"a page reached twice", [&](auto&, auto& m) { put32At(m, rt + 8 + 24, leaf); },
+       {"BAD DNAME1", leafPage + " is reached a second time"}, true},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    auto dbf = dbfGood, mdx = mdxGood;
+    c.damage(dbf, mdx);
+    writeBytes(dir.path("INCR.DBF"), dbf);
+    writeBytes(dir.path("INCR.MDX"), mdx);
+    const Result v = tool("verify " + dir.path("INCR.DBF"), dir);
+    EXPECT_EQ(v.exitCode, 1) << c.what << "\n" << v.out << v.err;
+    for (const auto& text : c.says) EXPECT_NE((v.out + v.err).find(text), std::string::npos) << c.what << ": " << text << "\n" << v.out << v.err;
+    const Result w = tool("walk " + dir.path("INCR.DBF") + " DNAME1", dir);
+    EXPECT_EQ(w.exitCode, c.tag ? 1 : 0) << c.what << "\n" << w.err;
+    if (c.tag) {
+      EXPECT_NE(w.err.find(c.says.back()), std::string::npos) << c.what << "\n" << w.err;
+    }
+  }
 }
 
 }  // namespace

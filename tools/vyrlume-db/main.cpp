@@ -126,17 +126,22 @@ int seek(Table& t, Context& ctx, const char* tagName, const char* text) {
   return 0;
 }
 
+// One line for a checked thing ("ok" or "BAD", what, the counts), then its problems and notes.
+bool report(const std::string& what, const Findings& f, const std::string& counts) {
+  std::printf("%s %s: %s, %ld problems", f.problems ? "BAD" : "ok", what.c_str(), counts.c_str(), f.problems);
+  if (f.noteCount) std::printf(", %ld notes", f.noteCount);
+  std::printf("\n");
+  for (const auto& d : f.details) std::printf("    %s\n", d.c_str());
+  for (const auto& n : f.notes) std::printf("    note: %s\n", n.c_str());
+  return f.problems == 0;
+}
+
 int verify(Table& t, Context& ctx) {
+  bool ok = report("table " + t.path(), verifyTable(t), std::to_string(d4recCount(t)) + " records");
   if (!i4open(t)) return failed(ctx, "index");
-  bool ok = true;
-  for (const auto& c : verifyIndex(t)) {
-    std::printf("%s %s: %ld keys, %ld expected, %ld problems\n", c.problems ? "BAD" : "ok", c.tag.c_str(), c.keys,
-                c.expected, c.problems);
-    for (const auto& d : c.details) std::printf("    %s\n", d.c_str());
-    if (c.noteCount) std::printf("  note %s: %ld\n", c.tag.c_str(), c.noteCount);
-    for (const auto& n : c.notes) std::printf("    %s\n", n.c_str());
-    if (c.problems) ok = false;
-  }
+  std::printf("index %s\n", t.index()->path().c_str());
+  for (const auto& c : verifyIndex(t))
+    ok = report(c.tag, c, std::to_string(c.keys) + " keys, " + std::to_string(c.expected) + " expected") && ok;
   return ok ? 0 : 1;
 }
 

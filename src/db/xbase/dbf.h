@@ -23,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "db/xbase/bytes.h"
 #include "db/xbase/context.h"
 #include "db/xbase/fileio.h"
 #include "db/xbase/record.h"
@@ -63,6 +64,10 @@ class Table {
   long recordCount() const { return recCount_; }
   int recordLength() const { return recordLen_; }
   int headerLength() const { return headerLen_; }
+  // The record count the header gives, which may promise more than the file holds
+  // (recordCount() is what the table really has).
+  uint32_t headerRecordCount() const { return header_.size() >= 8 ? le32(header_, 4) : 0; }
+  int64_t fileSize() const { return file_.size(); }
   uint8_t version() const { return header_.empty() ? 0 : header_[0]; }
   bool productionFlag() const { return header_.size() > 28 && header_[28] != 0; }
   bool readOnly() const { return file_.readOnly(); }

@@ -9,17 +9,35 @@ namespace {
 
 constexpr size_t kMaxDetails = 10;
 
-void problem(TagCheck& c, const std::string& what) {
+void problem(Findings& c, const std::string& what) {
   ++c.problems;
   if (c.details.size() < kMaxDetails) c.details.push_back(what);
 }
 
-void note(TagCheck& c, const std::string& what) {
+void note(Findings& c, const std::string& what) {
   ++c.noteCount;
   if (c.notes.size() < kMaxDetails) c.notes.push_back(what);
 }
 
 }  // namespace
+
+Findings verifyTable(const Table& table) {
+  Findings f;
+  const int64_t room = (table.fileSize() - table.headerLength()) / table.recordLength();
+  const int64_t count = table.headerRecordCount();
+  if (count > room) {
+    problem(f, "the header counts " + std::to_string(count) + " records, the file holds " + std::to_string(room));
+  } else if (count < room) {
+    note(f, "the file holds " + std::to_string(room - count) + " whole record(s) after the " + std::to_string(count) +
+                " the header counts (an append that was cut off; the next append writes over them)");
+  }
+  const int64_t fieldsEnd = 32 + 32 * static_cast<int64_t>(table.fields().size()) + 1;
+  if (table.headerLength() != fieldsEnd)
+    problem(f, "the header length is " + std::to_string(table.headerLength()) + ", its " +
+                   std::to_string(table.fields().size()) + " fields take 32 + 32 x " + std::to_string(table.fields().size()) +
+                   " + 1 = " + std::to_string(fieldsEnd) + " bytes");
+  return f;
+}
 
 TagCheck verifyTag(Table& table, Tag& tag) {
   TagCheck c;
