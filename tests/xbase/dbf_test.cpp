@@ -211,6 +211,118 @@ TEST(DataFile, OpenIsExclusive) {
   EXPECT_EQ(ctx.errorCode, e4open);
 }
 
+Context readerContext() {
+  Context ctx = quietContext();
+  ctx.readOnly = true;
+  return ctx;
+}
+
+// Readers share a table, writers have it alone: an open in another process and a second one
+// in this process, each after a first open that stays.
+TEST(DataFile, ReadersShareATableAndWritersHaveItAlone) {
+  ScratchDir dir;
+  const std::string path = makeTable(dir);
+  struct Case {
+    bool firstReads, secondReads, secondOpens;
+  } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}, {false, false, false}};
+  for (const auto& c : cases) {
+    Context first = c.firstReads ? readerContext() : quietContext();
+    auto held = d4open(first, path);
+    ASSERT_TRUE(held);
+    Context second = c.secondReads ? readerContext() : quietContext();
+    auto again = d4open(second, path);
+    EXPECT_EQ(again != nullptr, c.secondOpens) << c.firstReads << c.secondReads;
+    if (!c.secondOpens) {
+      EXPECT_EQ(second.errorCode, e4open);
+    }
+    again.reset();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Context ctx = c.secondReads ? readerContext() : quietContext();
+      auto t = d4open(ctx, path);
+      _exit(t ? 0 : ctx.errorCode == e4open ? 1 : 2);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.secondOpens ? 0 : 1) << c.firstReads << c.secondReads;
+  }
+}
+
+// Forty processes open one table for reading at the same moment, each holding it until all
+// have tried: every one of them opens it.
+TEST(DataFile, FortyReadersAtOnce) {
+  ScratchDir dir;
+  const std::string path = makeTable(dir);
+  {
+    Context ctx = quietContext();
+    auto t = d4open(ctx, path);
+    ASSERT_NE(i4create(*t, std::vector<TagDef>{{"NAME", "NAME", "", false, false}}), nullptr);
+  }
+  constexpr int kReaders = 40;
+  int report[2], release[2];
+  ASSERT_EQ(pipe(report), 0);
+  ASSERT_EQ(pipe(release), 0);
+  std::vector<pid_t> children;
+  for (int i = 0; i < kReaders; ++i) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(report[0]);
+      close(release[1]);
+      Context ctx = readerContext();
+      auto t = d4open(ctx, path);
+      const char ok = t && i4open(*t) && d4recCount(*t) == 3 ? 'y' : 'n';
+      (void)!write(report[1], &ok, 1);
+      char c;
+      (void)!read(release[0], &c, 1);  // until the parent has heard from all
+      _exit(0);
+    }
+    children.push_back(child);
+  }
+  close(report[1]);
+  close(release[0]);
+  std::string answers;
+  char c;
+  while (answers.size() < kReaders && read(report[0], &c, 1) == 1) answers += c;
+  close(release[1]);
+  for (pid_t child : children) waitpid(child, nullptr, 0);
+  close(report[0]);
+  EXPECT_EQ(answers, std::string(kReaders, 'y'));
+  // A writer now has it to itself again.
+  Context ctx = quietContext();
+  EXPECT_TRUE(d4open(ctx, path));
+}
+
+// A table opened for reading refuses every write, and the file stays as it was.
+TEST(DataFile, ATableOpenedForReadingIsNotWritten) {
+  ScratchDir dir;
+  const std::string path = makeTable(dir);
+  {
+    Context ctx = quietContext();
+    auto t = d4open(ctx, path);
+    ASSERT_NE(i4create(*t, std::vector<TagDef>{{"NAME", "NAME", "", false, false}}), nullptr);
+  }
+  const auto dbf = readBytes(path), mdx = readBytes(dir.path("T.mdx"));
+  Context ctx = readerContext();
+  auto t = d4open(ctx, path);
+  ASSERT_TRUE(t);
+  ASSERT_NE(i4open(*t), nullptr);
+  ASSERT_EQ(d4go(*t, 1), 0);
+  f4assign(*d4field(*t, "NAME"), "Zed");
+  EXPECT_EQ(d4write(*t, 1), e4write);
+  EXPECT_EQ(appendRecord(*t, {"New"}), e4write);
+  d4delete(*t);
+  EXPECT_EQ(d4pack(*t), e4write);
+  EXPECT_EQ(i4create(*t, std::vector<TagDef>{{"NAME", "NAME", "", false, false}}), nullptr);
+  EXPECT_EQ(ctx.errorCode, e4write);
+  EXPECT_EQ(d4create(ctx, dir.path("New.dbf"), kFields), nullptr);
+  d4close(t);
+  EXPECT_EQ(readBytes(path), dbf);
+  EXPECT_EQ(readBytes(dir.path("T.mdx")), mdx);
+}
+
 TEST(DataFile, RecordCountAndLengthDisagree) {
   ScratchDir dir;
   const std::string path = makeTable(dir);

@@ -104,6 +104,29 @@ TEST(Tool, ReindexBuildsTheProgramsTagsWhenTheIndexIsMissing) {
   EXPECT_NE(r.err.find("not one of the program's"), std::string::npos) << r.err;
 }
 
+// The verbs that only read share a table that another reader holds; the verbs that write,
+// and every verb while a writer holds it, are refused.
+TEST(Tool, ReadingVerbsShareTheTable) {
+  ScratchDir dir;
+  fs::copy_file(samplePath("INCR.DBF"), dir.path("INCR.DBF"));
+  fs::copy_file(samplePath("INCR.MDX"), dir.path("INCR.MDX"));
+  const std::string dbf = dir.path("INCR.DBF");
+  for (const bool holderReads : {true, false}) {
+    Context ctx = quietContext();
+    ctx.readOnly = holderReads;
+    auto held = d4open(ctx, dbf);
+    ASSERT_TRUE(held);
+    ASSERT_NE(i4open(*held), nullptr);
+    for (const std::string verb : {"info " + dbf, "walk " + dbf + " DNAME1", "seek " + dbf + " DNAME1 Gik", "verify " + dbf})
+      EXPECT_EQ(tool(verb, dir).exitCode, holderReads ? 0 : 1) << verb << " " << holderReads;
+    for (const std::string verb : {"reindex " + dbf, "pack " + dbf}) {
+      const Result r = tool(verb, dir);
+      EXPECT_EQ(r.exitCode, 1) << verb;
+      EXPECT_NE(r.err.find("e4open"), std::string::npos) << verb << ": " << r.err;
+    }
+  }
+}
+
 TEST(Tool, ErrorsGoToStandardError) {
   ScratchDir dir;
   struct Case {

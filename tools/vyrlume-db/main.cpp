@@ -187,6 +187,9 @@ int main(int argc, char** argv) {
   Context ctx;
   code4init(ctx);
   ctx.reportToStdout = false;
+  // The verbs that only read share the table with other readers (the program's loader, other
+  // runs of this tool); the others have it to themselves.
+  ctx.readOnly = cmd == "info" || cmd == "walk" || cmd == "seek" || cmd == "verify";
   auto table = d4open(ctx, argv[2]);
   if (!table) return failed(ctx, "open");
   int rc;

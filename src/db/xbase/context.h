@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "db/xbase/fileio.h"
+
 namespace vyr::xbase {
 
 struct Context {
@@ -16,15 +18,20 @@ struct Context {
 
   bool autoOpen = false;         // open the production index together with the table
   bool accessExclusive = true;   // refuse a second open of a file (this or another process)
+  // Open tables and indexes for reading only: then other readers may have them open at the
+  // same time (a shared lock), while a writer's exclusive open is refused, and refuses them.
+  bool readOnly = false;
   bool replaceIndex = true;      // creating an index file replaces an existing one
   bool reportToStdout = true;    // the engine's own error reports go to standard output
 
   // Records a failure and returns the code.
   int fail(int code, const std::string& text);
+  // The lock that opens take under these settings.
+  File::Lock lockMode() const;
 };
 
 // Resets a context to the settings the program uses: index not opened with the table,
-// exclusive opens, index creation replaces an existing file.
+// exclusive opens for reading and writing, index creation replaces an existing file.
 void code4init(Context& ctx);
 
 }  // namespace vyr::xbase

@@ -46,6 +46,11 @@ std::string baseAlias(const std::string& path) {
 
 }  // namespace
 
+File::Lock Context::lockMode() const {
+  if (!accessExclusive) return File::Lock::None;
+  return readOnly ? File::Lock::Shared : File::Lock::Exclusive;
+}
+
 int Context::fail(int code, const std::string& text) {
   errorCode = code;
   errorText = text;
@@ -199,7 +204,7 @@ int Table::openFile(const std::string& path) {
   alias_ = baseAlias(path);
   const std::string indexPath = productionIndexPath(path);
   for (int attempt = 0;; ++attempt) {
-    if (file_.open(path, ctx_->accessExclusive) != 0)
+    if (file_.open(path, ctx_->lockMode(), !ctx_->readOnly) != 0)
       return ctx_->fail(e4open, path + ": cannot open (missing, no access, or in use)");
     if (!workLeft(path, indexPath)) break;
     // A pack or reindex was cut off: it is finished or undone before anything is read, with
@@ -228,6 +233,7 @@ int Table::openFile(const std::string& path) {
 int Table::createFile(const std::string& path, const std::vector<FieldDef>& defs) {
   path_ = path;
   alias_ = baseAlias(path);
+  if (ctx_->readOnly) return ctx_->fail(e4create, path + ": cannot be created by a context that only reads");
   if (defs.empty() || defs.size() > 255) return ctx_->fail(e4param, path + ": a table needs 1 to 255 fields");
   int recordLen = 1;
   std::vector<uint8_t> header(kHeaderFixed + kDescriptor * defs.size() + 1, 0);

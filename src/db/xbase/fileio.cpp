@@ -54,17 +54,15 @@ File& File::operator=(File&& other) noexcept {
   return *this;
 }
 
-int File::open(const std::string& path, bool exclusive) {
+int File::open(const std::string& path, Lock lock, bool writable) {
   close();
   // A pack renames a new file over the table while it holds both locked; the name may lead
   // to another file by the time the lock is ours, and then that file is the one to open.
   for (int attempt = 0; attempt < 8; ++attempt) {
-    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    bool ro = false;
-    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-      fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-      ro = true;
-    }
+    int fd = writable ? ::open(path.c_str(), O_RDWR | O_CLOEXEC) : -1;
+    bool ro = !writable;
+    if (writable && fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) ro = true;
+    if (ro) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return e4open;
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -73,7 +71,7 @@ int File::open(const std::string& path, bool exclusive) {
     }
     // flock locks belong to the open file description, so a second open in this same
     // process is refused as well as one from another process.
-    if (exclusive && flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (lock != Lock::None && flock(fd, (lock == Lock::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
       ::close(fd);
       return e4open;
     }

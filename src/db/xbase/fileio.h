@@ -19,11 +19,14 @@ class File {
   File(File&& other) noexcept;
   File& operator=(File&& other) noexcept;
 
-  // Opens an existing file for reading and writing (read-only when writing is not allowed),
-  // and takes an exclusive lock on it that also excludes other opens in this process. The
-  // lock is on the file the name leads to when the open returns: a file renamed over the
-  // name in the meantime is opened instead. Returns 0 or e4open.
-  int open(const std::string& path, bool exclusive);
+  // How an open shares the file: not at all (Exclusive, for writing), with other readers
+  // (Shared, for reading only), or without any lock.
+  enum class Lock { None, Shared, Exclusive };
+  // Opens an existing file for reading, and for writing too when `writable` and the file may
+  // be written, with a lock that also counts against other opens in this process. The lock
+  // is on the file the name leads to when the open returns: a file renamed over the name in
+  // the meantime is opened instead. Returns 0 or e4open.
+  int open(const std::string& path, Lock lock, bool writable);
   // Makes the lock exclusive (for work that must be alone with the file); false when another
   // open holds a lock on it.
   bool lockExclusive();

@@ -43,7 +43,7 @@ std::array<Replacement, 2> replacements(const std::string& tablePath, const std:
 // The journal's bytes when it is complete; empty when it is missing, short or damaged.
 std::vector<uint8_t> readJournal(const std::string& name) {
   File f;
-  if (f.open(name, false) != 0) return {};
+  if (f.open(name, File::Lock::None, false) != 0) return {};
   std::vector<uint8_t> b(kJournalBytes);
   if (f.readAt(b.data(), b.size(), 0) != static_cast<int64_t>(b.size()) || std::memcmp(b.data(), kMagic, 8) != 0 ||
       le32(b, 32) != fnv1a(b.data(), 32))

@@ -318,7 +318,7 @@ std::vector<TagDef> Index::tagDefs() const {
 int Index::open(Table& table, const std::string& path, std::unique_ptr<Index>& out) {
   auto index = std::make_unique<Index>(table);
   Context& ctx = table.context();
-  if (index->file_.open(path, ctx.accessExclusive) != 0)
+  if (index->file_.open(path, ctx.lockMode(), !ctx.readOnly) != 0)
     return ctx.fail(e4open, path + ": cannot open (missing, no access, or in use)");
   const int rc = index->load();
   if (rc < 0) return rc;

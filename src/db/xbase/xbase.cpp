@@ -128,6 +128,10 @@ Index* i4open(Table& t) {
 }
 
 Index* i4create(Table& t, std::span<const TagDef> tags, int blockSize) {
+  if (t.readOnly()) {
+    t.context().fail(e4write, t.path() + ": opened read-only, its index cannot be created");
+    return nullptr;
+  }
   if (t.flush() < 0) return nullptr;
   const std::string path = t.index() ? t.index()->path() : productionIndexPath(t.path());
   if (!t.context().replaceIndex && !t.index() && fileExists(path)) {

@@ -37,8 +37,10 @@ namespace vyr::xbase {
 
 // ---- Tables -------------------------------------------------------------------------------
 
-// Opens a .dbf (exclusively when ctx.accessExclusive). Null on failure, with ctx.errorCode
-// e4open (missing, no access, already open), e4data (damaged) or e4read. A table whose
+// Opens a .dbf: exclusively when ctx.accessExclusive, or with ctx.readOnly for reading only,
+// shared with other readers (writes then fail with e4write). An interrupted pack or reindex
+// is finished or undone first (journal.h). Null on failure, with ctx.errorCode
+// e4open (missing, no access, in use), e4data (damaged) or e4read. A table whose
 // record count disagrees with its length opens with the records really there and puts a
 // notice in ctx.notice. With ctx.autoOpen the production index is opened too (a failure
 // there leaves the table open without an index and the code in ctx.errorCode).
