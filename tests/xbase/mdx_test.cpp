@@ -767,4 +767,58 @@ TEST(Index, PackCutOffAtAnyStepIsFinishedOrUndoneByTheNextOpen) {
   }
 }
 
+// Records added in one step are all there, with their keys, or none, whatever step a crash
+// cuts off.
+TEST(Index, RecordsAddedInOneStepAreAllThereOrNone) {
+  ScratchDir dir;
+  const std::string path = bigIndexedTable(dir);
+  const auto dbf = readBytes(path), mdx = readBytes(dir.path("VyrData.mdx"));
+  std::vector<std::string> added;
+  {
+    Context ctx = quietContext();
+    auto t = d4open(ctx, path);
+    for (const char* name : {"New 1", "New 2", "New 3"}) {
+      d4blank(*t);
+      f4assign(*d4field(*t, "DNAME1"), name);
+      added.emplace_back(t->record(), static_cast<size_t>(t->recordLength()));
+    }
+    d4close(t);
+  }
+  const long steps = crashpoint::atEveryStep(
+      [&] {
+        dir.empty();
+        writeBytes(path, dbf);
+        writeBytes(dir.path("VyrData.mdx"), mdx);
+      },
+      [&] {
+        Context ctx = quietContext();
+        auto t = d4open(ctx, path);
+        i4open(*t);
+        d4appendAll(*t, added);
+        d4close(t);
+      },
+      [&](long n, bool finished) {
+        Context ctx = quietContext();
+        auto t = d4open(ctx, path);
+        ASSERT_NE(i4open(*t), nullptr) << n;
+        const long count = d4recCount(*t);
+        EXPECT_TRUE(count == 200 || count == 203) << n << ": " << count;
+        if (finished) {
+          EXPECT_EQ(count, 203) << n;
+        }
+        expectVerified(*t);
+        d4tagSelect(*t, d4tag(*t, "DNAME1"));
+        EXPECT_EQ(d4seek(*t, "New 2"), count == 203 ? r4success : r4after) << n;
+        if (count == 203) {
+          EXPECT_EQ(d4recno(*t), 202) << n;
+        }
+      });
+  EXPECT_GE(steps, 10);
+  // A record of another length is refused before anything is written.
+  Context ctx = quietContext();
+  auto t = d4open(ctx, path);
+  EXPECT_EQ(d4appendAll(*t, std::vector<std::string>{"short"}), e4param);
+  EXPECT_EQ(d4recCount(*t), 203);
+}
+
 }  // namespace

@@ -562,10 +562,20 @@ void Table::setProductionFlag(bool on, const std::vector<std::string>& keyFields
     updateCache(0, reinterpret_cast<const char*>(header_.data()), header_.size());
 }
 
-int Table::pack() {
+int Table::pack() { return rewrite(true, {}); }
+
+int Table::appendAll(std::span<const std::string> records) {
+  for (const auto& r : records)
+    if (r.size() != static_cast<size_t>(recordLen_))
+      return ctx_->fail(e4param, path_ + ": a record to append is not " + std::to_string(recordLen_) + " bytes long");
+  return rewrite(false, records);
+}
+
+int Table::rewrite(bool dropDeleted, std::span<const std::string> extra) {
   int rc = flush();
   if (rc < 0) return rc;
   if (file_.readOnly()) return ctx_->fail(e4write, path_ + ": opened read-only");
+  if (static_cast<uint64_t>(recCount_) + extra.size() > 0x7FFFFFFEu) return ctx_->fail(e4write, path_ + ": table is full");
   const std::string temp = replacementName(path_);
   File out;
   if (out.create(temp) != 0) return ctx_->fail(e4create, temp + ": cannot create");
@@ -588,22 +598,28 @@ int Table::pack() {
   // Header with a zero count first; the real count is written when all records are in.
   put32(header, 4, 0);
   if (out.writeAt(header.data(), header.size(), 0) != 0) return failOut(e4write, temp + ": cannot write");
-  for (long r = 1; r <= recCount_; ++r) {
-    if (readRecord(r, rec.data()) != 0) return failOut(e4read, path_ + ": record " + std::to_string(r) + " cannot be read");
-    if (rec[0] == '*') continue;
-    buf.insert(buf.end(), rec.begin(), rec.end());
+  auto put = [&](const char* record) {
+    buf.insert(buf.end(), record, record + recordLen_);
     ++kept;
     if (buf.size() >= kWindowBytes) {
-      if (out.writeAt(buf.data(), buf.size(), outAt) != 0) return failOut(e4write, temp + ": cannot write");
+      if (out.writeAt(buf.data(), buf.size(), outAt) != 0) return false;
       outAt += static_cast<int64_t>(buf.size());
       buf.clear();
     }
+    return true;
+  };
+  for (long r = 1; r <= recCount_; ++r) {
+    if (readRecord(r, rec.data()) != 0) return failOut(e4read, path_ + ": record " + std::to_string(r) + " cannot be read");
+    if (dropDeleted && rec[0] == '*') continue;
+    if (!put(rec.data())) return failOut(e4write, temp + ": cannot write");
   }
+  for (const auto& record : extra)
+    if (!put(record.data())) return failOut(e4write, temp + ": cannot write");
   buf.push_back(0x1A);
   if (out.writeAt(buf.data(), buf.size(), outAt) != 0) return failOut(e4write, temp + ": cannot write");
   put32(header, 4, static_cast<uint32_t>(kept));
   if (out.writeAt(header.data(), 8, 0) != 0) return failOut(e4write, temp + ": cannot write");
-  // An open index is rebuilt for the packed records beside the old one.
+  // An open index is rebuilt for the new records beside the old one.
   std::unique_ptr<Index> rebuilt;
   if (hadIndex) {
     const std::vector<TagDef> tags = index_->tagDefs();
@@ -616,7 +632,7 @@ int Table::pack() {
     if (rc == 0) rc = Index::build(packed, indexPath, tags, rebuilt, blockSize);
     out = std::move(packed.file_);
     if (rc == 0) header = packed.header_;  // with the index flags the build set
-    if (rc != 0) return failOut(rc, path_ + ": index for the packed table cannot be built");
+    if (rc != 0) return failOut(rc, path_ + ": index for the rewritten table cannot be built");
     rebuilt->setTable(*this);
   }
   if (out.sync() != 0) return failOut(e4write, temp + ": cannot write");
@@ -635,7 +651,7 @@ int Table::pack() {
       rebuilt.reset();
       close();
       out.close();
-      return ctx_->fail(e4create, what + "; the next open of the table finishes the pack");
+      return ctx_->fail(e4create, what + "; the next open of the table finishes the work");
     }
     rebuilt->committed();
   }

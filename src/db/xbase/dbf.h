@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -107,6 +108,7 @@ class Table {
   void blank();
   void setDeleted(bool deleted);
   int pack();
+  int appendAll(std::span<const std::string> records);
   void goEof();
   void setIndex(std::unique_ptr<Index> index);
   std::unique_ptr<Index> takeIndex();
@@ -154,6 +156,10 @@ class Table {
   void unmapHeader();
 
   int parseHeader(int64_t fileSize);
+  // Writes the table anew beside the old file (without the deleted records when
+  // `dropDeleted`, with `extra` after the last one), and an open index rebuilt for it, and
+  // makes both replace the old files as one step (journal.h).
+  int rewrite(bool dropDeleted, std::span<const std::string> extra);
   int writeHeaderCount(long count);
   void updateCache(int64_t offset, const char* data, size_t len);
   const std::vector<char>* cachedBlock(int64_t block) const;

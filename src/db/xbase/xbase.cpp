@@ -83,6 +83,7 @@ int d4write(Table& t, long recno) {
 int d4flush(Table& t) { return t.flush(); }
 
 int d4pack(Table& t) { return t.pack(); }
+int d4appendAll(Table& t, std::span<const std::string> records) { return t.appendAll(records); }
 
 Field* d4field(Table& t, std::string_view name) {
   std::string want(name);

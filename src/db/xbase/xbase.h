@@ -80,8 +80,14 @@ int d4write(Table& t, long recno);
 // Writes a changed record buffer to the current record now.
 int d4flush(Table& t);
 // Removes the records marked deleted: writes the packed table to a new file and renames it
-// over the old one; an open production index is rebuilt the same way.
+// over the old one; an open production index is rebuilt the same way. With an index the two
+// renames are one step: after a failure or a crash, the table and its index hold the records
+// of before or of after (journal.h).
 int d4pack(Table& t);
+// Adds whole records (deletion mark and fields, the record length each) after the last one
+// in one step: the table and its open index are written anew and replace the old files as a
+// pack does, so that all of the records are added or, after a failure or a crash, none.
+int d4appendAll(Table& t, std::span<const std::string> records);
 
 // ---- Fields -------------------------------------------------------------------------------
 
