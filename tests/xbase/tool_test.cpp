@@ -117,9 +117,9 @@ TEST(Tool, ReadingVerbsShareTheTable) {
     auto held = d4open(ctx, dbf);
     ASSERT_TRUE(held);
     ASSERT_NE(i4open(*held), nullptr);
-    for (const std::string verb : {"info " + dbf, "walk " + dbf + " DNAME1", "seek " + dbf + " DNAME1 Gik", "verify " + dbf})
+    for (const std::string& verb : {"info " + dbf, "walk " + dbf + " DNAME1", "seek " + dbf + " DNAME1 Gik", "verify " + dbf})
       EXPECT_EQ(tool(verb, dir).exitCode, holderReads ? 0 : 1) << verb << " " << holderReads;
-    for (const std::string verb : {"reindex " + dbf, "pack " + dbf}) {
+    for (const std::string& verb : {"reindex " + dbf, "pack " + dbf}) {
       const Result r = tool(verb, dir);
       EXPECT_EQ(r.exitCode, 1) << verb;
       EXPECT_NE(r.err.find("e4open"), std::string::npos) << verb << ": " << r.err;
@@ -129,21 +129,192 @@ TEST(Tool, ReadingVerbsShareTheTable) {
 
 TEST(Tool, ErrorsGoToStandardError) {
   ScratchDir dir;
+  const std::string misc = samplePath("MISC.DBF");
   struct Case {
     std::string args;
-    const char* message;
+    int exitCode;
+    const char* message;  // the first line on standard error
   } cases[] = {
-      {"info " + dir.path("missing.dbf"), "e4open"},
-      {"walk " + samplePath("MISC.DBF") + " NOSUCH", "e4tag"},
-      {"frobnicate " + samplePath("MISC.DBF"), "usage"},
-      {"", "usage"},
+      {"info " + dir.path("missing.dbf"), 1, "vyrlume-db: open: e4open (-60) "},
+      {"walk " + misc + " NOSUCH", 1, "vyrlume-db: tag: e4tag (-220) "},
+      {"frobnicate " + misc, 2, "vyrlume-db: frobnicate: not a verb of vyrlume-db"},
+      {"", 2, "vyrlume-db: which verb? none was given"},
+      {"walk " + misc, 2, "vyrlume-db: walk: needs FILE.dbf TAG"},
+      {"info " + misc + " extra", 2, "vyrlume-db: info: extra: one argument too many (info takes FILE.dbf)"},
+      {"export " + misc + " --all", 2, "vyrlume-db: export: --all: not an option (export takes --deleted)"},
+      {"verify " + misc + " --deleted", 2, "vyrlume-db: verify: --deleted: not an option of this verb"},
+      {"delete " + misc + " 3-1", 2, "vyrlume-db: delete: 3-1: not a record number or a range FIRST-LAST"},
+      {"recall " + misc + " x", 2, "vyrlume-db: recall: x: not a record number or a range FIRST-LAST"},
+      {"import " + misc + " " + dir.path("none.csv"), 1, "vyrlume-db: import: "},
   };
   for (const auto& c : cases) {
     const Result r = tool(c.args, dir);
-    EXPECT_NE(r.exitCode, 0) << c.args;
-    EXPECT_TRUE(r.out.empty() || c.args.rfind("walk", 0) == 0) << c.args;
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.args;
+    EXPECT_TRUE(r.out.empty()) << c.args;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')).rfind(c.message, 0), 0u) << c.args << ": " << r.err;
+    if (c.exitCode == 2) {
+      EXPECT_NE(r.err.find("usage: vyrlume-db"), std::string::npos) << c.args;
+    }
   }
+  // Help is asked for, not refused: the usage on standard output, status 0.
+  for (const std::string& args : {std::string("--help"), std::string("-h"), "walk " + misc + " --help"}) {
+    const Result r = tool(args, dir);
+    EXPECT_EQ(r.exitCode, 0) << args;
+    EXPECT_EQ(r.out.rfind("usage: vyrlume-db info FILE.dbf\n", 0), 0u) << args;
+    EXPECT_NE(r.out.find("vyrlume-db import FILE.dbf FILE.csv"), std::string::npos) << args;
+    EXPECT_TRUE(r.err.empty()) << args;
+  }
+}
+
+// A small table with the texts that CSV and the code page make hard: a comma, double quotes,
+// a line break, leading blanks, letters outside ASCII; numbers, dates, logicals; a deleted
+// record; a tag.
+std::string tableToExport(const ScratchDir& dir, const std::string& name) {
+  Context ctx = quietContext();
+  const std::string path = dir.path(name);
+  auto t = d4create(ctx, path, std::vector<FieldDef>{{"NAME", 'C', 12, 0}, {"CODE", 'C', 4, 0}, {"AMOUNT", 'N', 8, 2},
+                                                     {"WHEN", 'D', 8, 0}, {"OK", 'L', 1, 0}});
+  EXPECT_TRUE(t);
+  EXPECT_NE(i4create(*t, std::vector<TagDef>{{"NAME", "NAME", ".NOT. DELETED()", false, false}}), nullptr);
+  return path;
+}
+
+void fillTableToExport(const std::string& path) {
+  Context ctx = quietContext();
+  auto t = d4open(ctx, path);
+  ASSERT_NE(i4open(*t), nullptr);
+  ASSERT_EQ(appendRecord(*t, {"\x8Equator, N", " 31", "  -12.50", "20240105", "T"}), 0);  // 0x8E is Ä
+  ASSERT_EQ(appendRecord(*t, {"Say \"hi\""}, true), 0);
+  ASSERT_EQ(appendRecord(*t, {"\xAB\xF8 \xF1\nx", "abc", "    0.00", "19991231", "F"}), 0);  // ½° ±
+}
+
+TEST(Tool, ExportWritesCsvAndImportReadsItBack) {
+  ScratchDir dir;
+  const std::string dbf = tableToExport(dir, "T.dbf");
+  fillTableToExport(dbf);
+  Result r = tool("export " + dbf, dir);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "NAME,CODE,AMOUNT,WHEN,OK\r\n"
+            "\"\xC3\x84quator, N\",\" 31\",-12.50,20240105,T\r\n"
+            "\"\xC2\xBD\xC2\xB0 \xC2\xB1\nx\",abc,0.00,19991231,F\r\n");
+  const Result all = tool("export " + dbf + " --deleted", dir);
+  EXPECT_EQ(all.out,
+            "*,NAME,CODE,AMOUNT,WHEN,OK\r\n"
+            ",\"\xC3\x84quator, N\",\" 31\",-12.50,20240105,T\r\n"
+            "*,\"Say \"\"hi\"\"\",,,,\r\n"
+            ",\"\xC2\xBD\xC2\xB0 \xC2\xB1\nx\",abc,0.00,19991231,F\r\n");
+  // In the tag's order: "½..." (0xAB) sorts after "Ä..." (0x8E); the deleted record is in no tag.
+  EXPECT_EQ(tool("export " + dbf + " NAME", dir).out, r.out);
+
+  // Round trip: into an empty table of the same kind, and out again.
+  writeBytes(dir.path("all.csv"), std::vector<uint8_t>(all.out.begin(), all.out.end()));
+  const std::string copy = tableToExport(dir, "COPY.dbf");
+  r = tool("import " + copy + " " + dir.path("all.csv"), dir);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, copy + ": 3 records added, 3 in all\n");
+  EXPECT_EQ(tool("export " + copy + " --deleted", dir).out, all.out);
+  EXPECT_EQ(tool("verify " + copy, dir).exitCode, 0);
+  // The bytes of the texts are the table's own, code page 437.
+  Context ctx = quietContext();
+  auto t = d4open(ctx, copy);
+  ASSERT_EQ(d4go(*t, 3), 0);
+  EXPECT_EQ(f4str(*d4field(*t, "NAME")), "\xAB\xF8 \xF1\nx      ");
+  EXPECT_TRUE(d4deleted(*t) == false);
+  ASSERT_EQ(d4go(*t, 2), 0);
+  EXPECT_TRUE(d4deleted(*t));
+}
+
+TEST(Tool, ImportTakesFieldsInAnyOrderAndLeavesTheOthersBlank) {
+  ScratchDir dir;
+  const std::string dbf = tableToExport(dir, "T.dbf");
+  fillTableToExport(dbf);
+  // A byte order mark, lower-case names in another order, LF line ends, no end of line last.
+  const std::string csv = "\xEF\xBB\xBF" "when,name,amount\n20260301,Lyra,7\n,\"M 57\",\n";
+  writeBytes(dir.path("more.csv"), std::vector<uint8_t>(csv.begin(), csv.end()));
+  Result r = tool("import " + dbf + " " + dir.path("more.csv"), dir);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(tool("export " + dbf, dir).out,
+            "NAME,CODE,AMOUNT,WHEN,OK\r\n"
+            "\"\xC3\x84quator, N\",\" 31\",-12.50,20240105,T\r\n"
+            "\"\xC2\xBD\xC2\xB0 \xC2\xB1\nx\",abc,0.00,19991231,F\r\n"
+            "Lyra,,7.00,20260301,\r\n"
+            "M 57,,,,\r\n");
+  EXPECT_EQ(tool("verify " + dbf, dir).exitCode, 0);
+  EXPECT_EQ(tool("seek " + dbf + " NAME 'M 57'", dir).out, "0\t5\n");
+}
+
+// A row that does not fit stops the import before anything is written, naming the row and
+// the field; so does a header that names no field of the table.
+TEST(Tool, ImportRefusesARowThatDoesNotFit) {
+  ScratchDir dir;
+  const std::string dbf = tableToExport(dir, "T.dbf");
+  fillTableToExport(dbf);
+  const auto before = readBytes(dbf), mdx = readBytes(dir.path("T.mdx"));
+  struct Case {
+    std::string csv;
+    std::string says;
+  } cases[] = {
+      {"NAME\nshort\nthirteen char\n", "row 3, field NAME: \"thirteen char\" has 13 characters, the field holds 12"},
+      {"NAME,COLOUR\nVega,blue\n", "row 1, column 2: \"COLOUR\" is not a field of the table"},
+      {"NAME,name\nVega,Vega\n", "row 1, column 2: NAME is named a second time"},
+      {"NAME,AMOUNT\nVega,1.5\nDeneb,1,5\n", "row 3 has 3 fields, the header 2"},
+      {"AMOUNT\n12x\n", "row 2, field AMOUNT: \"12x\" is not a number"},
+      {"AMOUNT\n123456789\n", "row 2, field AMOUNT: \"123456789\" does not fit the field's 8 characters with 2 decimals"},
+      {"WHEN\n20260230\n", "row 2, field WHEN: \"20260230\" is not a date (YYYYMMDD)"},
+      {"OK\nyes\n", "row 2, field OK: \"yes\" is not a logical (T, F, Y, N or ?)"},
+      {"NAME\n\xE2\x82\xAC 5\n", "row 2, field NAME: \"\xE2\x82\xAC 5\" holds U+20AC, which code page 437 has no code for"},
+      {"NAME\n\xFF\xFE\n", "row 2, field NAME: \"\xFF\xFE\" holds bytes that are not UTF-8"},
+      {"*,NAME\nx,Vega\n", "row 2, column *: \"x\" is not a deletion mark (* or nothing)"},
+      {"NAME\n\"Vega\n", "row 2: a quoted field is not closed"},
+      {"", "has no header row"},
+  };
+  for (const auto& c : cases) {
+    writeBytes(dir.path("in.csv"), std::vector<uint8_t>(c.csv.begin(), c.csv.end()));
+    const Result r = tool("import " + dbf + " " + dir.path("in.csv"), dir);
+    EXPECT_EQ(r.exitCode, 1) << c.csv;
+    EXPECT_EQ(r.err, "vyrlume-db: import: " + dir.path("in.csv") + " " + c.says +
+                         "; nothing was imported\n")
+        << c.csv;
+    EXPECT_EQ(readBytes(dbf), before) << c.csv;
+    EXPECT_EQ(readBytes(dir.path("T.mdx")), mdx) << c.csv;
+  }
+}
+
+TEST(Tool, DeleteAndRecallKeepEveryTag) {
+  ScratchDir dir;
+  fs::copy_file(samplePath("INCR.DBF"), dir.path("INCR.DBF"));
+  fs::copy_file(samplePath("INCR.MDX"), dir.path("INCR.MDX"));
+  fs::permissions(dir.path("INCR.DBF"), fs::perms::owner_read | fs::perms::owner_write);
+  fs::permissions(dir.path("INCR.MDX"), fs::perms::owner_read | fs::perms::owner_write);
+  const std::string dbf = dir.path("INCR.DBF");
+  auto deletedOnes = [&] {
+    std::vector<long> out;
+    Context ctx = quietContext();
+    ctx.readOnly = true;
+    auto t = d4open(ctx, dbf);
+    for (long r = 1; r <= 20; ++r)
+      if (d4go(*t, r) == 0 && d4deleted(*t)) out.push_back(r);
+    return out;
+  };
+  const auto before = deletedOnes();
+  Result r = tool("delete " + dbf + " 2 5-7 6", dir);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  auto want = before;
+  for (long n : {2L, 5L, 6L, 7L})
+    if (std::find(want.begin(), want.end(), n) == want.end()) want.push_back(n);
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(deletedOnes(), want);
+  EXPECT_EQ(tool("verify " + dbf, dir).exitCode, 0);
+  r = tool("recall " + dbf + " 1-20", dir);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(deletedOnes(), std::vector<long>{});
+  EXPECT_EQ(tool("verify " + dbf, dir).exitCode, 0);
+  // A record the table does not have is refused before any is changed.
+  r = tool("delete " + dbf + " 3 319-321", dir);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "vyrlume-db: delete: 319-321: " + dbf + " has 320 records");
+  EXPECT_EQ(deletedOnes(), std::vector<long>{});
 }
 
 // A pack cut off at any step is finished or undone by whichever verb opens the table next:

@@ -71,6 +71,8 @@ class Table {
   int64_t fileSize() const { return file_.size(); }
   uint8_t version() const { return header_.empty() ? 0 : header_[0]; }
   bool productionFlag() const { return header_.size() > 28 && header_[28] != 0; }
+  // The language driver byte, which names the code page of the texts.
+  uint8_t languageDriver() const { return header_.size() > 29 ? header_[29] : 0; }
   bool readOnly() const { return file_.readOnly(); }
   const std::vector<std::unique_ptr<Field>>& fields() const { return fields_; }
   std::vector<FieldInfo> fieldInfos() const;
