@@ -211,6 +211,66 @@ TEST(DataFile, OpenIsExclusive) {
   EXPECT_EQ(ctx.errorCode, e4open);
 }
 
+// What an interrupted pack leaves is settled by the next open: a journal that is cut off or
+// damaged undoes the pack (the replacement is removed, the table stays); one whose
+// replacement is not the size it gives is refused, and everything is left for a person.
+TEST(DataFile, AJournalThatIsNotWholeUndoesThePack) {
+  ScratchDir dir;
+  const std::string path = makeTable(dir);
+  const auto table = readBytes(path);
+  const std::string other = makeTable(dir, "O.dbf");
+  std::vector<uint8_t> packed = readBytes(other);
+  packed[4] = 2;  // anything that differs from the table
+  // A whole journal, as a pack writes it, for a replacement of the table alone.
+  std::vector<uint8_t> journal(40, 0);
+  std::memcpy(journal.data(), "VYRJRNL1", 8);
+  journal[8] = 1;
+  put32At(journal, 16, static_cast<uint32_t>(packed.size()));
+  uint32_t h = 2166136261u;
+  for (size_t i = 0; i < 32; ++i) h = (h ^ journal[i]) * 16777619u;
+  put32At(journal, 32, h);
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> damage;
+    bool finished;
+    int code;  // of the open: 0, or the refusal
+  } cases[] = {
+      {"whole", [](auto&) {}, true, 0},
+      {"cut off", [](auto& j) { j.resize(20); }, false, 0},
+      {"empty", [](auto& j) { j.clear(); }, false, 0},
+      {"a byte changed", [](auto& j) { j[17] ^= 1; }, false, 0},
+      {"another magic", [](auto& j) { j[0] = 'X'; }, false, 0},
+      {"the replacement's size differs", [&](auto& j) {
+         put32At(j, 16, static_cast<uint32_t>(packed.size() + 1));
+         uint32_t hh = 2166136261u;
+         for (size_t i = 0; i < 32; ++i) hh = (hh ^ j[i]) * 16777619u;
+         put32At(j, 32, hh);
+       }, false, e4data},
+  };
+  for (const auto& c : cases) {
+    writeBytes(path, table);
+    writeBytes(replacementName(path), packed);
+    auto j = journal;
+    c.damage(j);
+    writeBytes(path + ".jnl", j);
+    Context ctx = quietContext();
+    auto t = d4open(ctx, path);
+    EXPECT_EQ(ctx.errorCode, c.code) << c.what << ": " << ctx.errorText;
+    if (c.code != 0) {
+      EXPECT_FALSE(t) << c.what;
+      EXPECT_TRUE(fileExists(path + ".jnl")) << c.what;
+      fs::remove(path + ".jnl");
+      fs::remove(replacementName(path));
+      continue;
+    }
+    ASSERT_TRUE(t) << c.what;
+    EXPECT_EQ(readBytes(path), c.finished ? packed : table) << c.what;
+    EXPECT_EQ(ctx.notice.find(c.finished ? "finished a pack" : "removed what a pack"), path.size() + 2) << c.what << ": " << ctx.notice;
+    EXPECT_FALSE(fileExists(path + ".jnl")) << c.what;
+    EXPECT_FALSE(fileExists(replacementName(path))) << c.what;
+  }
+}
+
 Context readerContext() {
   Context ctx = quietContext();
   ctx.readOnly = true;

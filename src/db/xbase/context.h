@@ -13,7 +13,8 @@ struct Context {
   // What failed, in words, for diagnostics (file name, expression and position ...).
   std::string errorText;
   // A note about a table that opened with a repair, e.g. a record count that did not match
-  // the file length. Empty when there was nothing to say.
+  // the file length, or a pack that was cut off and finished. Empty when there was nothing
+  // to say; d4open clears it.
   std::string notice;
 
   bool autoOpen = false;         // open the production index together with the table
@@ -26,6 +27,8 @@ struct Context {
 
   // Records a failure and returns the code.
   int fail(int code, const std::string& text);
+  // Adds to the notice (and reports it where reports go).
+  void note(const std::string& text);
   // The lock that opens take under these settings.
   File::Lock lockMode() const;
 };

@@ -51,6 +51,11 @@ File::Lock Context::lockMode() const {
   return readOnly ? File::Lock::Shared : File::Lock::Exclusive;
 }
 
+void Context::note(const std::string& text) {
+  notice += (notice.empty() ? "" : "; ") + text;
+  if (reportToStdout) std::printf("xbase: %s\n", text.c_str());
+}
+
 int Context::fail(int code, const std::string& text) {
   errorCode = code;
   errorText = text;
@@ -186,15 +191,13 @@ int Table::parseHeader(int64_t fileSize) {
   recCount_ = static_cast<long>(count);
   if (static_cast<int64_t>(count) > room) {
     recCount_ = static_cast<long>(room);
-    ctx_->notice = p + ": header says " + std::to_string(count) + " records, the file holds " +
-                   std::to_string(room) + "; opened with " + std::to_string(room);
-    if (ctx_->reportToStdout) std::printf("xbase: %s\n", ctx_->notice.c_str());
+    ctx_->note(p + ": header says " + std::to_string(count) + " records, the file holds " + std::to_string(room) +
+               "; opened with " + std::to_string(room));
   } else if (room > static_cast<int64_t>(count)) {
     // Whole records past the count: an append that stopped before its count was written.
     // The count is what was committed; the next append writes over them.
-    ctx_->notice = p + ": " + std::to_string(room - static_cast<int64_t>(count)) +
-                   " unfinished record(s) after the " + std::to_string(count) + " the header counts are ignored";
-    if (ctx_->reportToStdout) std::printf("xbase: %s\n", ctx_->notice.c_str());
+    ctx_->note(p + ": " + std::to_string(room - static_cast<int64_t>(count)) + " unfinished record(s) after the " +
+               std::to_string(count) + " the header counts are ignored");
   }
   return 0;
 }
@@ -216,8 +219,7 @@ int Table::openFile(const std::string& path) {
     if (!alone || attempt > 1)
       return ctx_->fail(e4open, path + ": in use, and a pack or reindex that was cut off waits to be finished");
     if (rc != 0) return ctx_->fail(rc, what);
-    ctx_->notice = path + ": " + what;
-    if (ctx_->reportToStdout) std::printf("xbase: %s\n", ctx_->notice.c_str());
+    ctx_->note(path + ": " + what);
   }
   const int rc = parseHeader(file_.size());
   if (rc != 0) {
