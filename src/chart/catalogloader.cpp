@@ -136,6 +136,7 @@ CatalogSources catalogSourcesFromSettings() {
 int loadCatalogObjects(Catalogue& cat, const CatalogSources& sources) {
   xbase::Context ctx;
   xbase::code4init(ctx);
+  ctx.readOnly = true;  // the loader only reads: several charts may load one folder at once
   db::ObjectTable table;
   db::ObjectFields texts{};
   ctx.errorCode = 0;

@@ -257,10 +257,10 @@ TEST_F(DatabaseThreadTest, CrashDuringPurgeLosesNoKeptRecord) {
     gone["*"] = "";
     ASSERT_TRUE(makeObjects({object("A"), gone, object("B")}));
     ASSERT_TRUE(makeLog({}));
-    const support::ChildEnd end = support::runWithCrashAt(writes, [&] { run({MSG_PURGE_VYRDATA}, false); });
-    ASSERT_NE(end, support::ChildEnd::Failed) << "after " << writes;
+    const crashpoint::Outcome end = crashpoint::runWithCrashAt(writes, [&] { run({MSG_PURGE_VYRDATA}, false); });
+    ASSERT_NE(end, crashpoint::Outcome::Broken) << "after " << writes;
     EXPECT_EQ(kept(paths_.objectTable), (std::vector<std::string>{"A", "B"})) << "after " << writes;
-    if (end == support::ChildEnd::Finished) {
+    if (end == crashpoint::Outcome::Finished) {
       EXPECT_EQ(names(paths_.objectTable, "DNAME1"), (std::vector<std::string>{"A", "B"}));
       break;
     }

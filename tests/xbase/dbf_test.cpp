@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "../support/crashpoint.h"
 #include "db/xbase/fileio.h"
 #include "support/crashpoint.h"
 #include "testutil.h"
@@ -211,6 +212,178 @@ TEST(DataFile, OpenIsExclusive) {
   EXPECT_EQ(ctx.errorCode, e4open);
 }
 
+// What an interrupted pack leaves is settled by the next open: a journal that is cut off or
+// damaged undoes the pack (the replacement is removed, the table stays); one whose
+// replacement is not the size it gives is refused, and everything is left for a person.
+TEST(DataFile, AJournalThatIsNotWholeUndoesThePack) {
+  ScratchDir dir;
+  const std::string path = makeTable(dir);
+  const auto table = readBytes(path);
+  const std::string other = makeTable(dir, "O.dbf");
+  std::vector<uint8_t> packed = readBytes(other);
+  packed[4] = 2;  // anything that differs from the table
+  // A whole journal, as a pack writes it, for a replacement of the table alone.
+  std::vector<uint8_t> journal(40, 0);
+  std::memcpy(journal.data(), "VYRJRNL1", 8);
+  journal[8] = 1;
+  put32At(journal, 16, static_cast<uint32_t>(packed.size()));
+  uint32_t h = 2166136261u;
+  for (size_t i = 0; i < 32; ++i) h = (h ^ journal[i]) * 16777619u;
+  put32At(journal, 32, h);
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> damage;
+    bool finished;
+    int code;  // of the open: 0, or the refusal
+  } cases[] = {
+      {"whole", [](auto&) {}, true, 0},
+      {"cut off", [](auto& j) { j.resize(20); }, false, 0},
+      {"empty", [](auto& j) { j.clear(); }, false, 0},
+      {"a byte changed", [](auto& j) { j[17] ^= 1; }, false, 0},
+      {"another magic", [](auto& j) { j[0] = 'X'; }, false, 0},
+      {"the replacement's size differs", [&](auto& j) {
+         put32At(j, 16, static_cast<uint32_t>(packed.size() + 1));
+         uint32_t hh = 2166136261u;
+         for (size_t i = 0; i < 32; ++i) hh = (hh ^ j[i]) * 16777619u;
+         put32At(j, 32, hh);
+       }, false, e4data},
+  };
+  for (const auto& c : cases) {
+    writeBytes(path, table);
+    writeBytes(replacementName(path), packed);
+    auto j = journal;
+    c.damage(j);
+    writeBytes(path + ".jnl", j);
+    Context ctx = quietContext();
+    auto t = d4open(ctx, path);
+    EXPECT_EQ(ctx.errorCode, c.code) << c.what << ": " << ctx.errorText;
+    if (c.code != 0) {
+      EXPECT_FALSE(t) << c.what;
+      EXPECT_TRUE(fileExists(path + ".jnl")) << c.what;
+      fs::remove(path + ".jnl");
+      fs::remove(replacementName(path));
+      continue;
+    }
+    ASSERT_TRUE(t) << c.what;
+    EXPECT_EQ(readBytes(path), c.finished ? packed : table) << c.what;
+    EXPECT_EQ(ctx.notice.find(c.finished ? "finished a pack" : "removed what a pack"), path.size() + 2) << c.what << ": " << ctx.notice;
+    EXPECT_FALSE(fileExists(path + ".jnl")) << c.what;
+    EXPECT_FALSE(fileExists(replacementName(path))) << c.what;
+  }
+}
+
+Context readerContext() {
+  Context ctx = quietContext();
+  ctx.readOnly = true;
+  return ctx;
+}
+
+// Readers share a table, writers have it alone: an open in another process and a second one
+// in this process, each after a first open that stays.
+TEST(DataFile, ReadersShareATableAndWritersHaveItAlone) {
+  ScratchDir dir;
+  const std::string path = makeTable(dir);
+  struct Case {
+    bool firstReads, secondReads, secondOpens;
+  } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}, {false, false, false}};
+  for (const auto& c : cases) {
+    Context first = c.firstReads ? readerContext() : quietContext();
+    auto held = d4open(first, path);
+    ASSERT_TRUE(held);
+    Context second = c.secondReads ? readerContext() : quietContext();
+    auto again = d4open(second, path);
+    EXPECT_EQ(again != nullptr, c.secondOpens) << c.firstReads << c.secondReads;
+    if (!c.secondOpens) {
+      EXPECT_EQ(second.errorCode, e4open);
+    }
+    again.reset();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Context ctx = c.secondReads ? readerContext() : quietContext();
+      auto t = d4open(ctx, path);
+      _exit(t ? 0 : ctx.errorCode == e4open ? 1 : 2);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.secondOpens ? 0 : 1) << c.firstReads << c.secondReads;
+  }
+}
+
+// Forty processes open one table for reading at the same moment, each holding it until all
+// have tried: every one of them opens it.
+TEST(DataFile, FortyReadersAtOnce) {
+  ScratchDir dir;
+  const std::string path = makeTable(dir);
+  {
+    Context ctx = quietContext();
+    auto t = d4open(ctx, path);
+    ASSERT_NE(i4create(*t, std::vector<TagDef>{{"NAME", "NAME", "", false, false}}), nullptr);
+  }
+  constexpr int kReaders = 40;
+  int report[2], release[2];
+  ASSERT_EQ(pipe(report), 0);
+  ASSERT_EQ(pipe(release), 0);
+  std::vector<pid_t> children;
+  for (int i = 0; i < kReaders; ++i) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(report[0]);
+      close(release[1]);
+      Context ctx = readerContext();
+      auto t = d4open(ctx, path);
+      const char ok = t && i4open(*t) && d4recCount(*t) == 3 ? 'y' : 'n';
+      (void)!write(report[1], &ok, 1);
+      char c;
+      (void)!read(release[0], &c, 1);  // until the parent has heard from all
+      _exit(0);
+    }
+    children.push_back(child);
+  }
+  close(report[1]);
+  close(release[0]);
+  std::string answers;
+  char c;
+  while (answers.size() < kReaders && read(report[0], &c, 1) == 1) answers += c;
+  close(release[1]);
+  for (pid_t child : children) waitpid(child, nullptr, 0);
+  close(report[0]);
+  EXPECT_EQ(answers, std::string(kReaders, 'y'));
+  // A writer now has it to itself again.
+  Context ctx = quietContext();
+  EXPECT_TRUE(d4open(ctx, path));
+}
+
+// A table opened for reading refuses every write, and the file stays as it was.
+TEST(DataFile, ATableOpenedForReadingIsNotWritten) {
+  ScratchDir dir;
+  const std::string path = makeTable(dir);
+  {
+    Context ctx = quietContext();
+    auto t = d4open(ctx, path);
+    ASSERT_NE(i4create(*t, std::vector<TagDef>{{"NAME", "NAME", "", false, false}}), nullptr);
+  }
+  const auto dbf = readBytes(path), mdx = readBytes(dir.path("T.mdx"));
+  Context ctx = readerContext();
+  auto t = d4open(ctx, path);
+  ASSERT_TRUE(t);
+  ASSERT_NE(i4open(*t), nullptr);
+  ASSERT_EQ(d4go(*t, 1), 0);
+  f4assign(*d4field(*t, "NAME"), "Zed");
+  EXPECT_EQ(d4write(*t, 1), e4write);
+  EXPECT_EQ(appendRecord(*t, {"New"}), e4write);
+  d4delete(*t);
+  EXPECT_EQ(d4pack(*t), e4write);
+  EXPECT_EQ(i4create(*t, std::vector<TagDef>{{"NAME", "NAME", "", false, false}}), nullptr);
+  EXPECT_EQ(ctx.errorCode, e4write);
+  EXPECT_EQ(d4create(ctx, dir.path("New.dbf"), kFields), nullptr);
+  d4close(t);
+  EXPECT_EQ(readBytes(path), dbf);
+  EXPECT_EQ(readBytes(dir.path("T.mdx")), mdx);
+}
+
 TEST(DataFile, RecordCountAndLengthDisagree) {
   ScratchDir dir;
   const std::string path = makeTable(dir);
@@ -279,37 +452,41 @@ TEST(DataFile, DamagedHeadersAreRefused) {
 }
 
 TEST(DataFile, CrashDuringAppendOrWriteKeepsCountAndData) {
-  for (long n = 0; n < 6; ++n) {
-    ScratchDir dir;
-    const std::string path = makeTable(dir);
-    const bool finished = vyr::support::runWithCrashAt(n, [&] {
-      Context ctx = quietContext();
-      auto t = d4open(ctx, path);
-      appendRecord(*t, {"New"});
-      d4go(*t, 1);
-      f4assign(*d4field(*t, "NAME"), "Ama");
-      d4write(*t, 1);
-      d4close(t);
-    }) == vyr::support::ChildEnd::Finished;
-    Context ctx = quietContext();
-    auto t = d4open(ctx, path);
-    ASSERT_TRUE(t) << n;
-    // At most an unfinished append is reported; the count never promises more than is there.
-    EXPECT_TRUE(ctx.notice.empty() || ctx.notice.find("unfinished") != std::string::npos) << n << ": " << ctx.notice;
-    const long count = d4recCount(*t);
-    EXPECT_TRUE(count == 3 || count == 4) << n;
-    if (finished) {
-      EXPECT_EQ(count, 4);
-    }
-    for (long r = 1; r <= count; ++r) ASSERT_EQ(d4go(*t, r), 0) << n;
-    ASSERT_EQ(d4go(*t, 2), 0);
-    EXPECT_EQ(f4str(*d4field(*t, "NAME")), "Bob  ") << n;
-    ASSERT_EQ(d4go(*t, 1), 0);
-    const std::string first(f4str(*d4field(*t, "NAME")));
-    EXPECT_TRUE(first == "Ann  " || first == "Ama  ") << n;
-    const auto b = readBytes(path);
-    EXPECT_GE(b.size(), static_cast<size_t>(kHeaderLen + count * kRecordLen)) << n;
-  }
+  ScratchDir dir;
+  const std::string path = makeTable(dir);
+  const auto fresh = readBytes(path);
+  const long steps = crashpoint::atEveryStep(
+      [&] { writeBytes(path, fresh); },
+      [&] {
+        Context ctx = quietContext();
+        auto t = d4open(ctx, path);
+        appendRecord(*t, {"New"});
+        d4go(*t, 1);
+        f4assign(*d4field(*t, "NAME"), "Ama");
+        d4write(*t, 1);
+        d4close(t);
+      },
+      [&](long n, bool finished) {
+        Context ctx = quietContext();
+        auto t = d4open(ctx, path);
+        ASSERT_TRUE(t) << n;
+        // At most an unfinished append is reported; the count never promises more than is there.
+        EXPECT_TRUE(ctx.notice.empty() || ctx.notice.find("unfinished") != std::string::npos) << n << ": " << ctx.notice;
+        const long count = d4recCount(*t);
+        EXPECT_TRUE(count == 3 || count == 4) << n;
+        if (finished) {
+          EXPECT_EQ(count, 4);
+        }
+        for (long r = 1; r <= count; ++r) ASSERT_EQ(d4go(*t, r), 0) << n;
+        ASSERT_EQ(d4go(*t, 2), 0);
+        EXPECT_EQ(f4str(*d4field(*t, "NAME")), "Bob  ") << n;
+        ASSERT_EQ(d4go(*t, 1), 0);
+        const std::string first(f4str(*d4field(*t, "NAME")));
+        EXPECT_TRUE(first == "Ann  " || first == "Ama  ") << n;
+        const auto b = readBytes(path);
+        EXPECT_GE(b.size(), static_cast<size_t>(kHeaderLen + count * kRecordLen)) << n;
+      });
+  EXPECT_GE(steps, 3);
 }
 
 TEST(DataFile, FullDiskDuringAppendLeavesTableAsItWas) {
@@ -344,52 +521,69 @@ TEST(DataFile, FullDiskDuringAppendLeavesTableAsItWas) {
   }
 }
 
+// Without an index a pack replaces the table with one rename: cut off at any step before it,
+// the table is the old one byte for byte, and the next open removes what the pack left.
 TEST(DataFile, InterruptedPackLeavesOldFile) {
-  for (long n = 0; n < 4; ++n) {
-    ScratchDir dir;
-    const std::string path = makeTable(dir);
-    {
-      Context ctx = quietContext();
-      auto t = d4open(ctx, path);
-      d4go(*t, 2);
-      d4delete(*t);
-      d4close(t);
-    }
-    const auto before = readBytes(path);
-    const bool finished = vyr::support::runWithCrashAt(n, [&] {
-      Context ctx = quietContext();
-      auto t = d4open(ctx, path);
-      d4pack(*t);
-      d4close(t);
-    }) == vyr::support::ChildEnd::Finished;
-    Context ctx = quietContext();
-    auto t = d4open(ctx, path);
-    ASSERT_TRUE(t);
-    if (finished) {
-      EXPECT_EQ(d4recCount(*t), 2) << n;
-    } else {
-      EXPECT_EQ(readBytes(path), before) << n;
-      EXPECT_EQ(d4recCount(*t), 3) << n;
-    }
-  }
-  // In-process: a failed pack reports e4write and the table goes on unchanged.
   ScratchDir dir;
   const std::string path = makeTable(dir);
-  Context ctx = quietContext();
-  auto t = d4open(ctx, path);
-  d4go(*t, 1);
-  d4delete(*t);
-  d4go(*t, 2);
+  {
+    Context ctx = quietContext();
+    auto t = d4open(ctx, path);
+    d4go(*t, 2);
+    d4delete(*t);
+    d4close(t);
+  }
   const auto before = readBytes(path);
-  setWriteFault(WriteFault::Fail, 1);
-  EXPECT_EQ(d4pack(*t), e4write);
-  setWriteFault(WriteFault::None, 0);
-  EXPECT_EQ(readBytes(path), before);
-  EXPECT_FALSE(fileExists(replacementName(path)));
-  EXPECT_EQ(d4recCount(*t), 3);
-  EXPECT_EQ(d4go(*t, 3), 0);
-  EXPECT_EQ(d4pack(*t), 0);
-  EXPECT_EQ(d4recCount(*t), 2);
+  const long steps = crashpoint::atEveryStep(
+      [&] {
+        dir.empty();
+        writeBytes(path, before);
+      },
+      [&] {
+        Context ctx = quietContext();
+        auto t = d4open(ctx, path);
+        d4pack(*t);
+        d4close(t);
+      },
+      [&](long n, bool finished) {
+        const bool packed = readBytes(path) != before;
+        Context ctx = quietContext();
+        auto t = d4open(ctx, path);
+        ASSERT_TRUE(t) << n;
+        EXPECT_EQ(d4recCount(*t), packed ? 2 : 3) << n;
+        if (finished) {
+          EXPECT_TRUE(packed);
+        }
+        d4close(t);
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"T.dbf"}) << n;
+      });
+  EXPECT_GE(steps, 4);
+
+  // In-process: a pack that fails at any step reports it, and the table goes on unchanged.
+  for (long n = 0;; ++n) {
+    dir.empty();
+    writeBytes(path, before);
+    Context ctx = quietContext();
+    auto t = d4open(ctx, path);
+    d4go(*t, 1);
+    d4delete(*t);
+    d4go(*t, 2);
+    const auto marked = readBytes(path);
+    setWriteFault(WriteFault::Fail, n);
+    const int rc = d4pack(*t);
+    setWriteFault(WriteFault::None, 0);
+    if (rc == 0) {
+      EXPECT_EQ(d4recCount(*t), 1);
+      break;
+    }
+    EXPECT_LT(rc, 0) << n;
+    EXPECT_EQ(readBytes(path), marked) << n;
+    EXPECT_EQ(d4recCount(*t), 3) << n;
+    EXPECT_EQ(d4go(*t, 3), 0) << n;
+    EXPECT_EQ(d4pack(*t), 0) << n;
+    EXPECT_EQ(d4recCount(*t), 1) << n;
+    ASSERT_LT(n, 100);
+  }
 }
 
 }  // namespace

@@ -2,14 +2,12 @@
 // under every record change, damaged index files, and interrupted rebuilds.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <functional>
 #include <random>
 
+#include "../support/crashpoint.h"
 #include "db/xbase/fileio.h"
 #include "support/crashpoint.h"
 #include "testutil.h"
@@ -370,6 +368,141 @@ TEST(Index, MaintenanceUnderRandomChanges) {
   ASSERT_EQ(t->index()->tags().size(), 8u);
 }
 
+std::string hex(const std::string& bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
+// The coding that drops the zeros before the decimal point (628750 as "62875" and an
+// exponent), which earlier versions of this engine wrote: the same value.
+std::string withoutTrailingZeros(std::string key) {
+  int n = (static_cast<uint8_t>(key[1]) >> 2) & 0x1F;
+  auto digit = [&](int i) { return i % 2 == 0 ? static_cast<uint8_t>(key[2 + i / 2]) >> 4 : key[2 + i / 2] & 15; };
+  while (n > 1 && digit(n - 1) == 0) --n;
+  key[1] = static_cast<char>((n << 2) | (static_cast<uint8_t>(key[1]) & 0x83));
+  return key;
+}
+
+TEST(Index, NumericKeysAsDBaseWritesThem) {
+  struct Case {
+    double value;
+    const char* key;  // the leading bytes; the rest of the 12 are zero
+  } cases[] = {
+      {628750.00, "3a19628750"},     // every digit up to the units place
+      {20.5, "360d2050"},           // 20.50: the zero after the point is not counted
+      {-48700, "39954870"},
+      {-48701.91, "399d48701910"},
+      {466, "370d4660"},
+      {100, "370d10"},
+      {1, "350510"},
+      {0.05, "330550"},            // below 0x34: one zero after the point first
+      {-0.5, "348550"},
+      {123456789012.5, "40351234567890125"},
+      {0, "3401"},
+  };
+  for (const auto& c : cases) {
+    const std::string key = numericKey(c.value);
+    ASSERT_EQ(key.size(), 12u);
+    const std::string want = c.key + std::string(24 - std::strlen(c.key), '0');
+    EXPECT_EQ(hex(key), want) << c.value;
+    EXPECT_EQ(numericKeyValue(reinterpret_cast<const uint8_t*>(key.data())), c.value) << c.value;
+    // The shorter coding reads as the same value.
+    const std::string other = withoutTrailingZeros(key);
+    EXPECT_EQ(numericKeyValue(reinterpret_cast<const uint8_t*>(other.data())), c.value) << c.value;
+    EXPECT_EQ(compareNumericKeys(reinterpret_cast<const uint8_t*>(key.data()), reinterpret_cast<const uint8_t*>(other.data())), 0);
+  }
+}
+
+// A numeric tag whose keys are in the shorter coding: seeks find them, changes keep them in
+// order, and verify counts another coding as a note, not a problem, until a reindex.
+TEST(Index, NumericKeysInTheShorterCodingAreRead) {
+  ScratchDir dir;
+  Context ctx = quietContext();
+  const std::string path = dir.path("AMOUNTS.DBF");
+  {
+    auto t = d4create(ctx, path, std::vector<FieldDef>{{"AMOUNT", 'N', 10, 2}});
+    ASSERT_TRUE(t);
+    for (int i = 0; i < 300; ++i) {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "%10.2f", (i - 150) * 100.0);
+      ASSERT_EQ(appendRecord(*t, {buf}), 0);
+    }
+    ASSERT_NE(i4create(*t, std::vector<TagDef>{{"AMOUNT", "AMOUNT", "", false, false}}), nullptr);
+  }
+  auto mdx = readBytes(dir.path("AMOUNTS.MDX"));
+  long rewritten = 0;
+  for (int i = 0; i < 300; ++i) {
+    const std::string k = numericKey((i - 150) * 100.0), o = withoutTrailingZeros(k);
+    if (o == k) continue;
+    const std::vector<uint8_t> key(k.begin(), k.end()), other(o.begin(), o.end());
+    for (auto at = std::search(mdx.begin(), mdx.end(), key.begin(), key.end()); at != mdx.end();
+         at = std::search(at + 12, mdx.end(), key.begin(), key.end())) {
+      std::copy(other.begin(), other.end(), at);
+      ++rewritten;
+    }
+  }
+  ASSERT_GT(rewritten, 250);
+  writeBytes(dir.path("AMOUNTS.MDX"), mdx);
+
+  auto t = d4open(ctx, path);
+  ASSERT_NE(i4open(*t), nullptr);
+  d4tagSelect(*t, d4tag(*t, "AMOUNT"));
+  EXPECT_EQ(d4seek(*t, "-4800"), r4success);
+  EXPECT_EQ(d4recno(*t), 103);
+  EXPECT_EQ(d4seek(*t, "-4801.91"), r4after);
+  EXPECT_EQ(d4recno(*t), 103);
+  auto checks = verifyIndex(*t);
+  EXPECT_EQ(checks[0].problems, 0) << checks[0].details.front();
+  EXPECT_GT(checks[0].noteCount, 250);
+  ASSERT_FALSE(checks[0].notes.empty());
+  // Both keys read "-15000": the note shows their bytes.
+  EXPECT_EQ(checks[0].notes[0], "record 1 has key \"-15000\" (398915000000000000000000), the same value as this engine "
+                                "writes, \"-15000\" (399515000000000000000000), in another coding");
+  // A record changed through the engine leaves its old key and takes the new coding.
+  ASSERT_EQ(d4go(*t, 103), 0);
+  f4assign(*d4field(*t, "AMOUNT"), "   4850.00");
+  ASSERT_EQ(d4write(*t, 103), 0);
+  expectVerified(*t);
+  EXPECT_EQ(d4seek(*t, "4850"), r4success);
+  EXPECT_EQ(d4recno(*t), 103);
+  ASSERT_EQ(i4reindex(*t), 0);
+  checks = verifyIndex(*t);
+  EXPECT_EQ(checks[0].problems + checks[0].noteCount, 0);
+}
+
+// Another writer's key for a blank date is a note, not a problem.
+TEST(Index, AnotherWritersBlankDateKeyIsANote) {
+  ScratchDir dir;
+  Context ctx = quietContext();
+  const std::string path = dir.path("DATES.DBF");
+  {
+    auto t = d4create(ctx, path, std::vector<FieldDef>{{"NAME", 'C', 5, 0}, {"WHEN", 'D', 8, 0}});
+    for (const auto& [name, when] : {std::pair{"a", "20240105"}, {"b", ""}, {"c", "19991231"}, {"d", ""}})
+      ASSERT_EQ(appendRecord(*t, {name, when}), 0);
+    ASSERT_NE(i4create(*t, std::vector<TagDef>{{"WHEN", "WHEN", "", false, false}}), nullptr);
+  }
+  auto mdx = readBytes(dir.path("DATES.MDX"));
+  const size_t header = 512 * static_cast<size_t>(le32At(mdx, 544));
+  const size_t leaf = 512 * static_cast<size_t>(le32At(mdx, header)), item = le16At(mdx, header + 18);
+  const std::string other = dateKey(-1e100);
+  for (size_t i = 0; i < 2; ++i) {  // the two blank dates sort first
+    ASSERT_EQ(dateKey(0), std::string(reinterpret_cast<const char*>(&mdx[leaf + 12 + i * item]), 8));
+    std::copy(other.begin(), other.end(), mdx.begin() + static_cast<long>(leaf + 12 + i * item));
+  }
+  writeBytes(dir.path("DATES.MDX"), mdx);
+  auto t = d4open(ctx, path);
+  ASSERT_NE(i4open(*t), nullptr);
+  const auto checks = verifyIndex(*t);
+  EXPECT_EQ(checks[0].problems, 0) << checks[0].details.front();
+  ASSERT_EQ(checks[0].noteCount, 2);
+  EXPECT_EQ(checks[0].notes[0].rfind("record 2 has a blank date, stored as \"        \" (", 0), 0u) << checks[0].notes[0];
+}
+
 // Builds a table big enough for interior pages.
 std::string bigIndexedTable(const ScratchDir& dir) {
   Context ctx = quietContext();
@@ -444,47 +577,87 @@ TEST(Index, DamagedIndexLeavesTableUsable) {
   expectVerified(*t);
 }
 
+// A separator left behind by a key that is gone misleads readers that trust it: verify says
+// which page and which keys. The engine's own seek gets past it.
+TEST(Index, VerifyReportsAStaleSeparator) {
+  ScratchDir dir;
+  const std::string path = bigIndexedTable(dir);
+  const std::string mdx = dir.path("VyrData.mdx");
+  auto b = readBytes(mdx);
+  const size_t root = 512 * static_cast<size_t>(le32At(b, 512 * static_cast<size_t>(le32At(b, 544))));
+  ASSERT_GT(le32At(b, root), 1u);  // an interior root with separators
+  const std::string highest(reinterpret_cast<const char*>(&b[root + 12]), 18);
+  std::memcpy(&b[root + 12], "Obj 1041 (gone)   ", 18);
+  writeBytes(mdx, b);
+  Context ctx = quietContext();
+  auto t = d4open(ctx, path);
+  ASSERT_NE(i4open(*t), nullptr);
+  const auto checks = verifyIndex(*t);
+  ASSERT_EQ(checks[0].problems, 1);
+  EXPECT_EQ(checks[0].details[0], "tag DNAME1: page " + std::to_string(root / 512) +
+                                      ": separator \"Obj 1041 (gone)   \" is not the highest key below it, \"" + highest + "\"");
+  d4tagSelect(*t, d4tag(*t, "DNAME1"));
+  EXPECT_EQ(d4seek(*t, "Obj 1041 ("), r4after);
+  EXPECT_EQ(d4recno(*t), 43);
+}
+
 TEST(Index, CreateReplacesAndAnInterruptedRebuildKeepsTheOldFile) {
   ScratchDir dir;
   const std::string path = bigIndexedTable(dir);
   const std::string mdx = dir.path("VyrData.mdx");
-  const auto before = readBytes(mdx);
-  for (long n = 0; n < 5; ++n) {
-    const bool finished = vyr::support::runWithCrashAt(n, [&] {
-      Context ctx = quietContext();
-      auto t = d4open(ctx, path);
-      i4create(*t, std::vector<TagDef>{{"ONLY", "DNAME2", "", false, true}});
-      _exit(t->index() ? 0 : 1);
-    }) == vyr::support::ChildEnd::Finished;
-    // Either the old file, byte for byte, or a complete new one.
-    if (readBytes(mdx) != before) {
-      Context ctx = quietContext();
-      auto t = d4open(ctx, path);
-      ASSERT_NE(i4open(*t), nullptr) << n;
-      ASSERT_EQ(t->index()->tags().size(), 1u) << n;
-      expectVerified(*t);
-      writeBytes(mdx, before);
-    } else {
-      EXPECT_FALSE(finished) << n;
-    }
-  }
-  // In-process failures report the error, keep the old file and the open index.
+  const auto dbfBefore = readBytes(path), before = readBytes(mdx);
+  const std::vector<TagDef> only = {{"ONLY", "DNAME2", "", false, true}};
+  const long steps = crashpoint::atEveryStep(
+      [&] {
+        dir.empty();
+        writeBytes(path, dbfBefore);
+        writeBytes(mdx, before);
+      },
+      [&] {
+        Context ctx = quietContext();
+        auto t = d4open(ctx, path);
+        i4create(*t, only);
+        _exit(t->index() ? 0 : 1);
+      },
+      [&](long n, bool finished) {
+        // Either the old file, byte for byte, or a complete new one; nothing else is left.
+        const bool rebuilt = readBytes(mdx) != before;
+        Context ctx = quietContext();
+        auto t = d4open(ctx, path);
+        ASSERT_NE(i4open(*t), nullptr) << n;
+        EXPECT_EQ(t->index()->tags().size(), rebuilt ? 1u : 6u) << n;
+        expectVerified(*t);
+        if (finished) {
+          EXPECT_TRUE(rebuilt);
+        }
+        d4close(t);
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"VyrData.dbf", "VyrData.mdx"})) << n;
+      });
+  EXPECT_GE(steps, 3);
+  dir.empty();
+  writeBytes(path, dbfBefore);
+  writeBytes(mdx, before);
+  // In-process failures at any step before the rename report the error, keep the old file
+  // and the open index (a failure after it, to flush the folder, leaves the new one).
   Context ctx = quietContext();
   auto t = d4open(ctx, path);
   ASSERT_NE(i4open(*t), nullptr);
-  for (long n = 0; n < 2; ++n) {  // the write of the new file, then its rename
+  for (long n = 0;; ++n) {
+    ASSERT_LT(n, steps);
     setWriteFault(WriteFault::Fail, n);
-    EXPECT_EQ(i4create(*t, std::vector<TagDef>{{"ONLY", "DNAME2", "", false, true}}), nullptr);
+    Index* rebuilt = i4create(*t, only);
     setWriteFault(WriteFault::None, 0);
-    EXPECT_EQ(ctx.errorCode, n == 0 ? e4write : e4create);
-    EXPECT_EQ(readBytes(mdx), before);
-    EXPECT_FALSE(fileExists(replacementName(mdx)));
+    if (rebuilt) {
+      EXPECT_EQ(rebuilt->tags().size(), 1u);
+      ASSERT_NE(i4create(*t, objectTagDefs()), nullptr);
+      break;
+    }
+    EXPECT_LT(ctx.errorCode, 0) << n;
+    EXPECT_EQ(readBytes(mdx), before) << n;
+    EXPECT_FALSE(fileExists(replacementName(mdx))) << n;
+    ASSERT_NE(t->index(), nullptr) << n;
+    EXPECT_EQ(t->index()->tags().size(), 6u) << n;
   }
-  // A failed rename leaves the table without an open index; the old file opens again.
-  if (!t->index()) {
-    ASSERT_NE(i4open(*t), nullptr);
-  }
-  EXPECT_EQ(t->index()->tags().size(), 6u);
   // A successful create replaces the file: one descending tag now.
   ASSERT_NE(i4create(*t, std::vector<TagDef>{{"ONLY", "DNAME2", "", false, true}}), nullptr);
   ASSERT_EQ(t->index()->tags().size(), 1u);
@@ -509,6 +682,144 @@ TEST(Index, CreateReplacesAndAnInterruptedRebuildKeepsTheOldFile) {
     EXPECT_FALSE(ctx.errorText.empty());
   }
   EXPECT_EQ(readBytes(mdx).size() > 0, true);
+}
+
+// A pack with an open index replaces two files. Cut off at any step, the next open finishes or
+// undoes it: the table holds exactly the records of before or of after, every tag describes
+// them, and a seek reaches the record that has the key. The same when a step fails in the
+// packing process itself.
+TEST(Index, PackCutOffAtAnyStepIsFinishedOrUndoneByTheNextOpen) {
+  ScratchDir dir;
+  const std::string path = bigIndexedTable(dir);
+  {
+    Context ctx = quietContext();
+    auto t = d4open(ctx, path);
+    ASSERT_NE(i4open(*t), nullptr);
+    for (long r = 1; r <= 200; r += 3) {
+      ASSERT_EQ(d4go(*t, r), 0);
+      d4delete(*t);
+    }
+    ASSERT_EQ(d4close(t), 0);
+  }
+  const auto dbf = readBytes(path), mdx = readBytes(dir.path("VyrData.mdx"));
+  auto restore = [&] {
+    dir.empty();
+    writeBytes(path, dbf);
+    writeBytes(dir.path("VyrData.mdx"), mdx);
+  };
+  // The next open sees the records of before (200, 67 of them deleted) or of after (133).
+  auto expectBeforeOrAfter = [&](long n, bool mustBePacked) {
+    Context ctx = quietContext();
+    auto t = d4open(ctx, path);
+    ASSERT_TRUE(t) << n << ": " << ctx.errorText;
+    ASSERT_NE(i4open(*t), nullptr) << n << ": " << ctx.errorText;
+    const long count = d4recCount(*t);
+    ASSERT_TRUE(count == 200 || count == 133) << n << ": " << count;
+    if (mustBePacked) {
+      EXPECT_EQ(count, 133) << n;
+    }
+    expectVerified(*t);
+    d4tagSelect(*t, d4tag(*t, "DNAME1"));
+    for (int i = 0; i < 200; ++i) {
+      const std::string name = "Obj " + std::to_string(1000 + i);
+      const int rc = d4seek(*t, name);
+      if (i % 3 == 0) {
+        EXPECT_NE(rc, r4success) << n << " " << name;  // deleted, in no tag
+      } else {
+        ASSERT_EQ(rc, r4success) << n << " " << name;
+        EXPECT_EQ(field(*t, "DNAME1"), pad(name, 18)) << n;
+        EXPECT_EQ(d4recno(*t), count == 200 ? i + 1 : i - i / 3) << n;
+      }
+    }
+    d4close(t);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"VyrData.dbf", "VyrData.mdx"})) << n;
+  };
+  const long steps = crashpoint::atEveryStep(
+      restore,
+      [&] {
+        Context ctx = quietContext();
+        auto t = d4open(ctx, path);
+        i4open(*t);
+        d4pack(*t);
+        d4close(t);
+      },
+      [&](long n, bool finished) { expectBeforeOrAfter(n, finished); });
+  EXPECT_GE(steps, 10);
+  // A failing step (a full disk) reports the error, or, where it only flushes a folder after a
+  // rename, is passed over.
+  for (long n = 0; n < steps; ++n) {
+    restore();
+    int rc;
+    {
+      Context ctx = quietContext();
+      auto t = d4open(ctx, path);
+      ASSERT_NE(i4open(*t), nullptr);
+      setWriteFault(WriteFault::Fail, n);
+      rc = d4pack(*t);
+      setWriteFault(WriteFault::None, 0);
+      if (rc == 0) {
+        EXPECT_EQ(d4recCount(*t), 133) << n;
+        expectVerified(*t);
+      }
+      d4close(t);
+    }
+    expectBeforeOrAfter(n, rc == 0);
+    if (HasFailure()) return;
+  }
+}
+
+// Records added in one step are all there, with their keys, or none, whatever step a crash
+// cuts off.
+TEST(Index, RecordsAddedInOneStepAreAllThereOrNone) {
+  ScratchDir dir;
+  const std::string path = bigIndexedTable(dir);
+  const auto dbf = readBytes(path), mdx = readBytes(dir.path("VyrData.mdx"));
+  std::vector<std::string> added;
+  {
+    Context ctx = quietContext();
+    auto t = d4open(ctx, path);
+    for (const char* name : {"New 1", "New 2", "New 3"}) {
+      d4blank(*t);
+      f4assign(*d4field(*t, "DNAME1"), name);
+      added.emplace_back(t->record(), static_cast<size_t>(t->recordLength()));
+    }
+    d4close(t);
+  }
+  const long steps = crashpoint::atEveryStep(
+      [&] {
+        dir.empty();
+        writeBytes(path, dbf);
+        writeBytes(dir.path("VyrData.mdx"), mdx);
+      },
+      [&] {
+        Context ctx = quietContext();
+        auto t = d4open(ctx, path);
+        i4open(*t);
+        d4appendAll(*t, added);
+        d4close(t);
+      },
+      [&](long n, bool finished) {
+        Context ctx = quietContext();
+        auto t = d4open(ctx, path);
+        ASSERT_NE(i4open(*t), nullptr) << n;
+        const long count = d4recCount(*t);
+        EXPECT_TRUE(count == 200 || count == 203) << n << ": " << count;
+        if (finished) {
+          EXPECT_EQ(count, 203) << n;
+        }
+        expectVerified(*t);
+        d4tagSelect(*t, d4tag(*t, "DNAME1"));
+        EXPECT_EQ(d4seek(*t, "New 2"), count == 203 ? r4success : r4after) << n;
+        if (count == 203) {
+          EXPECT_EQ(d4recno(*t), 202) << n;
+        }
+      });
+  EXPECT_GE(steps, 10);
+  // A record of another length is refused before anything is written.
+  Context ctx = quietContext();
+  auto t = d4open(ctx, path);
+  EXPECT_EQ(d4appendAll(*t, std::vector<std::string>{"short"}), e4param);
+  EXPECT_EQ(d4recCount(*t), 203);
 }
 
 }  // namespace

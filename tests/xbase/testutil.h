@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,19 @@ class ScratchDir : public vyr::support::TempDir {
  public:
   ScratchDir() : TempDir("xbase-test") {}
   std::string path(const std::string& name) const { return file(name); }
+  // Removes everything in the folder (for a test that starts over in it).
+  void empty() const {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(TempDir::path(), ec)) fs::remove_all(e.path(), ec);
+  }
+  // The names in the folder, sorted.
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(TempDir::path(), ec)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
 };
 
 inline std::vector<uint8_t> readBytes(const std::string& path) {

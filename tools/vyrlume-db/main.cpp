@@ -3,38 +3,70 @@
 //   vyrlume-db info FILE.dbf            header, fields, and each tag of the production index
 //   vyrlume-db walk FILE.dbf TAG        key <tab> record number, one line per entry in tag order
 //   vyrlume-db seek FILE.dbf TAG TEXT   seek result code and the record reached
-//   vyrlume-db verify FILE.dbf          checks every tag against the records; exit 1 on a mismatch
+//   vyrlume-db verify FILE.dbf          checks the header and every tag against the records
 //   vyrlume-db reindex FILE.dbf         rebuilds the .mdx (from the program's tag lists if missing)
 //   vyrlume-db pack FILE.dbf            removes the records marked deleted
+//   vyrlume-db export FILE.dbf [TAG] [--deleted]   the records as CSV on standard output
+//   vyrlume-db import FILE.dbf FILE.csv            adds the rows of a CSV file, all or none
+//   vyrlume-db delete FILE.dbf RECNO...            marks records deleted (RECNO or FIRST-LAST)
+//   vyrlume-db recall FILE.dbf RECNO...            clears their marks
+// Status 0 when done, 1 when the work failed or found damage, 2 for arguments it refuses.
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "cp437.h"
+#include "csv.h"
 #include "db/tabletags.h"
 #include "db/xbase/fileio.h"
 #include "db/xbase/verify.h"
 #include "db/xbase/xbase.h"
+#include "fieldtext.h"
 
 namespace {
 
 using namespace vyr::xbase;
+using vyr::dbtool::csvRow;
 
-int usage() {
-  std::fprintf(stderr,
-               "usage: vyrlume-db info FILE.dbf\n"
-               "       vyrlume-db walk FILE.dbf TAG\n"
-               "       vyrlume-db seek FILE.dbf TAG TEXT\n"
-               "       vyrlume-db verify FILE.dbf\n"
-               "       vyrlume-db reindex FILE.dbf\n"
-               "       vyrlume-db pack FILE.dbf\n");
+constexpr const char* kUsage =
+    "usage: vyrlume-db info FILE.dbf\n"
+    "       vyrlume-db walk FILE.dbf TAG\n"
+    "       vyrlume-db seek FILE.dbf TAG TEXT\n"
+    "       vyrlume-db verify FILE.dbf\n"
+    "       vyrlume-db reindex FILE.dbf\n"
+    "       vyrlume-db pack FILE.dbf\n"
+    "       vyrlume-db export FILE.dbf [TAG] [--deleted]\n"
+    "       vyrlume-db import FILE.dbf FILE.csv\n"
+    "       vyrlume-db delete FILE.dbf RECNO...\n"
+    "       vyrlume-db recall FILE.dbf RECNO...\n"
+    "RECNO is a record number or a range FIRST-LAST. export writes the records as CSV\n"
+    "(RFC 4180, UTF-8) to standard output, in record order or in the tag's order, deleted\n"
+    "records only with --deleted (marked \"*\" in a first column); import reads such a file,\n"
+    "its header row naming the fields in any order, and adds all its rows or none.\n"
+    "The tables hold their texts in code page 437.\n";
+
+// An argument refused: what and why on standard error, then the usage.
+int refuse(const std::string& what) {
+  std::fprintf(stderr, "vyrlume-db: %s\n%s", what.c_str(), kUsage);
   return 2;
 }
 
-int failed(const Context& ctx, const char* what) {
-  std::fprintf(stderr, "vyrlume-db: %s: %s (%d) %s\n", what, errorName(ctx.errorCode), ctx.errorCode,
+int failed(const Context& ctx, const std::string& what) {
+  std::fprintf(stderr, "vyrlume-db: %s: %s (%d) %s\n", what.c_str(), errorName(ctx.errorCode), ctx.errorCode,
                ctx.errorText.c_str());
+  return 1;
+}
+
+// A failure that is not the engine's, in words.
+int failedBecause(const std::string& what) {
+  std::fprintf(stderr, "vyrlume-db: %s\n", what.c_str());
   return 1;
 }
 
@@ -44,15 +76,6 @@ std::string baseUpper(const std::string& path) {
   if (dot != std::string::npos) b.resize(dot);
   for (auto& c : b) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return b;
-}
-
-std::string indexPathOf(const std::string& dbf) {
-  const auto slash = dbf.rfind('/');
-  const auto dot = dbf.rfind('.');
-  const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-  const std::string base = hasExt ? dbf.substr(0, dot) : dbf;
-  const bool upperExt = hasExt && dot + 1 < dbf.size() && std::isupper(static_cast<unsigned char>(dbf[dot + 1]));
-  return base + (upperExt ? ".MDX" : ".mdx");
 }
 
 template <typename Tags>
@@ -111,12 +134,17 @@ int walk(Table& t, Context& ctx, const char* tagName) {
   if (!i4open(t)) return failed(ctx, "index");
   Tag* tag = d4tag(t, tagName);
   if (!tag) return failed(ctx, "tag");
-  const int rc = tag->index->forEach(*tag, [&](const uint8_t* key, long recno) {
-    std::printf("%s\t%ld\n", tag->keyText(key).c_str(), recno);
-    return true;
-  });
+  std::vector<std::string> problems;
+  const int rc = tag->index->forEach(
+      *tag,
+      [&](const uint8_t* key, long recno) {
+        std::printf("%s\t%ld\n", tag->keyText(key).c_str(), recno);
+        return true;
+      },
+      [&](const std::string& what) { problems.push_back(what); });
+  for (const auto& p : problems) std::fprintf(stderr, "vyrlume-db: walk: %s: %s\n", tag->index->path().c_str(), p.c_str());
   if (rc < 0) return failed(ctx, "walk");
-  return 0;
+  return problems.empty() ? 0 : 1;
 }
 
 int seek(Table& t, Context& ctx, const char* tagName, const char* text) {
@@ -130,15 +158,22 @@ int seek(Table& t, Context& ctx, const char* tagName, const char* text) {
   return 0;
 }
 
+// One line for a checked thing ("ok" or "BAD", what, the counts), then its problems and notes.
+bool report(const std::string& what, const Findings& f, const std::string& counts) {
+  std::printf("%s %s: %s, %ld problems", f.problems ? "BAD" : "ok", what.c_str(), counts.c_str(), f.problems);
+  if (f.noteCount) std::printf(", %ld notes", f.noteCount);
+  std::printf("\n");
+  for (const auto& d : f.details) std::printf("    %s\n", d.c_str());
+  for (const auto& n : f.notes) std::printf("    note: %s\n", n.c_str());
+  return f.problems == 0;
+}
+
 int verify(Table& t, Context& ctx) {
+  bool ok = report("table " + t.path(), verifyTable(t), std::to_string(d4recCount(t)) + " records");
   if (!i4open(t)) return failed(ctx, "index");
-  bool ok = true;
-  for (const auto& c : verifyIndex(t)) {
-    std::printf("%s %s: %ld keys, %ld expected, %ld problems\n", c.problems ? "BAD" : "ok", c.tag.c_str(), c.keys,
-                c.expected, c.problems);
-    for (const auto& d : c.details) std::printf("    %s\n", d.c_str());
-    if (c.problems) ok = false;
-  }
+  std::printf("index %s\n", t.index()->path().c_str());
+  for (const auto& c : verifyIndex(t))
+    ok = report(c.tag, c, std::to_string(c.keys) + " keys, " + std::to_string(c.expected) + " expected") && ok;
   return ok ? 0 : 1;
 }
 
@@ -162,38 +197,232 @@ int reindex(Table& t, Context& ctx) {
   return 0;
 }
 
+// The index a change must keep: opened when its file is there. False (after saying so) when
+// the file is there but does not open: the change would leave it behind the records.
+bool indexToKeep(Table& t, Context& ctx, const std::string& verb) {
+  if (i4open(t) || !fileExists(productionIndexPath(t.path()))) {
+    ctx.errorCode = 0;
+    return true;
+  }
+  failed(ctx, verb + ": the index cannot be opened, reindex first");
+  return false;
+}
+
 int pack(Table& t, Context& ctx) {
   const long before = d4recCount(t);
-  // An index that opens is rebuilt with the table. One that exists but does not open would
-  // no longer match the renumbered records, so the pack waits for a reindex.
-  if (!i4open(t) && ctx.errorCode != e4open)
-    return failed(ctx, "pack: the index cannot be opened; reindex first");
-  if (!t.index() && vyr::xbase::fileExists(indexPathOf(t.path())))
-    return failed(ctx, "pack: the index is in use or cannot be read; reindex first");
-  ctx.errorCode = 0;
+  if (!indexToKeep(t, ctx, "pack")) return 1;
   if (d4pack(t) != 0) return failed(ctx, "pack");
   std::printf("%s: %ld records, %ld removed\n", t.path().c_str(), d4recCount(t), before - d4recCount(t));
   return 0;
 }
 
+// "7" or "3-9" as the first and last record number; false for anything else.
+bool recordRange(const std::string& arg, long& first, long& last) {
+  const auto number = [](const std::string& s, long& v) {
+    if (s.empty() || s.size() > 10 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+    v = std::strtol(s.c_str(), nullptr, 10);
+    return v >= 1;
+  };
+  const auto dash = arg.find('-');
+  if (dash == std::string::npos) return number(arg, first) && number(arg, last);
+  return number(arg.substr(0, dash), first) && number(arg.substr(dash + 1), last) && first <= last;
+}
+
+int mark(Table& t, Context& ctx, const std::vector<std::string>& args, bool deleted) {
+  const std::string verb = deleted ? "delete" : "recall";
+  std::set<long> records;
+  for (const auto& a : args) {
+    long first = 0, last = 0;
+    recordRange(a, first, last);
+    if (last > d4recCount(t))
+      return refuse(verb + ": " + a + ": " + t.path() + " has " + std::to_string(d4recCount(t)) + " records");
+    for (long r = first; r <= last; ++r) records.insert(r);
+  }
+  if (!indexToKeep(t, ctx, verb)) return 1;
+  long changed = 0;
+  for (const long r : records) {
+    if (d4go(t, r) != 0) return failed(ctx, verb);
+    if (d4deleted(t) == deleted) continue;
+    if (deleted) d4delete(t);
+    else d4recall(t);
+    if (d4write(t, r) != 0) return failed(ctx, verb);
+    ++changed;
+  }
+  std::printf("%s: %ld records %s, %ld were already\n", t.path().c_str(), changed, deleted ? "marked deleted" : "recalled",
+              static_cast<long>(records.size()) - changed);
+  return 0;
+}
+
+bool codePageKnown(const Table& t, const std::string& verb) {
+  if (vyr::dbtool::isCodePage437(t.languageDriver())) return true;
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "0x%02X", t.languageDriver());
+  failedBecause(verb + ": " + t.path() + ": its language driver " + hex + " names a code page other than 437");
+  return false;
+}
+
+int exportCsv(Table& t, Context& ctx, const std::string* tagName, bool withDeleted) {
+  if (!codePageKnown(t, "export")) return 1;
+  std::vector<long> order;
+  if (tagName) {
+    if (!i4open(t)) return failed(ctx, "export: index");
+    Tag* tag = d4tag(t, *tagName);
+    if (!tag) return failed(ctx, "export: tag");
+    if (tag->index->forEach(*tag, [&](const uint8_t*, long r) {
+          order.push_back(r);
+          return true;
+        }) < 0)
+      return failed(ctx, "export: tag " + tag->name);
+  } else {
+    for (long r = 1; r <= d4recCount(t); ++r) order.push_back(r);
+  }
+  std::vector<std::string> row;
+  if (withDeleted) row.push_back("*");
+  for (const auto& f : t.fields()) row.push_back(f->info.name);
+  std::string out = csvRow(row);
+  for (const long r : order) {
+    const char* record = d4scan(t, r);
+    if (!record) return failed(ctx, "export: record " + std::to_string(r));
+    const bool deleted = record[0] == '*';
+    if (deleted && !withDeleted) continue;
+    row.clear();
+    if (withDeleted) row.push_back(deleted ? "*" : "");
+    for (const auto& f : t.fields())
+      row.push_back(vyr::dbtool::exportValue(f->info, std::string_view(record + f->info.offset, static_cast<size_t>(f->info.width))));
+    out += csvRow(row);
+    if (out.size() > 1 << 16) {
+      std::fwrite(out.data(), 1, out.size(), stdout);
+      out.clear();
+    }
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : failedBecause("export: standard output cannot be written");
+}
+
+int importCsv(Table& t, Context& ctx, const std::string& csvPath) {
+  const auto refused = [&](const std::string& why) { return failedBecause("import: " + csvPath + " " + why + "; nothing was imported"); };
+  std::ifstream in(csvPath, std::ios::binary);
+  if (!in) return failedBecause("import: " + csvPath + ": cannot be read (" + std::strerror(errno) + ")");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!codePageKnown(t, "import")) return 1;
+  std::vector<vyr::dbtool::CsvRow> rows;
+  std::string error;
+  if (!vyr::dbtool::parseCsv(text, rows, error)) return refused(error);
+  if (rows.empty()) return refused("has no header row");
+  // The header row: a field of the table for each column (any case, any order), or "*" for
+  // the deletion mark.
+  std::vector<const FieldInfo*> columns;
+  std::set<std::string> named;
+  for (size_t c = 0; c < rows[0].fields.size(); ++c) {
+    std::string name = rows[0].fields[c];
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    while (!name.empty() && name.front() == ' ') name.erase(0, 1);
+    for (auto& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    const FieldInfo* field = nullptr;
+    for (const auto& f : t.fields())
+      if (f->info.name == name) field = &f->info;
+    const std::string where = "row " + std::to_string(rows[0].number) + ", column " + std::to_string(c + 1);
+    if (!field && name != "*") return refused(where + ": \"" + rows[0].fields[c] + "\" is not a field of the table");
+    if (!named.insert(name).second) return refused(where + ": " + name + " is named a second time");
+    columns.push_back(field);
+  }
+  std::vector<std::string> records;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    const auto& row = rows[i];
+    const std::string where = "row " + std::to_string(row.number);
+    if (row.fields.size() != columns.size())
+      return refused(where + " has " + std::to_string(row.fields.size()) + " fields, the header " + std::to_string(columns.size()));
+    std::string record(static_cast<size_t>(t.recordLength()), ' ');
+    for (size_t c = 0; c < columns.size(); ++c) {
+      const std::string& value = row.fields[c];
+      if (!columns[c]) {
+        if (value != "" && value != "*") return refused(where + ", column *: \"" + value + "\" is not a deletion mark (* or nothing)");
+        record[0] = value.empty() ? ' ' : '*';
+        continue;
+      }
+      std::string stored, why;
+      if (!vyr::dbtool::importValue(*columns[c], value, stored, why)) return refused(where + ", field " + columns[c]->name + ": " + why);
+      record.replace(static_cast<size_t>(columns[c]->offset), stored.size(), stored);
+    }
+    records.push_back(std::move(record));
+  }
+  if (!indexToKeep(t, ctx, "import")) return 1;
+  if (d4appendAll(t, records) != 0) return failed(ctx, "import (nothing was imported)");
+  std::printf("%s: %zu records added, %ld in all\n", t.path().c_str(), records.size(), d4recCount(t));
+  return 0;
+}
+
+struct Verb {
+  const char* name;
+  const char* takes;  // its arguments, for messages
+  size_t least, most;  // arguments after FILE.dbf (most: SIZE_MAX for any number)
+  bool readsOnly;     // opens the table shared with other readers
+};
+
+constexpr Verb kVerbs[] = {
+    {"info", "FILE.dbf", 0, 0, true},
+    {"walk", "FILE.dbf TAG", 1, 1, true},
+    {"seek", "FILE.dbf TAG TEXT", 2, 2, true},
+    {"verify", "FILE.dbf", 0, 0, true},
+    {"reindex", "FILE.dbf", 0, 0, false},
+    {"pack", "FILE.dbf", 0, 0, false},
+    {"export", "FILE.dbf [TAG] [--deleted]", 0, 1, true},
+    {"import", "FILE.dbf FILE.csv", 1, 1, false},
+    {"delete", "FILE.dbf RECNO...", 1, SIZE_MAX, false},
+    {"recall", "FILE.dbf RECNO...", 1, SIZE_MAX, false},
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) return usage();
-  const std::string cmd = argv[1];
+  const std::vector<std::string> all(argv + 1, argv + argc);
+  for (const auto& a : all)
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+  if (all.empty()) return refuse("which verb? none was given");
+  const Verb* verb = nullptr;
+  for (const auto& v : kVerbs)
+    if (all[0] == v.name) verb = &v;
+  if (!verb) return refuse(all[0] + ": not a verb of vyrlume-db");
+  const std::string name = verb->name;
+  // Options begin with "--" (a seek's text is taken as it is).
+  std::vector<std::string> args;
+  bool withDeleted = false;
+  for (size_t i = 1; i < all.size(); ++i) {
+    if (name == "seek" || all[i].rfind("--", 0) != 0) args.push_back(all[i]);
+    else if (name == "export" && all[i] == "--deleted") withDeleted = true;
+    else return refuse(name + ": " + all[i] + ": not an option" + (name == "export" ? " (export takes --deleted)" : " of this verb"));
+  }
+  if (args.size() < 1 + verb->least) return refuse(name + ": needs " + verb->takes);
+  if (args.size() - 1 > verb->most)
+    return refuse(name + ": " + args[1 + verb->most] + ": one argument too many (" + name + " takes " + verb->takes + ")");
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (name == "delete" || name == "recall")
+    for (const auto& a : rest) {
+      long first = 0, last = 0;
+      if (!recordRange(a, first, last)) return refuse(name + ": " + a + ": not a record number or a range FIRST-LAST");
+    }
+
   Context ctx;
   code4init(ctx);
   ctx.reportToStdout = false;
-  auto table = d4open(ctx, argv[2]);
+  // The verbs that only read share the table with other readers (the program's loader, other
+  // runs of this tool); the others have it to themselves.
+  ctx.readOnly = verb->readsOnly;
+  auto table = d4open(ctx, args[0]);
   if (!table) return failed(ctx, "open");
   int rc;
-  if (cmd == "info" && argc == 3) rc = info(*table, ctx);
-  else if (cmd == "walk" && argc == 4) rc = walk(*table, ctx, argv[3]);
-  else if (cmd == "seek" && argc == 5) rc = seek(*table, ctx, argv[3], argv[4]);
-  else if (cmd == "verify" && argc == 3) rc = verify(*table, ctx);
-  else if (cmd == "reindex" && argc == 3) rc = reindex(*table, ctx);
-  else if (cmd == "pack" && argc == 3) rc = pack(*table, ctx);
-  else rc = usage();
+  if (name == "info") rc = info(*table, ctx);
+  else if (name == "walk") rc = walk(*table, ctx, rest[0].c_str());
+  else if (name == "seek") rc = seek(*table, ctx, rest[0].c_str(), rest[1].c_str());
+  else if (name == "verify") rc = verify(*table, ctx);
+  else if (name == "reindex") rc = reindex(*table, ctx);
+  else if (name == "pack") rc = pack(*table, ctx);
+  else if (name == "export") rc = exportCsv(*table, ctx, rest.empty() ? nullptr : &rest[0], withDeleted);
+  else if (name == "import") rc = importCsv(*table, ctx, rest[0]);
+  else rc = mark(*table, ctx, rest, name == "delete");
   if (d4close(table) != 0 && rc == 0) rc = failed(ctx, "close");
   return rc;
 }

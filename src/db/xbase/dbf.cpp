@@ -9,6 +9,7 @@
 
 #include "db/xbase/bytes.h"
 #include "db/xbase/errors.h"
+#include "db/xbase/journal.h"
 #include "db/xbase/mdx.h"
 
 namespace vyr::xbase {
@@ -44,6 +45,16 @@ std::string baseAlias(const std::string& path) {
 }
 
 }  // namespace
+
+File::Lock Context::lockMode() const {
+  if (!accessExclusive) return File::Lock::None;
+  return readOnly ? File::Lock::Shared : File::Lock::Exclusive;
+}
+
+void Context::note(const std::string& text) {
+  notice += (notice.empty() ? "" : "; ") + text;
+  if (reportToStdout) std::printf("xbase: %s\n", text.c_str());
+}
 
 int Context::fail(int code, const std::string& text) {
   errorCode = code;
@@ -181,15 +192,13 @@ int Table::parseHeader(int64_t fileSize) {
   if (static_cast<int64_t>(count) > room) {
     recCount_ = static_cast<long>(room);
     ctx_->missingRecords = static_cast<long>(static_cast<int64_t>(count) - room);
-    ctx_->notice = p + ": header says " + std::to_string(count) + " records, the file holds " +
-                   std::to_string(room) + "; opened with " + std::to_string(room);
-    if (ctx_->reportToStdout) std::printf("xbase: %s\n", ctx_->notice.c_str());
+    ctx_->note(p + ": header says " + std::to_string(count) + " records, the file holds " + std::to_string(room) +
+               "; opened with " + std::to_string(room));
   } else if (room > static_cast<int64_t>(count)) {
     // Whole records past the count: an append that stopped before its count was written.
     // The count is what was committed; the next append writes over them.
-    ctx_->notice = p + ": " + std::to_string(room - static_cast<int64_t>(count)) +
-                   " unfinished record(s) after the " + std::to_string(count) + " the header counts are ignored";
-    if (ctx_->reportToStdout) std::printf("xbase: %s\n", ctx_->notice.c_str());
+    ctx_->note(p + ": " + std::to_string(room - static_cast<int64_t>(count)) + " unfinished record(s) after the " +
+               std::to_string(count) + " the header counts are ignored");
   }
   return 0;
 }
@@ -197,8 +206,22 @@ int Table::parseHeader(int64_t fileSize) {
 int Table::openFile(const std::string& path) {
   path_ = path;
   alias_ = baseAlias(path);
-  if (file_.open(path, ctx_->accessExclusive) != 0)
-    return ctx_->fail(e4open, path + ": cannot open (missing, no access, or in use)");
+  const std::string indexPath = productionIndexPath(path);
+  for (int attempt = 0;; ++attempt) {
+    if (file_.open(path, ctx_->lockMode(), !ctx_->readOnly) != 0)
+      return ctx_->fail(e4open, path + ": cannot open (missing, no access, or in use)");
+    if (!workLeft(path, indexPath)) break;
+    // A pack or reindex was cut off: it is finished or undone before anything is read, with
+    // the table to ourselves; then the table is opened afresh.
+    const bool alone = file_.lockExclusive();
+    std::string what;
+    const int rc = alone ? finishOrUndo(path, indexPath, what) : e4open;
+    file_.close();
+    if (!alone || attempt > 1)
+      return ctx_->fail(e4open, path + ": in use, and a pack or reindex that was cut off waits to be finished");
+    if (rc != 0) return ctx_->fail(rc, what);
+    ctx_->note(path + ": " + what);
+  }
   const int rc = parseHeader(file_.size());
   if (rc != 0) {
     file_.close();
@@ -213,6 +236,7 @@ int Table::openFile(const std::string& path) {
 int Table::createFile(const std::string& path, const std::vector<FieldDef>& defs) {
   path_ = path;
   alias_ = baseAlias(path);
+  if (ctx_->readOnly) return ctx_->fail(e4create, path + ": cannot be created by a context that only reads");
   if (defs.empty() || defs.size() > 255) return ctx_->fail(e4param, path + ": a table needs 1 to 255 fields");
   int recordLen = 1;
   std::vector<uint8_t> header(kHeaderFixed + kDescriptor * defs.size() + 1, 0);
@@ -247,6 +271,10 @@ int Table::createFile(const std::string& path, const std::vector<FieldDef>& defs
   put16(header, 10, static_cast<uint32_t>(recordLen));
   header[29] = kLanguageDriver;
 
+  // Work on a table of that name that was cut off is settled first: its journal must not
+  // later move an old replacement over the new table.
+  std::string what;
+  if (finishOrUndo(path, productionIndexPath(path), what) != 0) return ctx_->fail(e4create, what);
   const std::string temp = replacementName(path);
   File out;
   if (out.create(temp) != 0) return ctx_->fail(e4create, temp + ": cannot create");
@@ -537,10 +565,20 @@ void Table::setProductionFlag(bool on, const std::vector<std::string>& keyFields
     updateCache(0, reinterpret_cast<const char*>(header_.data()), header_.size());
 }
 
-int Table::pack() {
+int Table::pack() { return rewrite(true, {}); }
+
+int Table::appendAll(std::span<const std::string> records) {
+  for (const auto& r : records)
+    if (r.size() != static_cast<size_t>(recordLen_))
+      return ctx_->fail(e4param, path_ + ": a record to append is not " + std::to_string(recordLen_) + " bytes long");
+  return rewrite(false, records);
+}
+
+int Table::rewrite(bool dropDeleted, std::span<const std::string> extra) {
   int rc = flush();
   if (rc < 0) return rc;
   if (file_.readOnly()) return ctx_->fail(e4write, path_ + ": opened read-only");
+  if (static_cast<uint64_t>(recCount_) + extra.size() > 0x7FFFFFFEu) return ctx_->fail(e4write, path_ + ": table is full");
   const std::string temp = replacementName(path_);
   File out;
   if (out.create(temp) != 0) return ctx_->fail(e4create, temp + ": cannot create");
@@ -552,36 +590,41 @@ int Table::pack() {
   int64_t outAt = headerLen_;
   long kept = 0;
   std::vector<char> rec(static_cast<size_t>(recordLen_));
+  const bool hadIndex = index_ != nullptr;
+  const std::string indexPath = hadIndex ? index_->path() : std::string();
   auto failOut = [&](int code, const std::string& what) {
     out.close();
     std::remove(temp.c_str());
+    if (hadIndex) std::remove(replacementName(indexPath).c_str());
     return ctx_->fail(code, what);
   };
   // Header with a zero count first; the real count is written when all records are in.
   put32(header, 4, 0);
   if (out.writeAt(header.data(), header.size(), 0) != 0) return failOut(e4write, temp + ": cannot write");
-  for (long r = 1; r <= recCount_; ++r) {
-    if (readRecord(r, rec.data()) != 0) return failOut(e4read, path_ + ": record " + std::to_string(r) + " cannot be read");
-    if (rec[0] == '*') continue;
-    buf.insert(buf.end(), rec.begin(), rec.end());
+  auto put = [&](const char* record) {
+    buf.insert(buf.end(), record, record + recordLen_);
     ++kept;
     if (buf.size() >= kWindowBytes) {
-      if (out.writeAt(buf.data(), buf.size(), outAt) != 0) return failOut(e4write, temp + ": cannot write");
+      if (out.writeAt(buf.data(), buf.size(), outAt) != 0) return false;
       outAt += static_cast<int64_t>(buf.size());
       buf.clear();
     }
+    return true;
+  };
+  for (long r = 1; r <= recCount_; ++r) {
+    if (readRecord(r, rec.data()) != 0) return failOut(e4read, path_ + ": record " + std::to_string(r) + " cannot be read");
+    if (dropDeleted && rec[0] == '*') continue;
+    if (!put(rec.data())) return failOut(e4write, temp + ": cannot write");
   }
+  for (const auto& record : extra)
+    if (!put(record.data())) return failOut(e4write, temp + ": cannot write");
   buf.push_back(0x1A);
   if (out.writeAt(buf.data(), buf.size(), outAt) != 0) return failOut(e4write, temp + ": cannot write");
   put32(header, 4, static_cast<uint32_t>(kept));
-  if (out.writeAt(header.data(), 8, 0) != 0 || out.sync() != 0) return failOut(e4write, temp + ": cannot write");
-  // An open index is rebuilt for the packed records first, so that both new files are
-  // complete before either replaces its old one.
-  const bool hadIndex = index_ != nullptr;
+  if (out.writeAt(header.data(), 8, 0) != 0) return failOut(e4write, temp + ": cannot write");
+  // An open index is rebuilt for the new records beside the old one.
   std::unique_ptr<Index> rebuilt;
-  std::string indexPath;
   if (hadIndex) {
-    indexPath = index_->path();
     const std::vector<TagDef> tags = index_->tagDefs();
     const int blockSize = index_->blockSize();
     Table packed(*ctx_);
@@ -592,12 +635,28 @@ int Table::pack() {
     if (rc == 0) rc = Index::build(packed, indexPath, tags, rebuilt, blockSize);
     out = std::move(packed.file_);
     if (rc == 0) header = packed.header_;  // with the index flags the build set
-    if (rc != 0) return failOut(rc, path_ + ": index for the packed table cannot be built");
+    if (rc != 0) return failOut(rc, path_ + ": index for the rewritten table cannot be built");
     rebuilt->setTable(*this);
   }
-  if (replaceFile(temp, path_) != 0) {
-    if (rebuilt) std::remove(replacementName(indexPath).c_str());
-    return failOut(e4create, path_ + ": cannot replace");
+  if (out.sync() != 0) return failOut(e4write, temp + ": cannot write");
+  if (!hadIndex) {
+    // One rename replaces the table: no crash can leave half of it.
+    if (replaceFile(temp, path_) != 0) return failOut(e4create, path_ + ": cannot replace");
+  } else {
+    // Two renames replace the table and its index: the journal decides them first, and
+    // whatever a crash leaves, the next open finishes them (journal.h).
+    if (writeJournal(path_, indexPath, true) != 0 && !fileExists(journalName(path_)))
+      return failOut(e4write, journalName(path_) + ": cannot write");
+    std::string what;
+    if (finishOrUndo(path_, indexPath, what) != 0) {
+      // Decided but not finished: neither the old files nor the new ones may be written
+      // through this table any more; the next open finishes the pack.
+      rebuilt.reset();
+      close();
+      out.close();
+      return ctx_->fail(e4create, what + "; the next open of the table finishes the work");
+    }
+    rebuilt->committed();
   }
   index_.reset();
   selected_ = nullptr;
@@ -612,14 +671,7 @@ int Table::pack() {
   goEof();
   recno_ = 0;
   eof_ = false;
-  if (rebuilt) {
-    if (rebuilt->commit() != 0) {
-      // The old index no longer matches the records: better no index than a wrong one.
-      std::remove(indexPath.c_str());
-      return ctx_->errorCode;
-    }
-    index_ = std::move(rebuilt);
-  }
+  index_ = std::move(rebuilt);
   return 0;
 }
 

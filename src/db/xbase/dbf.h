@@ -19,10 +19,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "db/xbase/bytes.h"
 #include "db/xbase/context.h"
 #include "db/xbase/fileio.h"
 #include "db/xbase/record.h"
@@ -63,8 +65,14 @@ class Table {
   long recordCount() const { return recCount_; }
   int recordLength() const { return recordLen_; }
   int headerLength() const { return headerLen_; }
+  // The record count the header gives, which may promise more than the file holds
+  // (recordCount() is what the table really has).
+  uint32_t headerRecordCount() const { return header_.size() >= 8 ? le32(header_, 4) : 0; }
+  int64_t fileSize() const { return file_.size(); }
   uint8_t version() const { return header_.empty() ? 0 : header_[0]; }
   bool productionFlag() const { return header_.size() > 28 && header_[28] != 0; }
+  // The language driver byte, which names the code page of the texts.
+  uint8_t languageDriver() const { return header_.size() > 29 ? header_[29] : 0; }
   bool readOnly() const { return file_.readOnly(); }
   const std::vector<std::unique_ptr<Field>>& fields() const { return fields_; }
   std::vector<FieldInfo> fieldInfos() const;
@@ -102,6 +110,7 @@ class Table {
   void blank();
   void setDeleted(bool deleted);
   int pack();
+  int appendAll(std::span<const std::string> records);
   void goEof();
   void setIndex(std::unique_ptr<Index> index);
   std::unique_ptr<Index> takeIndex();
@@ -149,6 +158,10 @@ class Table {
   void unmapHeader();
 
   int parseHeader(int64_t fileSize);
+  // Writes the table anew beside the old file (without the deleted records when
+  // `dropDeleted`, with `extra` after the last one), and an open index rebuilt for it, and
+  // makes both replace the old files as one step (journal.h).
+  int rewrite(bool dropDeleted, std::span<const std::string> extra);
   int writeHeaderCount(long count);
   void updateCache(int64_t offset, const char* data, size_t len);
   const std::vector<char>* cachedBlock(int64_t block) const;

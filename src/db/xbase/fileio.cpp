@@ -1,6 +1,7 @@
 #include "db/xbase/fileio.h"
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -22,7 +23,7 @@ bool faultNow() {
   const int mode = g_faultMode.load(std::memory_order_relaxed);
   if (mode == 0) return false;
   if (g_writesLeft.fetch_sub(1) > 0) return false;
-  if (mode == static_cast<int>(WriteFault::Exit)) _exit(kWriteFaultExitStatus);
+  if (mode == static_cast<int>(WriteFault::Exit)) _exit(kFaultExitStatus);
   return true;
 }
 
@@ -53,31 +54,41 @@ File& File::operator=(File&& other) noexcept {
   return *this;
 }
 
-int File::open(const std::string& path, bool exclusive) {
+int File::open(const std::string& path, Lock lock, bool writable) {
   close();
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  bool ro = false;
-  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    ro = true;
+  // A pack renames a new file over the table while it holds both locked; the name may lead
+  // to another file by the time the lock is ours, and then that file is the one to open.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    int fd = writable ? ::open(path.c_str(), O_RDWR | O_CLOEXEC) : -1;
+    bool ro = !writable;
+    if (writable && fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) ro = true;
+    if (ro) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return e4open;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      return e4open;
+    }
+    // flock locks belong to the open file description, so a second open in this same
+    // process is refused as well as one from another process.
+    if (lock != Lock::None && flock(fd, (lock == Lock::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
+      ::close(fd);
+      return e4open;
+    }
+    struct stat named {};
+    if (::stat(path.c_str(), &named) != 0 || named.st_ino != st.st_ino || named.st_dev != st.st_dev) {
+      ::close(fd);
+      continue;
+    }
+    fd_ = fd;
+    readOnly_ = ro;
+    path_ = path;
+    return 0;
   }
-  if (fd < 0) return e4open;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return e4open;
-  }
-  // flock locks belong to the open file description, so a second open in this same
-  // process is refused as well as one from another process.
-  if (exclusive && flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(fd);
-    return e4open;
-  }
-  fd_ = fd;
-  readOnly_ = ro;
-  path_ = path;
-  return 0;
+  return e4open;
 }
+
+bool File::lockExclusive() { return fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) == 0; }
 
 int File::create(const std::string& path) {
   close();
@@ -143,29 +154,57 @@ int File::truncate(int64_t len) {
 }
 
 int File::sync() {
-  if (fd_ < 0) return e4write;
+  if (fd_ < 0 || faultNow()) return e4write;
   return ::fsync(fd_) == 0 ? 0 : e4write;
 }
 
 std::string replacementName(const std::string& path) { return path + ".new"; }
 
-int replaceFile(const std::string& tempPath, const std::string& path) {
-  if (faultNow()) return e4create;
-  if (::rename(tempPath.c_str(), path.c_str()) != 0) return e4create;
-  // Make the rename itself durable.
+int syncFolderOf(const std::string& path) {
+  if (faultNow()) return e4write;
   const auto slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  if (dfd < 0) return e4write;
+  const int rc = ::fsync(dfd);
+  ::close(dfd);
+  return rc == 0 ? 0 : e4write;
+}
+
+// Once renamed or removed, a file is so for every later open; a folder that cannot be
+// flushed only leaves it less sure to survive a power cut, so that is no failure.
+int replaceFile(const std::string& tempPath, const std::string& path) {
+  if (faultNow()) return e4create;
+  if (::rename(tempPath.c_str(), path.c_str()) != 0) return e4create;
+  syncFolderOf(path);
+  return 0;
+}
+
+int removeFile(const std::string& path) {
+  if (!fileExists(path)) return 0;
+  if (faultNow()) return e4create;
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return e4create;
+  syncFolderOf(path);
   return 0;
 }
 
 bool fileExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
+}
+
+int64_t fileSize(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_size : -1;
+}
+
+std::string productionIndexPath(const std::string& tablePath) {
+  const auto slash = tablePath.rfind('/');
+  const auto dot = tablePath.rfind('.');
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  // Keep the case style of the data file's extension (VYRDATA.DBF -> VYRDATA.MDX).
+  const bool upper = hasExtension && dot + 1 < tablePath.size() && std::isupper(static_cast<unsigned char>(tablePath[dot + 1]));
+  return (hasExtension ? tablePath.substr(0, dot) : tablePath) + (upper ? ".MDX" : ".mdx");
 }
 
 }  // namespace vyr::xbase

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <numeric>
+#include <unordered_set>
 
 #include "db/xbase/bytes.h"
 #include "db/xbase/dbf.h"
@@ -28,6 +29,7 @@ constexpr size_t kExprAt = 24;
 constexpr size_t kExprMax = 220;
 constexpr size_t kFilterAt = 762;
 constexpr size_t kMaxCachedBlocks = 65536;
+constexpr size_t kNumericDigits = 20;  // BCD digits in a 12-byte numeric key
 
 std::string upper(std::string_view s) {
   std::string r(s);
@@ -85,8 +87,12 @@ std::string numericKey(double value) {
     if (*p >= '0' && *p <= '9') digits.push_back(*p);
   const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  if (digits.size() > 20) digits.resize(20);
+  // dBASE IV counts every digit up to the units place, zeros included: 628750 is six
+  // digits "628750", not "62875" with the exponent making up the rest. Both read as the
+  // same value, but readers that compare the stored digits expect this count.
   const int before = exponent + 1;
+  if (before > static_cast<int>(digits.size())) digits.resize(static_cast<size_t>(before), '0');
+  if (digits.size() > kNumericDigits) digits.resize(kNumericDigits);
   key[0] = static_cast<char>(std::clamp(0x34 + before, 0, 255));
   key[1] = static_cast<char>((digits.size() << 2) | 0x01 | (value < 0 ? 0x80 : 0));
   for (size_t i = 0; i < digits.size(); ++i) {
@@ -99,7 +105,7 @@ std::string numericKey(double value) {
 
 double numericKeyValue(const uint8_t* key) {
   const int exponent = static_cast<int>(key[0]) - 0x34;
-  const int ndigits = std::min((key[1] >> 2) & 0x1F, 20);
+  const int ndigits = std::min((key[1] >> 2) & 0x1F, static_cast<int>(kNumericDigits));
   long double v = 0;
   for (int i = 0; i < ndigits; ++i) {
     const int d = i % 2 == 0 ? key[2 + i / 2] >> 4 : key[2 + i / 2] & 0x0F;
@@ -180,6 +186,20 @@ std::string Tag::keyText(const uint8_t* k) const {
   return std::string(reinterpret_cast<const char*>(k), static_cast<size_t>(keyLen));
 }
 
+std::string Tag::keyQuoted(const uint8_t* k, const uint8_t* other) const {
+  std::string text = "\"" + keyText(k) + "\"";
+  if (other && keyText(other) == keyText(k) && std::memcmp(k, other, static_cast<size_t>(keyLen)) != 0) {
+    static const char* hex = "0123456789abcdef";
+    text += " (";
+    for (int i = 0; i < keyLen; ++i) {
+      text += hex[k[i] >> 4];
+      text += hex[k[i] & 15];
+    }
+    text += ")";
+  }
+  return text;
+}
+
 // ---- Blocks --------------------------------------------------------------------------------
 
 int Index::damaged(const std::string& what) const {
@@ -216,10 +236,10 @@ int Index::writeBlock(uint32_t page, const std::vector<uint8_t>& data) {
   return 0;
 }
 
-int Index::nodeInfo(const uint8_t* b, const Tag& tag, int& n, bool& interior) const {
+int Index::nodeInfo(const uint8_t* b, const Tag& tag, uint32_t page, int& n, bool& interior) const {
   const uint32_t count = le32(Bytes(b, static_cast<size_t>(blockSize_)), 0);
   if (count > static_cast<uint32_t>(tag.maxKeys))
-    return damaged("tag " + tag.name + ": a page holds " + std::to_string(count) + " keys, at most " +
+    return damaged("tag " + tag.name + ": page " + std::to_string(page) + " holds " + std::to_string(count) + " keys, at most " +
                    std::to_string(tag.maxKeys) + " fit");
   n = static_cast<int>(count);
   interior = le32(Bytes(b, static_cast<size_t>(blockSize_)), 8 + static_cast<size_t>(n) * static_cast<size_t>(tag.itemLen)) != 0;
@@ -298,7 +318,7 @@ std::vector<TagDef> Index::tagDefs() const {
 int Index::open(Table& table, const std::string& path, std::unique_ptr<Index>& out) {
   auto index = std::make_unique<Index>(table);
   Context& ctx = table.context();
-  if (index->file_.open(path, ctx.accessExclusive) != 0)
+  if (index->file_.open(path, ctx.lockMode(), !ctx.readOnly) != 0)
     return ctx.fail(e4open, path + ": cannot open (missing, no access, or in use)");
   const int rc = index->load();
   if (rc < 0) return rc;
@@ -402,7 +422,7 @@ int Index::enterNode(Tag& tag, uint32_t page, const uint8_t*& b, int& n, bool& i
 int Index::readNode(const Tag& tag, uint32_t page, const uint8_t*& b, int& n, bool& interior) {
   const int rc = block(page, b);
   if (rc < 0) return rc;
-  return nodeInfo(b, tag, n, interior);
+  return nodeInfo(b, tag, page, n, interior);
 }
 
 // The child page of an interior node's slot; false when it points outside the file.
@@ -614,19 +634,83 @@ int Index::locate(Tag& tag, const std::string& key, long recno, bool& found) {
   return rc;
 }
 
-int Index::forEach(Tag& tag, const std::function<bool(const uint8_t*, long)>& fn) {
-  int rc = first(tag);
-  const int64_t limit = (fileBytes_ / kPage + 1) * static_cast<int64_t>(tag.maxKeys);
-  for (int64_t seen = 0; rc == 0; ++seen) {
-    if (seen > limit) return damaged("tag " + tag.name + ": more keys than the file can hold (pages shared)");
-    const uint8_t* k = nullptr;
-    long r = 0;
-    rc = current(tag, k, r);
-    if (rc != 0) return rc;
-    if (!fn(k, r)) return 0;
-    rc = next(tag);
+struct Index::Walk {
+  Tag& tag;
+  const std::function<bool(const uint8_t*, long)>& fn;
+  const Problem& problem;
+  std::unordered_set<uint32_t> seen;
+  std::vector<uint8_t> previous;  // the key of the entry before, empty before the first
+  bool stopped = false;
+};
+
+int Index::forEach(Tag& tag, const std::function<bool(const uint8_t*, long)>& fn, const Problem& problem) {
+  Walk w{tag, fn, problem, {}, {}, false};
+  std::vector<uint8_t> highest;
+  return walkNode(w, tag.root, 0, highest);
+}
+
+int Index::walkProblem(Walk& w, const std::string& what) {
+  if (!w.problem) return damaged(what);
+  w.problem(what);
+  return 0;
+}
+
+// Walks the subtree at `page` in key order; `highest` gets its highest key (none when the
+// subtree holds no key).
+int Index::walkNode(Walk& w, uint32_t page, int depth, std::vector<uint8_t>& highest) {
+  Tag& tag = w.tag;
+  highest.clear();
+  if (depth > kMaxDepth) return damaged("tag " + tag.name + ": tree deeper than " + std::to_string(kMaxDepth));
+  const std::string where = "tag " + tag.name + ": page " + std::to_string(page);
+  if (!w.seen.insert(page).second) return damaged(where + " is reached a second time (pages shared or in a loop)");
+  const uint8_t* b = nullptr;
+  int n;
+  bool interior;
+  int rc = readNode(tag, page, b, n, interior);
+  if (rc < 0) return rc;
+  const size_t il = static_cast<size_t>(tag.itemLen), kl = static_cast<size_t>(tag.keyLen);
+  if (!interior) {
+    for (int i = 0; i < n && !w.stopped; ++i) {
+      const uint8_t* item = b + 8 + static_cast<size_t>(i) * il;
+      const uint8_t* key = item + 4;
+      const uint32_t r = le32(Bytes(item, 4), 0);
+      if (!w.previous.empty()) {
+        const int order = tag.compare(w.previous.data(), key);
+        if (order > 0 || (order == 0 && tag.unique)) {
+          rc = walkProblem(w, where + ": key " + tag.keyQuoted(key, w.previous.data()) + " (record " + std::to_string(r) +
+                                  (order > 0 ? ") is below the key before it, " : ") repeats the key before it in a unique tag, ") +
+                                  tag.keyQuoted(w.previous.data(), key));
+          if (rc < 0) return rc;
+        }
+      }
+      w.previous.assign(key, key + kl);
+      if (r < 1 || r > static_cast<uint32_t>(table_->recordCount())) {
+        rc = walkProblem(w, where + ": record number " + std::to_string(r) + " is not in the table");
+        if (rc < 0) return rc;
+        continue;
+      }
+      if (!w.fn(key, static_cast<long>(r))) w.stopped = true;
+    }
+    if (n > 0) highest.assign(b + 8 + static_cast<size_t>(n - 1) * il + 4, b + 8 + static_cast<size_t>(n - 1) * il + 4 + kl);
+    return 0;
   }
-  return rc == r4eof ? 0 : rc;
+  for (int s = 0; s <= n && !w.stopped; ++s) {
+    uint32_t child = 0;
+    if (!childAt(tag, b, s, child))
+      return damaged(where + ": pointer " + std::to_string(s) + " to page " + std::to_string(child) + " lies outside the file");
+    rc = walkNode(w, child, depth + 1, highest);
+    if (rc < 0) return rc;
+    if (s == n || w.stopped) break;
+    const uint8_t* separator = b + 8 + static_cast<size_t>(s) * il + 4;
+    if (highest.empty()) {
+      rc = walkProblem(w, where + ": separator " + tag.keyQuoted(separator) + " has no key below it");
+    } else if (tag.compare(separator, highest.data()) != 0) {
+      rc = walkProblem(w, where + ": separator " + tag.keyQuoted(separator, highest.data()) +
+                              " is not the highest key below it, " + tag.keyQuoted(highest.data(), separator));
+    }
+    if (rc < 0) return rc;
+  }
+  return 0;
 }
 
 // ---- Maintenance ---------------------------------------------------------------------------
@@ -755,6 +839,28 @@ int Index::insertKey(Tag& tag, const std::string& key, long recno) {
   return splitInsert(tag, tag.path.size() - 1, tag.path.back().slot, item);
 }
 
+// The highest key below path[level] is now `key`: the separator that says so, in the nearest
+// ancestor where this subtree is not the last child, takes it. Readers that go down by the
+// separators alone (as dBASE readers do) would otherwise pass the keys that are left.
+int Index::setSeparator(Tag& tag, size_t level, const uint8_t* key) {
+  const size_t kl = static_cast<size_t>(tag.keyLen), il = static_cast<size_t>(tag.itemLen);
+  while (level-- > 0) {
+    const Tag::Level& up = tag.path[level];
+    const uint8_t* cur = nullptr;
+    int n;
+    bool interior;
+    const int rc = readNode(tag, up.page, cur, n, interior);
+    if (rc < 0) return rc;
+    if (up.slot >= n) continue;  // the last child: its ancestors name the key, if any does
+    const size_t at = 8 + static_cast<size_t>(up.slot) * il + 4;
+    if (std::memcmp(cur + at, key, kl) == 0) return 0;
+    std::vector<uint8_t> b(cur, cur + blockSize_);
+    std::memcpy(b.data() + at, key, kl);
+    return writeBlock(up.page, b);
+  }
+  return 0;
+}
+
 // Removes the entry under path[level] (a key in a leaf, a pointer in an interior node).
 int Index::removeSlot(Tag& tag, size_t level) {
   bool structure = false;
@@ -769,20 +875,26 @@ int Index::removeSlot(Tag& tag, size_t level) {
     const size_t il = static_cast<size_t>(tag.itemLen);
     std::vector<uint8_t> b(cur, cur + blockSize_);
     bool empty;
+    // When the node's last entry goes, its highest key changes to the entry before it.
+    const uint8_t* newHighest = nullptr;
     if (!interior) {
       std::memmove(b.data() + 8 + static_cast<size_t>(slot) * il, b.data() + 8 + static_cast<size_t>(slot + 1) * il,
                    static_cast<size_t>(n - slot - 1) * il);
       std::memset(b.data() + 8 + static_cast<size_t>(n - 1) * il, 0, il);
       put32(b, 0, static_cast<uint32_t>(n - 1));
       empty = n - 1 == 0;
+      if (!empty && slot == n - 1) newHighest = b.data() + 8 + static_cast<size_t>(n - 2) * il + 4;
     } else if (n == 0) {
       empty = true;  // its only child went
     } else {
       if (slot < n) {
         std::memmove(b.data() + 8 + static_cast<size_t>(slot) * il, b.data() + 8 + static_cast<size_t>(slot + 1) * il,
                      static_cast<size_t>(n - slot - 1) * il + 4);
+      } else {
+        // The last pointer went; the one before it becomes the last, and its key (the
+        // highest below it) is now the highest below this node.
+        newHighest = b.data() + 8 + static_cast<size_t>(n - 1) * il + 4;
       }
-      // else: the last pointer went; the one before it becomes the last (its key unused).
       std::memset(b.data() + 8 + static_cast<size_t>(n) * il, 0, 4);
       put32(b, 0, static_cast<uint32_t>(n - 1));
       empty = false;
@@ -797,6 +909,10 @@ int Index::removeSlot(Tag& tag, size_t level) {
     if (empty) std::fill(b.begin(), b.end(), 0);  // the root becomes an empty leaf
     rc = writeBlock(page, b);
     if (rc < 0) return rc;
+    if (newHighest) {
+      rc = setSeparator(tag, level, newHighest);
+      if (rc < 0) return rc;
+    }
     if (level == 0 && interior && !empty && le32(b, 0) == 0) {
       // A root with a single child: the child becomes the root.
       const uint32_t child = le32(b, 8);
@@ -889,10 +1005,14 @@ int Index::commit() {
     std::remove(temp.c_str());
     return table_->context().fail(e4create, finalPath_ + ": cannot replace");
   }
+  committed();
+  return 0;
+}
+
+void Index::committed() {
   // The open descriptor (and its lock) now belongs to the final name.
   file_.renamed(finalPath_);
   finalPath_.clear();
-  return 0;
 }
 
 

@@ -33,7 +33,13 @@
 // in an interior block they are child pages, there is one more pointer than keys (its key
 // unused), and key i is the highest key under child i. Keys are in ascending order (in
 // descending tags, in descending order). Character keys are blank-padded and compare byte by
-// byte; numeric keys are 12-byte BCD numbers; date keys are the Julian day as a double.
+// byte; date keys are the Julian day as a double; numeric keys are 12-byte BCD numbers:
+//     0  1  0x34 + digits before the decimal point (below 0x34: zeros after the point first)
+//     1  1  digit count * 4 + 1, + 0x80 when negative
+//     2 10  the digits, two to a byte, high nibble first
+//   The count runs from the first non-zero digit to the last, but at least to the units place,
+//   as dBASE IV writes it: 20.5 is 36 0d 20 50, 628750 is 3a 19 62 87 50; zero is 34 01.
+//   Keys are read by value, so a writer that drops the zeros before the point reads the same.
 // Free blocks: key count 0, bytes 4..7 the next free block.
 #pragma once
 
@@ -93,6 +99,9 @@ class Tag {
   std::string searchKey(std::string_view text) const;
   // A key as text, for listings: characters as they are, numbers and dates as values.
   std::string keyText(const uint8_t* key) const;
+  // keyText in double quotes, followed by the key's bytes in hex when it reads the same as
+  // `other` but differs from it (a number in another coding, unprintable bytes).
+  std::string keyQuoted(const uint8_t* key, const uint8_t* other = nullptr) const;
 
   // Cursor over the leaves: the path from the root, the last element on a leaf entry.
   struct Level {
@@ -120,6 +129,8 @@ class Index {
                    std::unique_ptr<Index>& out, int blockSize = 1024);
   // The second half: renames the file written by build over `path`.
   int commit();
+  // The file written by build has been renamed over `path` by other means (a pack's journal).
+  void committed();
   // Points the index at another table object over the same records (after a pack).
   void setTable(Table& table) { table_ = &table; }
   // The tag list the index holds, to rebuild it.
@@ -149,8 +160,16 @@ class Index {
   // The entry under the cursor.
   int current(Tag& tag, const uint8_t*& key, long& recno);
 
-  // Every entry in tag order (for walk and verify). Stops with e4index on a damaged tree.
-  int forEach(Tag& tag, const std::function<bool(const uint8_t* key, long recno)>& fn);
+  // Every entry in tag order, found by walking the tree down from the root, each page once
+  // (for walk and verify; `fn` must leave the index alone). Stops with e4index, the page named
+  // in the error text, at damage that no walk gets past: a page outside the file or reached a
+  // second time, more keys than a page holds, a tree deeper than any real one. What a walk can
+  // pass but that misleads a reader trusting the file goes to `problem`, and the walk goes on:
+  // a separator that is not the highest key below it, a key below the one before it (or equal
+  // to it in a unique tag), a record number outside the table (that entry is not handed to
+  // `fn`). Without `problem`, the first of those stops the walk as damage.
+  using Problem = std::function<void(const std::string& what)>;
+  int forEach(Tag& tag, const std::function<bool(const uint8_t* key, long recno)>& fn, const Problem& problem = {});
 
   int insertKey(Tag& tag, const std::string& key, long recno);
   // Returns 1 when the entry was there and is gone, 0 when it was not there.
@@ -187,7 +206,7 @@ class Index {
   int leftmost(Tag& tag, uint32_t page);
   int rightmost(Tag& tag, uint32_t page);
   int toEdge(Tag& tag, uint32_t page, bool last);
-  int nodeInfo(const uint8_t* b, const Tag& tag, int& n, bool& interior) const;
+  int nodeInfo(const uint8_t* b, const Tag& tag, uint32_t page, int& n, bool& interior) const;
   int enterNode(Tag& tag, uint32_t page, const uint8_t*& b, int& n, bool& interior);
   int readNode(const Tag& tag, uint32_t page, const uint8_t*& b, int& n, bool& interior);
   bool childAt(const Tag& tag, const uint8_t* b, int slot, uint32_t& page) const;
@@ -195,9 +214,13 @@ class Index {
   int damaged(const std::string& what) const;
   int splitInsert(Tag& tag, size_t level, int slot, const std::vector<uint8_t>& item);
   int removeSlot(Tag& tag, size_t level);
+  struct Walk;
+  int walkNode(Walk& w, uint32_t page, int depth, std::vector<uint8_t>& highest);
+  int walkProblem(Walk& w, const std::string& what);
+  int setSeparator(Tag& tag, size_t level, const uint8_t* key);
 };
 
-// Numeric keys: dBASE IV 12-byte BCD.
+// Numeric keys: dBASE IV 12-byte BCD (layout above).
 std::string numericKey(double value);
 double numericKeyValue(const uint8_t* key);
 int compareNumericKeys(const uint8_t* a, const uint8_t* b);

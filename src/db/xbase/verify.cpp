@@ -9,12 +9,35 @@ namespace {
 
 constexpr size_t kMaxDetails = 10;
 
-void problem(TagCheck& c, const std::string& what) {
+void problem(Findings& c, const std::string& what) {
   ++c.problems;
   if (c.details.size() < kMaxDetails) c.details.push_back(what);
 }
 
+void note(Findings& c, const std::string& what) {
+  ++c.noteCount;
+  if (c.notes.size() < kMaxDetails) c.notes.push_back(what);
+}
+
 }  // namespace
+
+Findings verifyTable(const Table& table) {
+  Findings f;
+  const int64_t room = (table.fileSize() - table.headerLength()) / table.recordLength();
+  const int64_t count = table.headerRecordCount();
+  if (count > room) {
+    problem(f, "the header counts " + std::to_string(count) + " records, the file holds " + std::to_string(room));
+  } else if (count < room) {
+    note(f, "the file holds " + std::to_string(room - count) + " whole record(s) after the " + std::to_string(count) +
+                " the header counts (an append that was cut off; the next append writes over them)");
+  }
+  const int64_t fieldsEnd = 32 + 32 * static_cast<int64_t>(table.fields().size()) + 1;
+  if (table.headerLength() != fieldsEnd)
+    problem(f, "the header length is " + std::to_string(table.headerLength()) + ", its " +
+                   std::to_string(table.fields().size()) + " fields take 32 + 32 x " + std::to_string(table.fields().size()) +
+                   " + 1 = " + std::to_string(fieldsEnd) + " bytes");
+  return f;
+}
 
 TagCheck verifyTag(Table& table, Tag& tag) {
   TagCheck c;
@@ -23,37 +46,43 @@ TagCheck verifyTag(Table& table, Tag& tag) {
   const size_t kl = static_cast<size_t>(tag.keyLen);
   std::vector<int> seen(static_cast<size_t>(count) + 1, 0);
   std::vector<std::string> keys;
-  std::string previous;
   std::vector<char> rec(static_cast<size_t>(table.recordLength()));
+  const std::string blankDate = tag.keyType == 'D' ? dateKey(0) : std::string();
   int readError = 0;
-  const int rc = tag.index->forEach(tag, [&](const uint8_t* key, long recno) {
-    ++c.keys;
-    std::string k(reinterpret_cast<const char*>(key), kl);
-    if (!previous.empty()) {
-      const int order = tag.compare(reinterpret_cast<const uint8_t*>(previous.data()), key);
-      if (order > 0 || (tag.unique && order == 0))
-        problem(c, "key \"" + tag.keyText(key) + "\" (record " + std::to_string(recno) + ") is out of order");
-    }
-    previous = k;
-    if (seen[static_cast<size_t>(recno)]++ == 1)
-      problem(c, "record " + std::to_string(recno) + " is in the tag more than once");
-    if (table.readRecord(recno, rec.data()) != 0) {
-      readError = e4read;
-      return false;
-    }
-    const RecordView view{rec.data(), recno};
-    if (!tag.passes(view)) {
-      problem(c, "record " + std::to_string(recno) + " is in the tag but its filter does not hold");
-    } else if (tag.keyOf(view) != k) {
-      problem(c, "record " + std::to_string(recno) + " has key \"" + tag.keyText(key) + "\", its expression gives \"" +
-                     tag.keyText(reinterpret_cast<const uint8_t*>(tag.keyOf(view).data())) + "\"");
-    }
-    keys.push_back(std::move(k));
-    return true;
-  });
+  const int rc = tag.index->forEach(
+      tag,
+      [&](const uint8_t* key, long recno) {
+        ++c.keys;
+        std::string k(reinterpret_cast<const char*>(key), kl);
+        if (seen[static_cast<size_t>(recno)]++ == 1)
+          problem(c, "record " + std::to_string(recno) + " is in the tag more than once");
+        if (table.readRecord(recno, rec.data()) != 0) {
+          readError = e4read;
+          return false;
+        }
+        const RecordView view{rec.data(), recno};
+        const std::string expected = tag.passes(view) ? tag.keyOf(view) : std::string();
+        const auto* want = reinterpret_cast<const uint8_t*>(expected.data());
+        if (expected.empty()) {
+          problem(c, "record " + std::to_string(recno) + " is in the tag but its filter does not hold");
+        } else if (expected == blankDate && k != blankDate) {
+          // Other writers have their own key for an empty date; it sorts consistently.
+          note(c, "record " + std::to_string(recno) + " has a blank date, stored as " + tag.keyQuoted(key, want) +
+                      " by another writer");
+        } else if (expected != k && tag.compare(key, want) == 0) {
+          note(c, "record " + std::to_string(recno) + " has key " + tag.keyQuoted(key, want) +
+                      ", the same value as this engine writes, " + tag.keyQuoted(want, key) + ", in another coding");
+        } else if (expected != k) {
+          problem(c, "record " + std::to_string(recno) + " has key " + tag.keyQuoted(key, want) + ", its expression gives " +
+                         tag.keyQuoted(want, key));
+        }
+        keys.push_back(std::move(k));
+        return true;
+      },
+      [&](const std::string& what) { problem(c, what); });
   if (rc < 0 || readError) {
     c.error = rc < 0 ? rc : readError;
-    problem(c, std::string("the tag cannot be walked: ") + errorName(c.error));
+    problem(c, "the tag cannot be walked: " + (rc < 0 ? table.context().errorText : std::string(errorName(readError))));
     return c;
   }
   auto less = [&](const std::string& a, const std::string& b) {
@@ -85,7 +114,7 @@ TagCheck verifyTag(Table& table, Tag& tag) {
     for (const auto& k : distinct) {
       const bool present = sorted ? std::binary_search(keys.begin(), keys.end(), k, less)
                                   : std::find(keys.begin(), keys.end(), k) != keys.end();
-      if (!present) problem(c, "key \"" + tag.keyText(reinterpret_cast<const uint8_t*>(k.data())) + "\" is missing from the tag");
+      if (!present) problem(c, "key " + tag.keyQuoted(reinterpret_cast<const uint8_t*>(k.data())) + " is missing from the tag");
     }
   }
   return c;

@@ -1,6 +1,8 @@
-// Checks a tag against its table: every record whose filter holds is in the tag exactly once
-// with the key its expression gives, the keys are in tag order, and no other record is there.
-// For a unique tag each distinct key of the records under the filter is there once.
+// Checks a table's header against its file, and a tag against its table: every record whose filter holds is in the tag exactly once
+// with the key its expression gives, the keys are in tag order, every separator is the highest
+// key below it, and no other record is there. For a unique tag each distinct key of the
+// records under the filter is there once. Another writer's coding of the same key (a number
+// with fewer digits, its own key for a blank date) is a note, not a problem.
 #pragma once
 
 #include <string>
@@ -10,15 +12,25 @@
 
 namespace vyr::xbase {
 
-struct TagCheck {
+// What a check found: problems (faults to repair) and notes (worth knowing, no fault), each
+// counted and the first few in words.
+struct Findings {
+  long problems = 0;
+  std::vector<std::string> details;
+  long noteCount = 0;
+  std::vector<std::string> notes;
+};
+
+struct TagCheck : Findings {
   std::string tag;
   long keys = 0;       // entries in the tag
   long expected = 0;   // records (unique tags: distinct keys) that belong in it
-  long problems = 0;
-  std::vector<std::string> details;  // the first few problems, in words
   int error = 0;       // an engine error that stopped the walk, or 0
 };
 
+// The data file's header against the file: the record count it gives against the records the
+// file holds, and its length against its field list.
+Findings verifyTable(const Table& table);
 TagCheck verifyTag(Table& table, Tag& tag);
 // Every tag of the table's open index, in index order.
 std::vector<TagCheck> verifyIndex(Table& table);

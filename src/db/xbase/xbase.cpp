@@ -8,16 +8,6 @@ namespace vyr::xbase {
 
 namespace {
 
-std::string indexPathOf(const std::string& dbfPath) {
-  const auto slash = dbfPath.rfind('/');
-  const auto dot = dbfPath.rfind('.');
-  std::string base = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dbfPath.substr(0, dot) : dbfPath;
-  // Keep the case style of the data file's extension (VYRDATA.DBF -> VYRDATA.MDX).
-  const std::string ext = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dbfPath.substr(dot + 1) : "";
-  const bool upperExt = !ext.empty() && std::isupper(static_cast<unsigned char>(ext[0]));
-  return base + (upperExt ? ".MDX" : ".mdx");
-}
-
 // Puts the current record in step with the selected tag's cursor entry.
 int loadCursor(Table& t, Tag& tag) {
   const uint8_t* key = nullptr;
@@ -42,8 +32,6 @@ int syncCursor(Table& t, Tag& tag, bool& between) {
   between = !found;
   return rc;  // 0 on an entry, r4eof past the end
 }
-
-std::string ensureIndexPath(Table& t) { return indexPathOf(t.path()); }
 
 }  // namespace
 
@@ -96,6 +84,7 @@ int d4write(Table& t, long recno) {
 int d4flush(Table& t) { return t.flush(); }
 
 int d4pack(Table& t) { return t.pack(); }
+int d4appendAll(Table& t, std::span<const std::string> records) { return t.appendAll(records); }
 
 Field* d4field(Table& t, std::string_view name) {
   std::string want(name);
@@ -135,14 +124,18 @@ void f4blank(Field& f) { f4assign(f, {}); }
 Index* i4open(Table& t) {
   if (t.index()) return t.index();
   std::unique_ptr<Index> index;
-  if (Index::open(t, ensureIndexPath(t), index) != 0) return nullptr;
+  if (Index::open(t, productionIndexPath(t.path()), index) != 0) return nullptr;
   t.setIndex(std::move(index));
   return t.index();
 }
 
 Index* i4create(Table& t, std::span<const TagDef> tags, int blockSize) {
+  if (t.readOnly()) {
+    t.context().fail(e4write, t.path() + ": opened read-only, its index cannot be created");
+    return nullptr;
+  }
   if (t.flush() < 0) return nullptr;
-  const std::string path = t.index() ? t.index()->path() : ensureIndexPath(t);
+  const std::string path = t.index() ? t.index()->path() : productionIndexPath(t.path());
   if (!t.context().replaceIndex && !t.index() && fileExists(path)) {
     t.context().fail(e4create, path + ": exists");
     return nullptr;

@@ -37,8 +37,10 @@ namespace vyr::xbase {
 
 // ---- Tables -------------------------------------------------------------------------------
 
-// Opens a .dbf (exclusively when ctx.accessExclusive). Null on failure, with ctx.errorCode
-// e4open (missing, no access, already open), e4data (damaged) or e4read. A table whose
+// Opens a .dbf: exclusively when ctx.accessExclusive, or with ctx.readOnly for reading only,
+// shared with other readers (writes then fail with e4write). An interrupted pack or reindex
+// is finished or undone first (journal.h). Null on failure, with ctx.errorCode
+// e4open (missing, no access, in use), e4data (damaged) or e4read. A table whose
 // record count disagrees with its length opens with the records really there and puts a
 // notice in ctx.notice. With ctx.autoOpen the production index is opened too (a failure
 // there leaves the table open without an index and the code in ctx.errorCode).
@@ -78,8 +80,14 @@ int d4write(Table& t, long recno);
 // Writes a changed record buffer to the current record now.
 int d4flush(Table& t);
 // Removes the records marked deleted: writes the packed table to a new file and renames it
-// over the old one; an open production index is rebuilt the same way.
+// over the old one; an open production index is rebuilt the same way. With an index the two
+// renames are one step: after a failure or a crash, the table and its index hold the records
+// of before or of after (journal.h).
 int d4pack(Table& t);
+// Adds whole records (deletion mark and fields, the record length each) after the last one
+// in one step: the table and its open index are written anew and replace the old files as a
+// pack does, so that all of the records are added or, after a failure or a crash, none.
+int d4appendAll(Table& t, std::span<const std::string> records);
 
 // ---- Fields -------------------------------------------------------------------------------
 
