@@ -71,7 +71,7 @@ const ModelessCommand* modelessFor(int command) {
 }
 
 std::map<int, DialogFactory> defaultFactories() {
-  auto lines = [](const DisplaySwitchesLayout& layout, int item) {
+  auto switchesDialog = [](const DisplaySwitchesLayout& layout, int item) {
     return [&layout, item](MainFrame& frame) -> QDialog* {
       MainMenu* menu = &frame.menu();
       return new DisplaySwitchesDialog(layout, [menu, item](bool on) { menu->setChecked(item, on); }, frame.chart());
@@ -82,8 +82,8 @@ std::map<int, DialogFactory> defaultFactories() {
       {IDM_BUFFERS, [](MainFrame& f) -> QDialog* { return new BuffersDialog(f.chart()); }},
       {IDM_LOCATION, [](MainFrame& f) -> QDialog* { return new LocationDialog(f.chart()); }},
       {IDM_ZOOM_SET, [](MainFrame& f) -> QDialog* { return new ZoomDialog(f.chart()); }},
-      {IDM_LINES, lines(linesLayout(), IDM_LINES)},
-      {IDM_NAMES, lines(namesLayout(), IDM_NAMES)},
+      {IDM_LINES, switchesDialog(linesLayout(), IDM_LINES)},
+      {IDM_NAMES, switchesDialog(namesLayout(), IDM_NAMES)},
       {IDM_DISPLAY_FILTER, [](MainFrame& f) -> QDialog* { return openFilterDialog(FilterKind::Display, f.chart()); }},
       {IDM_QUERY_FILTER, [](MainFrame& f) -> QDialog* { return openFilterDialog(FilterKind::Query, f.chart()); }},
       {IDM_FILENAMES, [](MainFrame& f) -> QDialog* { return new FilenamesDialog(f.chart()); }},

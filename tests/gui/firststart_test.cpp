@@ -57,6 +57,9 @@ TEST(FirstStart, LocationSavedThenTheNextStartUsesIt) {
 
   // The first start: the shipped profile asks for a location.
   const RunResult first = runProgramIn(dir.path().string(), [](MainFrame& frame) {
+    // The window is the active one once the notice is closed, as on a desktop.
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
     // Setup/Location from the keyboard: Alt+S, then L.
     QTest::keyClick(frame.chart(), Qt::Key_S, Qt::AltModifier);
     QWidget* setup = QApplication::activePopupWidget();

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTest>
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
@@ -67,9 +66,6 @@ RunResult runProgramIn(const std::string& folder, const WindowCheck& check) {
       run.maximized = frame->isMaximized();
       run.minimized = frame->isMinimized();
       exitChosen = true;
-      // As on a desktop, where the window is the active one once the notices are closed.
-      frame->activateWindow();
-      if (!QTest::qWaitForWindowActive(frame)) ADD_FAILURE() << "the main window never became active";
       if (check) check(*frame);
       frame->menu().action(res::IDM_EXIT)->trigger();
       return;
