@@ -21,6 +21,19 @@ std::function<void()>& queryListFiller() {
   static std::function<void()> filler;
   return filler;
 }
+PurgeRenumberHook& purgeRenumberHook() {
+  static PurgeRenumberHook hook;
+  return hook;
+}
+
+void purgeRenumbered(const std::vector<std::int32_t>& newNumbers) {
+  PurgeRenumberHook hook;
+  {
+    std::lock_guard<std::mutex> lock(fillerMutex);
+    hook = purgeRenumberHook();
+  }
+  if (hook) hook(newNumbers);
+}
 
 // The names a table goes by in its messages.
 struct TableNames {
@@ -66,7 +79,7 @@ void openIndex(xbase::Context& ctx, OpenTable<N>& t, const TableNames& names) {
 // Purge (pack first) or reindex: the production index is rebuilt from the tag list.
 template <std::size_t N>
 void rebuild(xbase::Context& ctx, OpenTable<N>& t, const std::vector<xbase::TagDef>& tags,
-             const TableNames& names, bool pack) {
+             const TableNames& names, bool pack, const std::function<void()>& packed = {}) {
   int code = 0;
   if (!t.isOpen()) {
     // The table failed to open at start (and was reported then); nothing to rebuild.
@@ -86,6 +99,8 @@ void rebuild(xbase::Context& ctx, OpenTable<N>& t, const std::vector<xbase::TagD
         // The table is left as it was; the indexes are still rebuilt for it below.
         std::printf("%s = %d\n", names.dbf, packCode);
         std::fflush(stdout);
+      } else if (packed) {
+        packed();
       }
     }
     ctx.errorCode = 0;
@@ -116,6 +131,23 @@ void setQueryListFiller(std::function<void()> filler) {
   queryListFiller() = std::move(filler);
 }
 
+void setPurgeRenumberHook(PurgeRenumberHook hook) {
+  std::lock_guard<std::mutex> lock(fillerMutex);
+  purgeRenumberHook() = std::move(hook);
+}
+
+std::vector<std::int32_t> numbersAfterPack(xbase::Table& table) {
+  const long count = xbase::d4recCount(table);
+  std::vector<std::int32_t> numbers(static_cast<std::size_t>(count) + 1, 0);
+  std::int32_t kept = 0;
+  for (long r = 1; r <= count; ++r) {
+    const char* record = xbase::d4scan(table, r);
+    if (record == nullptr) break;  // unreadable from here on: those records lose their numbers
+    if (record[0] != '*') numbers[static_cast<std::size_t>(r)] = ++kept;
+  }
+  return numbers;
+}
+
 void databaseOpenThread() { databaseOpenThread(databasePathsFromSettings(), workerQueues().database); }
 
 void databaseOpenThread(const DatabasePaths& paths, QueueSlot& slot) {
@@ -144,7 +176,12 @@ void databaseOpenThread(const DatabasePaths& paths, QueueSlot& slot) {
 
   for (int msg; (msg = queue.get()) != UM_QUIT;) {
     switch (msg) {
-      case MSG_PURGE_VYRDATA: rebuild(ctx, objects, objectTags, kObjectNames, true); break;
+      case MSG_PURGE_VYRDATA: {
+        const std::vector<std::int32_t> numbers =
+            objects.isOpen() ? numbersAfterPack(*objects.table) : std::vector<std::int32_t>{};
+        rebuild(ctx, objects, objectTags, kObjectNames, true, [&numbers] { purgeRenumbered(numbers); });
+        break;
+      }
       case MSG_PURGE_VYRLOGF: rebuild(ctx, log, logTags, kLogNames, true); break;
       case MSG_REINDEX_VYRDATA: rebuild(ctx, objects, objectTags, kObjectNames, false); break;
       case MSG_REINDEX_VYRLOGF: rebuild(ctx, log, logTags, kLogNames, false); break;
