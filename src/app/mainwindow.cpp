@@ -13,6 +13,7 @@
 #include "app/productinfo.h"
 #include "app/programhelp.h"
 #include "app/programthreads.h"
+#include "app/querydialog.h"
 #include "settings/settings.h"
 #include "chart/chartsurface.h"
 #include "chart/charttexts.h"
@@ -198,6 +199,9 @@ void MainFrame::command(int id) {
       return;
     case res::IDM_USING_HELP:
       if (help_) help_->usingHelp();
+      return;
+    case res::IDM_QUERY:
+      openQueryDialog(chart_);
       return;
     case res::IDM_PRODUCT_INFO: {
       ProductInfoDialog box(chart_, false, false, {});

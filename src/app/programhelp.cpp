@@ -61,7 +61,10 @@ bool ProgramHelp::eventFilter(QObject* watched, QEvent* event) {
     panel(res::HELP_PANEL_MAIN);
     return true;
   }
-  return false;
+  // A dialog with a panel of its own: its identifier + 20000.
+  bool numbered = false;
+  const int dialog = target ? target->window()->objectName().toInt(&numbered) : 0;
+  return numbered && window_->showPanel(res::helpPanelOf(dialog));
 }
 
 }  // namespace vyr::app
