@@ -9,6 +9,7 @@
 
 #include "db/busymarks.h"
 #include "settings/settings.h"
+#include "listline.h"
 #include "tablefixture.h"
 
 namespace vyr::db {
@@ -18,12 +19,7 @@ using fixture::makeTable;
 using fixture::Record;
 using fixture::TempDir;
 
-// A 97-character line with the given texts at their columns.
-std::string line(std::initializer_list<std::pair<std::size_t, std::string>> columns) {
-  std::string l(kListLineChars, ' ');
-  for (const auto& [column, text] : columns) l.replace(column, text.size(), text);
-  return l;
-}
+const auto line = fixture::listLine;
 
 // Objects, in record order (record 6 is marked deleted).
 const std::vector<Record> kObjects = {
