@@ -50,8 +50,8 @@ DatabaseDialog::DatabaseDialog(QWidget* owner, int id, const char* title) : QDia
 
 void DatabaseDialog::destroyDialog() {
   destroying_ = true;
-  hide();
-  deleteLater();
+  setAttribute(Qt::WA_DeleteOnClose);
+  close();
 }
 
 QPushButton* DatabaseDialog::button(int id, const char* label) {
