@@ -5,6 +5,7 @@
 #include <QRadioButton>
 
 #include "app/identifylist.h"
+#include "app/programhelp.h"
 #include "app/objectdetail.h"
 #include "app/querydialog.h"
 #include "app/selectionlist.h"
@@ -303,6 +304,17 @@ TEST_F(ListsTest, AnIdentifyDoubleClickOpensTheDetailOppositeTheList) {
     EXPECT_EQ(dialog(res::IDD_SELECTION_LIST), nullptr);
     EXPECT_FALSE(db::ListBusy) << "the mark it set for its detail";
   }
+}
+
+TEST_F(ListsTest, F1InADialogShowsItsOwnHelpPanel) {
+  ProgramHelp help(QStringLiteral(VYR_SOURCE_DIR "/data/Vyrlume.Hlp"), frame_.get());
+  ASSERT_TRUE(help.available());
+  for (int panel : {22290, 22300, 22350, 22360, 22400}) EXPECT_TRUE(help.window()->showPanel(panel)) << panel;
+  frame_->command(res::IDM_QUERY);
+  QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+  QCoreApplication::sendEvent(field(dialog(res::IDD_QUERY), res::IDC_QUERY_ARGUMENT), &f1);
+  EXPECT_EQ(help.window()->currentPanel(), 22300);
+  EXPECT_TRUE(boxes().empty());
 }
 
 }  // namespace
