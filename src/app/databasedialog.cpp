@@ -2,10 +2,13 @@
 
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <QFrame>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
 
@@ -74,6 +77,18 @@ QListWidget* DatabaseDialog::listBox(int id) {
   list->setObjectName(QString::number(id));
   list->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   return list;
+}
+
+QWidget* DatabaseDialog::group(const char* title, QVBoxLayout*& contents) {
+  auto* box = new QWidget(this);
+  auto* outer = new QVBoxLayout(box);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(new QLabel(QString::fromUtf8(title), box));
+  auto* frame = new QFrame(box);
+  frame->setFrameShape(QFrame::StyledPanel);
+  contents = new QVBoxLayout(frame);
+  outer->addWidget(frame);
+  return box;
 }
 
 void DatabaseDialog::keyPressEvent(QKeyEvent* event) {

@@ -15,6 +15,7 @@
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QVBoxLayout;
 
 namespace vyr::app {
 
@@ -50,6 +51,8 @@ class DatabaseDialog : public QDialog {
   QLineEdit* entry(int id, int chars);
   // A list box with its identifier in a fixed-pitch font.
   QListWidget* listBox(int id);
+  // A titled group: the title over a framed box whose controls go into `contents`.
+  QWidget* group(const char* title, QVBoxLayout*& contents);
 
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

@@ -1,7 +1,6 @@
 #include "app/logdetail.h"
 
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,12 +71,9 @@ LogDetail::LogDetail(ObjectDetail* detail, long recordNumber, const db::LogRecor
     fields->addWidget(label(i), row, 2);
     fields->addWidget(entries_[i], row++, 3);
   }
-  auto* lines = new QGroupBox(QStringLiteral("Log Entry"), this);
-  auto* linesLayout = new QVBoxLayout(lines);
-  for (std::size_t i = kOBLINE1; i < kOBLINE1 + 3; ++i) {
-    entries_[i]->setParent(lines);
-    linesLayout->addWidget(entries_[i]);
-  }
+  QVBoxLayout* linesLayout = nullptr;
+  QWidget* lines = group("Log Entry", linesLayout);
+  for (std::size_t i = kOBLINE1; i < kOBLINE1 + 3; ++i) linesLayout->addWidget(entries_[i]);
 
   auto* buttons = new QHBoxLayout;
   QPushButton* exit = button(res::IDC_LOG_EXIT, "E&xit");

@@ -1,7 +1,6 @@
 #include "app/querydialog.h"
 
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,17 +34,17 @@ QueryDialog::QueryDialog(QWidget* owner) : DatabaseDialog(owner, res::IDD_QUERY,
   limit_->setText(QString::number(db::clampSearchLimit(q.searchLimit)));
   grid->addWidget(limit_, 1, 1);
 
-  auto* group = new QGroupBox(QStringLiteral("Set Sequence"), this);
-  auto* column = new QVBoxLayout(group);
+  QVBoxLayout* column = nullptr;
+  QWidget* sequences = group("Set Sequence", column);
   for (std::size_t i = 0; i < sequences_.size(); ++i) {
-    auto* b = new QRadioButton(QString::fromUtf8(db::kQuerySequences[i].label), group);
+    auto* b = new QRadioButton(QString::fromUtf8(db::kQuerySequences[i].label), this);
     b->setObjectName(QString::number(res::IDC_QUERY_SEQUENCE_FIRST + static_cast<int>(i)));
     // With more than one stored as chosen, the last one stays checked.
     if (q.sequence[i] != 0) b->setChecked(true);
     column->addWidget(b);
     sequences_[i] = b;
   }
-  grid->addWidget(group, 2, 0, 1, 2);
+  grid->addWidget(sequences, 2, 0, 1, 2);
 
   QPushButton* ok = button(res::DID_OK, "Ok");
   QPushButton* cancel = button(res::DID_CANCEL, "Cancel");

@@ -171,6 +171,10 @@ void databaseOpenThread(const DatabasePaths& paths, QueueSlot& slot) {
   ctx.errorCode = 0;
   if (logCode == 0) openIndex(ctx, log, kLogNames);
 
+  // The starter set DatabaseBusy so that no dialog reached for the tables while they were
+  // being opened; they are open (or reported) now.
+  DatabaseBusy = false;
+
   const std::vector<xbase::TagDef> objectTags = tagDefs(ObjectTags);
   const std::vector<xbase::TagDef> logTags = tagDefs(LogTags);
 

@@ -6,7 +6,8 @@
 //   UM_QUERY     fill the query list (through the filler installed with setQueryListFiller)
 //   UM_QUIT      close both tables and end
 // Requests are posted with DatabaseBusy set; the thread clears it when a purge or reindex is
-// done.
+// done. It is started with DatabaseBusy set too, and clears it once both tables are open, so
+// that no dialog uses a table while it is being opened.
 //
 //   std::thread db([] { vyr::db::databaseOpenThread(); });   // after the loader has ended
 //   vyr::workerQueues().database.post(vyr::MSG_REINDEX_VYRDATA);

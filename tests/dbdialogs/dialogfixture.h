@@ -165,9 +165,11 @@ class DialogsTest : public ::testing::Test {
   chart::CatalogObject& kept(KeptIndex i) { return chart::catalogue().objects[static_cast<std::size_t>(i)]; }
 
   // The database thread on the program's queue, with the fixture's tables.
+  // Started as the program starts it: with DatabaseBusy set until the tables are open.
   void startDatabase() {
+    db::DatabaseBusy = true;
     database_ = std::thread([this] { db::databaseOpenThread({objectPath(), logPath()}, workerQueues().database); });
-    while (!workerQueues().database.published()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (db::DatabaseBusy) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   // Ends it: the tables are closed and every change is in the files.
   void stopDatabase() {

@@ -116,8 +116,9 @@ TEST_F(ListsTest, AListCannotBeClosedWhileItsFillRuns) {
   MessageQueue held;
   QueueSlot threadSlot;
   std::optional<QueueSlotGuard> holding(std::in_place, workerQueues().database, held);
+  db::DatabaseBusy = true;
   std::thread worker([&] { db::databaseOpenThread({objectPath(), logPath()}, threadSlot); });
-  while (!threadSlot.published()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (db::DatabaseBusy) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
   frame_->command(res::IDM_QUERY);
   field(dialog(res::IDD_QUERY), res::IDC_QUERY_ARGUMENT)->setText("M 4");
