@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
@@ -69,6 +70,9 @@ QLineEdit* DatabaseDialog::entry(int id, int chars) {
   auto* e = new QLineEdit(this);
   e->setObjectName(QString::number(id));
   e->setMaxLength(chars);
+  // As wide as its text can grow, so a long field shows whole and a short one stays small.
+  const int frame = 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8;
+  e->setFixedWidth(e->fontMetrics().horizontalAdvance(QString(std::max(chars, 3) + 1, QLatin1Char('0'))) + frame);
   return e;
 }
 

@@ -64,12 +64,12 @@ LogDetail::LogDetail(ObjectDetail* detail, long recordNumber, const db::LogRecor
   int row = 0;
   for (std::size_t i : left) {
     fields->addWidget(label(i), row, 0);
-    fields->addWidget(entries_[i], row++, 1);
+    fields->addWidget(entries_[i], row++, 1, Qt::AlignLeft);
   }
   row = 0;
   for (std::size_t i : right) {
     fields->addWidget(label(i), row, 2);
-    fields->addWidget(entries_[i], row++, 3);
+    fields->addWidget(entries_[i], row++, 3, Qt::AlignLeft);
   }
   QVBoxLayout* linesLayout = nullptr;
   QWidget* lines = group("Log Entry", linesLayout);

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/chartcentre.h"
@@ -59,7 +60,7 @@ ObjectDetail::ObjectDetail(const ListObject& object, const db::ObjectRecord& rec
     entries_[i] = entry(res::IDC_DETAIL_FIELD_FIRST + static_cast<int>(i), f.width);
     entries_[i]->setText(fieldText(textOf(shown, i)));
     fields->addWidget(new QLabel(QString::fromLatin1(f.name), this), static_cast<int>(i), 0);
-    fields->addWidget(entries_[i], static_cast<int>(i), 1);
+    fields->addWidget(entries_[i], static_cast<int>(i), 1, Qt::AlignLeft);
   }
 
   logList_ = listBox(res::IDC_DETAIL_LOG_LIST);
@@ -68,6 +69,8 @@ ObjectDetail::ObjectDetail(const ListObject& object, const db::ObjectRecord& rec
     logList_->addItem(fieldText(line.line));
   }
   logList_->addItem(QString::fromLatin1(kAddEntryLine));
+  logList_->setFixedWidth(logList_->fontMetrics().horizontalAdvance(QString(18, QLatin1Char('0'))) +
+                          logList_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 12);
   connect(logList_, &QListWidget::itemDoubleClicked, this,
           [this](QListWidgetItem* item) { onLogLine(logList_->row(item)); });
 

@@ -33,6 +33,7 @@ std::uint64_t nextFill() {
 SelectionList::SelectionList(QWidget* owner) : ObjectListDialog(owner, kIds, db::kListHeader) {
   currentList() = this;
   list_->setMinimumWidth(list_->fontMetrics().horizontalAdvance(QString(db::kListLineChars + 4, QChar('M'))));
+  list_->setMinimumHeight(list_->fontMetrics().height() * 16);
 }
 
 SelectionList::~SelectionList() {
