@@ -91,7 +91,9 @@ QueryListResult fillQueryList(ObjectTable& objects, LogTable& log, const QueryRe
   for (std::size_t i = 0; i < kQuerySequences.size(); ++i) {
     if (request.sequence[i] != 0) sequence = &kQuerySequences[i];
   }
-  if (sequence == nullptr || !objects.isOpen() || !log.isOpen()) return result;
+  if (sequence == nullptr) return result;
+  // Without the table that is not driving, the lines lack its columns (objects mode) or
+  // every line lacks its object and none passes (log mode).
   const bool objectTagSelected = selectTag(objects, sequence->objectTag);
   const bool logTagSelected = selectTag(log, sequence->logTag);
   const bool logMode = sequence->logMode;

@@ -99,8 +99,8 @@ struct QueryListResult {
   std::int32_t dataLines = 0;
 };
 
-// The fill: selects the tags of the chosen sequence (the last nonzero one; none chosen lists
-// nothing), seeks the search key in the driving table and skips through it, joining each
+// The fill: selects the tags of the chosen sequence (the last nonzero one; none chosen, or
+// the driving table not open or without its index, lists nothing), seeks the search key in the driving table and skips through it, joining each
 // object with its oldest log entry (objects mode) or each log entry with its object (log
 // mode), until `limit` lines passed the filter or the order ends. `currentPlace` gives the
 // solar-system objects ("*") their current position and magnitude.

@@ -197,13 +197,18 @@ TEST_F(QueryListTest, LimitsAreHeldToOneTo256) {
   EXPECT_EQ(lines(0, "", 0).size(), 2u);    // one line, held to 1
 }
 
-TEST_F(QueryListTest, NoSequenceOrNoTablesListNothing) {
+TEST_F(QueryListTest, NoSequenceOrAMissingTable) {
   QueryRequest q;
   q.sequence.fill(0);
   EXPECT_TRUE(fillQueryList(objects_, log_, q, sunNow_).lines.empty());
-  q.sequence[0] = 1;
+  // Without the log the objects are listed without log columns; the log lists nothing.
   closeTable(log_);
-  EXPECT_TRUE(fillQueryList(objects_, log_, q, sunNow_).lines.empty());
+  const std::string ngc7000Alone = line({{7, "NGC 7000"}, {29, "North Amer"}, {45, "B"}, {48, "20:59:17.1"},
+                                         {59, "+44:31:44"}, {69, " 4.0"}, {86, "Cyg"}});
+  EXPECT_EQ(lines(0, "M 45"), (std::vector<std::string>{kM45, ngc7000Alone, kSunNow, kEnd}));
+  EXPECT_TRUE(lines(5, "").empty());
+  closeTable(objects_);
+  EXPECT_TRUE(lines(0, "").empty());
 }
 
 TEST(MagnitudeText, FitsTheFourCharacterField) {

@@ -1,10 +1,13 @@
 // The object detail and log detail dialogs, driven by their identifiers: what they show,
 // the busy marks, Add, Update and Delete with the files checked afterwards, refused places,
 // failed writes that keep the input, and the log entries added from the detail.
+#include <filesystem>
+
 #include "app/clocktime.h"
 #include "app/identifylist.h"
 #include "app/logdetail.h"
 #include "app/objectdetail.h"
+#include "app/selectionlist.h"
 #include "db/xbase/fileio.h"
 #include "dialogfixture.h"
 
@@ -398,6 +401,31 @@ TEST_F(DetailsTest, ADeletedEntryStaysListedSoTheObjectIsNotDeleted) {
   delete d;
   EXPECT_EQ(verified(), "data ok\nlog ok\n");
   EXPECT_NE(independentRead(logPath()).find("\n*M 31|"), std::string::npos);
+}
+
+TEST_F(DetailsTest, AMissingLogIsReportedAndTheObjectsStillServe) {
+  stopDatabase();
+  std::filesystem::remove(logPath());
+  startDatabase();
+  EXPECT_EQ(boxes(), std::vector<std::string>{"VyrLogf.dbf - Open error - Select \" File/Filenames\" and restart Vyrlume"});
+  SelectionList* objects = query(0, "M 45");
+  ASSERT_NE(objects, nullptr);
+  EXPECT_EQ(listIn(objects, res::IDC_LIST_BOX)->count(), 4);  // M 45, NGC 7000, Sun, the end line
+  click(objects, res::IDC_LIST_EXIT);
+  SelectionList* entries = query(5, "");
+  ASSERT_NE(entries, nullptr);
+  EXPECT_EQ(listIn(entries, res::IDC_LIST_BOX)->count(), 0);
+  click(entries, res::IDC_LIST_EXIT);
+
+  QDialog* d = openDetail(testing::kKeptM42);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(lines(listIn(d, res::IDC_DETAIL_LOG_LIST)), std::vector<std::string>{"Add Entry"});
+  clearBoxes();
+  EXPECT_EQ(openLog(d, 0), nullptr);
+  EXPECT_EQ(boxes(), (std::vector<std::string>{"You are about to add a record to VyrLogf.\n             Are You Sure?",
+                                               "d4append_start(VYRLOGF) failed"}));
+  EXPECT_FALSE(db::LogDetailOpen);
+  EXPECT_EQ(dialog(res::IDD_OBJECT_DETAIL), d);
 }
 
 }  // namespace
