@@ -403,6 +403,22 @@ TEST_F(DetailsTest, ADeletedEntryStaysListedSoTheObjectIsNotDeleted) {
   EXPECT_NE(independentRead(logPath()).find("\n*M 31|"), std::string::npos);
 }
 
+TEST_F(DetailsTest, ADeletedEntryIsRecalledOnlyWhenAsked) {
+  QDialog* d = openDetail(testing::kKeptM31);
+  click(openLog(d, 0), res::IDC_LOG_DELETE);
+  clearBoxes();
+  answer({BoxAnswer::No});
+  EXPECT_EQ(openLog(d, 0), nullptr);
+  EXPECT_EQ(boxes(), std::vector<std::string>{"This record has been marked for deletion.\nDo you wish to recall the record?"});
+  EXPECT_FALSE(db::LogDetailOpen);
+  QDialog* log = openLog(d, 0);  // Yes
+  ASSERT_NE(log, nullptr);
+  EXPECT_EQ(field(log, kOBINDX)->text(), "M 31");
+  delete d;
+  EXPECT_EQ(verified(), "data ok\nlog ok\n");
+  EXPECT_NE(independentRead(logPath()).find("\n M 31|"), std::string::npos);
+}
+
 TEST_F(DetailsTest, AMissingLogIsReportedAndTheObjectsStillServe) {
   stopDatabase();
   std::filesystem::remove(logPath());
