@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstdio>
 
 #include "app/chartcentre.h"
 #include "app/logdetail.h"
