@@ -1,86 +1,92 @@
 #include "app/identifylist.h"
 
-#include <QDialogButtonBox>
-#include <QFontDatabase>
-#include <QLabel>
 #include <QListWidget>
 #include <QPointer>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include <algorithm>
+#include <cstring>
 
 #include "app/identify.h"
 #include "app/mainwindow.h"
 #include "chart/chartdraw.h"
 #include "chart/charttexts.h"
-#include "coord/coordtext.h"
+#include "db/busymarks.h"
+#include "db/recordedits.h"
 #include "resources/resourceids.h"
 
 namespace vyr::app {
 namespace {
 
-constexpr int kListBoxId = 2294;
-constexpr int kExitButtonId = 2291;
-constexpr std::size_t kNameColumn = 19;
+constexpr ObjectListIds kIds{res::IDD_SELECTION_LIST, res::IDC_IDENTIFY_LIST, res::IDC_IDENTIFY_EXIT,
+                             res::IDC_IDENTIFY_CENTER, res::IDC_IDENTIFY_SLEW};
+constexpr std::size_t kLineChars = 37;
 
-class IdentifyList : public QDialog {
- public:
-  IdentifyList(QWidget* owner, const std::vector<std::string>& lines, std::function<void()> onClosed)
-      : QDialog(owner), onClosed_(std::move(onClosed)) {
-    setObjectName(QString::number(res::IDD_SELECTION_LIST));
-    setWindowTitle(QStringLiteral("Database Selection List"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setModal(false);
-    auto* layout = new QVBoxLayout(this);
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    auto* header = new QLabel(QStringLiteral("Name               Common Name"), this);
-    header->setFont(fixed);
-    layout->addWidget(header);
-    auto* list = new QListWidget(this);
-    list->setObjectName(QString::number(kListBoxId));
-    list->setFont(fixed);
-    for (const std::string& line : lines) list->addItem(QString::fromLatin1(line.c_str()));
-    if (list->count() > 0) list->setCurrentRow(0);
-    layout->addWidget(list);
-    auto* buttons = new QDialogButtonBox(this);
-    auto* exit = buttons->addButton(QStringLiteral("E&xit"), QDialogButtonBox::RejectRole);
-    exit->setObjectName(QString::number(kExitButtonId));
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
-  }
-  ~IdentifyList() override {
-    if (onClosed_) onClosed_();
-  }
-
- private:
-  std::function<void()> onClosed_;
-};
+// Copies at most `room` characters of the text into the line at `column`, and a terminator
+// after it when the text is shorter than its room.
+void putTerminated(char* line, std::size_t column, std::string_view text, std::size_t room) {
+  const std::size_t n = std::min(std::find(text.begin(), text.end(), '\0') - text.begin(),
+                                 static_cast<std::ptrdiff_t>(room));
+  std::memcpy(line + column, text.data(), n);
+  if (n < room) line[column + n] = '\0';
+}
 
 }  // namespace
 
-std::vector<std::string> identifyListLines(const chart::Catalogue& cat,
-                                           const std::vector<std::int32_t>& hits) {
-  std::vector<std::string> lines;
-  const std::int32_t kept = cat.objects ? cat.Vdat_cnt.load() : 0;
-  for (std::int32_t index : hits) {
-    if (index < 0 || index >= kept) continue;
-    const chart::CatalogObject& o = cat.objects[index];
-    std::string name(chart::objectName(o));
-    coord::trimBlanks(name);
-    std::string common(chart::objectCommonName(o));
-    coord::trimBlanks(common);
-    std::string line = name;
-    if (!common.empty()) {
-      line.resize(std::max(line.size() + 1, kNameColumn), ' ');
-      line += common;
-    }
-    lines.push_back(std::move(line));
-  }
-  return lines;
+std::string identifyLine(const chart::CatalogObject& object) {
+  char line[kLineChars + 1];
+  std::memset(line, ' ', kLineChars);
+  line[kLineChars] = '\0';
+  putTerminated(line, 0, chart::objectName(object), 10);
+  putTerminated(line, 22, chart::objectCommonName(object), 15);
+  return line;  // up to the first terminator
 }
 
-QDialog* openIdentifyList(QWidget* owner, const std::vector<std::int32_t>& hits,
-                          std::function<void()> onClosed) {
-  auto* dialog = new IdentifyList(owner, identifyListLines(chart::catalogue(), hits), std::move(onClosed));
+std::string identifyLine(const db::ObjectFields& fields) {
+  char line[kLineChars + 1];
+  std::memset(line, ' ', kLineChars);
+  line[kLineChars] = '\0';
+  putTerminated(line, 0, fields.DNAME1, 10);
+  putTerminated(line, 11, fields.DNAME2, 10);
+  putTerminated(line, 22, fields.DCOMON, 15);
+  return line;
+}
+
+IdentifyList::IdentifyList(QWidget* owner, std::vector<std::int32_t> hits, std::function<void()> onClosed)
+    : ObjectListDialog(owner, kIds, "Name1      Name2      Common Name"),
+      hits_(std::move(hits)),
+      onClosed_(std::move(onClosed)) {
+  const chart::Catalogue& cat = chart::catalogue();
+  const std::int32_t kept = cat.objects ? cat.Vdat_cnt.load() : 0;
+  std::erase_if(hits_, [kept](std::int32_t i) { return i < 0 || i >= kept; });
+  for (std::int32_t index : hits_) {
+    const chart::CatalogObject& object = cat.objects[static_cast<std::size_t>(index)];
+    std::string line = identifyLine(object);
+    // The record's names when nothing else uses the tables just now.
+    if (!db::DatabaseBusy.exchange(true)) {
+      if (const auto record = db::readObjectRecord(object.recordNumber)) line = identifyLine(record->fields);
+      db::DatabaseBusy = false;
+    }
+    list_->addItem(fieldText(line));
+  }
+  if (list_->count() > 0) list_->setCurrentRow(0);
+}
+
+IdentifyList::~IdentifyList() {
+  // Only a ListBusy of its own detail dialog, and only when no fill or detail holds it now.
+  if (setListBusy_ && !db::DatabaseBusy) db::ListBusy = false;
+  if (onClosed_) onClosed_();
+}
+
+std::optional<ListObject> IdentifyList::objectOfLine(int row) const {
+  if (row < 0 || static_cast<std::size_t>(row) >= hits_.size()) return std::nullopt;
+  return listObjectOf(chart::catalogue().objects[static_cast<std::size_t>(hits_[static_cast<std::size_t>(row)])]);
+}
+
+IdentifyList* openIdentifyList(QWidget* owner, const std::vector<std::int32_t>& hits,
+                               std::function<void()> onClosed) {
+  const std::int32_t kept = chart::catalogue().objects ? chart::catalogue().Vdat_cnt.load() : 0;
+  if (std::none_of(hits.begin(), hits.end(), [kept](std::int32_t i) { return i >= 0 && i < kept; })) return nullptr;
+  auto* dialog = new IdentifyList(owner, hits, std::move(onClosed));
+  dialog->adjustSize();
   dialog->show();
   return dialog;
 }
@@ -107,7 +113,7 @@ void installIdentifyList(ChartWindow* window) {
       if (chartWindow) chartWindow->update(r);
     };
     chart::markPosition(chart::positionMarker(), x, y, chartWindow->height(), repaint);
-    QDialog* list = openIdentifyList(chartWindow, hits, [chartWindow, repaint] {
+    IdentifyList* list = openIdentifyList(chartWindow, hits, [chartWindow, repaint] {
       identifyListOpen() = false;
       chart::markPosition(chart::positionMarker(), 0, 0, chartWindow ? chartWindow->height() : 0, repaint);
     });
@@ -116,6 +122,7 @@ void installIdentifyList(ChartWindow* window) {
       return false;
     }
     chartWindow->placeIdentifyList(list, x, y);
+    list->setListSides(chartWindow->listAtLeft(), chartWindow->listAtTop());
     return true;
   };
 }

@@ -182,11 +182,6 @@ MainFrame::~MainFrame() {
   if (qApp) qApp->removeEventFilter(this);
 }
 
-std::function<bool(int)>& MainFrame::extraCommands() {
-  static std::function<bool(int)> hook;
-  return hook;
-}
-
 bool MainFrame::command(int id) { return runMenuCommand(*this, id); }
 
 void MainFrame::requestClose() {

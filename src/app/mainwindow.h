@@ -78,8 +78,6 @@ class MainFrame : public QMainWindow {
   // keyboard, as Alt with a menu's letter opens that menu.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-  // Commands not handled here go to this hook (later parts of the program install it).
-  static std::function<bool(int command)>& extraCommands();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -1,3 +1,4 @@
+#include "app/querydialog.h"
 #include "app/menucommands.h"
 
 #include <QDialog>
@@ -59,6 +60,7 @@ constexpr ModelessCommand kModeless[] = {
     {IDM_LINES, 40, "Could not start Lines Dialog."},
     {IDM_NAMES, 40, "Could not start Names Dialog."},
     {IDM_DISPLAY_FILTER, 40, "Could not start Display Filter Dialog."},
+    {IDM_QUERY, 95, "Could not start Query Dialog."},
     {IDM_QUERY_FILTER, 95, "Could not start Query Filter Dialog."},
     {IDM_FILENAMES, 95, "Could not start Filename Dialog."},
 };
@@ -85,6 +87,7 @@ std::map<int, DialogFactory> defaultFactories() {
       {IDM_LINES, switchesDialog(linesLayout(), IDM_LINES)},
       {IDM_NAMES, switchesDialog(namesLayout(), IDM_NAMES)},
       {IDM_DISPLAY_FILTER, [](MainFrame& f) -> QDialog* { return openFilterDialog(FilterKind::Display, f.chart()); }},
+      {IDM_QUERY, [](MainFrame& f) -> QDialog* { return new QueryDialog(f.chart()); }},
       {IDM_QUERY_FILTER, [](MainFrame& f) -> QDialog* { return openFilterDialog(FilterKind::Query, f.chart()); }},
       {IDM_FILENAMES, [](MainFrame& f) -> QDialog* { return new FilenamesDialog(f.chart()); }},
   };
@@ -241,10 +244,7 @@ bool runMenuCommand(MainFrame& frame, int id) {
       box.exec();
       break;
     }
-    default:
-      // Slew... and Setup... have no action of their own; later parts add their commands here.
-      if (const auto& extra = MainFrame::extraCommands()) extra(id);
-      break;
+    default: break;  // submenus and Slew... have no action of their own
   }
   return true;
 }

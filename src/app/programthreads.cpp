@@ -7,6 +7,7 @@
 #include "chart/chartsurface.h"
 #include "chart/plotthread.h"
 #include "chart/viewstate.h"
+#include "db/busymarks.h"
 #include "db/databasethread.h"
 #include "platform/critsec.h"
 #include "platform/messages.h"
@@ -107,7 +108,10 @@ void startInitialWorkers() {
 
 void waitForCatalogLoader() { programThreads().catalogLoader.join(); }
 
-void startDatabaseThread() { programThreads().database.start("database", threadBodies().database); }
+void startDatabaseThread() {
+  db::DatabaseBusy = true;  // until the thread has opened the tables
+  programThreads().database.start("database", threadBodies().database);
+}
 
 bool startTelescopeThread() {
   WorkerThread& telescope = programThreads().telescope;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/identify.h"
-#include "app/identifylist.h"
+#include "app/databasedialogs.h"
 #include "app/mainwindow.h"
 #include "app/productinfo.h"
 #include "app/programhelp.h"
@@ -142,8 +142,8 @@ int runVyrlume(int argc, char** argv) {
   auto frame = std::make_unique<MainFrame>();
   bridge.setBoxOwner(frame->chart());
   frame->chart()->setDestroyStep(clientDestroyed);
-  // A double click on the chart lists the objects under the pointer.
-  installIdentifyList(frame->chart());
+  // A double click on the chart lists the objects under the pointer; a purge renumbers.
+  installDatabaseDialogs(frame->chart());
   // The Telescope menu drives the telescope link.
   installTelescopeLink(*frame);
 

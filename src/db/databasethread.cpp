@@ -21,6 +21,19 @@ std::function<void()>& queryListFiller() {
   static std::function<void()> filler;
   return filler;
 }
+PurgeRenumberHook& purgeRenumberHook() {
+  static PurgeRenumberHook hook;
+  return hook;
+}
+
+void purgeRenumbered(const std::vector<std::int32_t>& newNumbers) {
+  PurgeRenumberHook hook;
+  {
+    std::lock_guard<std::mutex> lock(fillerMutex);
+    hook = purgeRenumberHook();
+  }
+  if (hook) hook(newNumbers);
+}
 
 // The names a table goes by in its messages.
 struct TableNames {
@@ -74,7 +87,7 @@ void openIndex(xbase::Context& ctx, OpenTable<N>& t, const TableNames& names) {
 // Purge (pack first) or reindex: the production index is rebuilt from the tag list.
 template <std::size_t N>
 void rebuild(xbase::Context& ctx, OpenTable<N>& t, const std::vector<xbase::TagDef>& tags,
-             const TableNames& names, bool pack) {
+             const TableNames& names, bool pack, const std::function<void()>& packed = {}) {
   int code = 0;
   if (!t.isOpen()) {
     // The table failed to open at start (and was reported then); nothing to rebuild.
@@ -94,6 +107,8 @@ void rebuild(xbase::Context& ctx, OpenTable<N>& t, const std::vector<xbase::TagD
         // The table is left as it was; the indexes are still rebuilt for it below.
         std::printf("%s = %d\n", names.dbf, packCode);
         std::fflush(stdout);
+      } else if (packed) {
+        packed();
       }
     }
     ctx.errorCode = 0;
@@ -122,6 +137,23 @@ DatabasePaths databasePathsFromSettings() {
 void setQueryListFiller(std::function<void()> filler) {
   std::lock_guard<std::mutex> lock(fillerMutex);
   queryListFiller() = std::move(filler);
+}
+
+void setPurgeRenumberHook(PurgeRenumberHook hook) {
+  std::lock_guard<std::mutex> lock(fillerMutex);
+  purgeRenumberHook() = std::move(hook);
+}
+
+std::vector<std::int32_t> numbersAfterPack(xbase::Table& table) {
+  const long count = xbase::d4recCount(table);
+  std::vector<std::int32_t> numbers(static_cast<std::size_t>(count) + 1, 0);
+  std::int32_t kept = 0;
+  for (long r = 1; r <= count; ++r) {
+    const char* record = xbase::d4scan(table, r);
+    if (record == nullptr) break;  // unreadable from here on: those records lose their numbers
+    if (record[0] != '*') numbers[static_cast<std::size_t>(r)] = ++kept;
+  }
+  return numbers;
 }
 
 void databaseOpenThread() { databaseOpenThread(databasePathsFromSettings(), workerQueues().database); }
@@ -153,12 +185,21 @@ void databaseOpenThread(const DatabasePaths& paths, QueueSlot& slot) {
     openIndex(ctx, log, kLogNames);
   }
 
+  // The starter set DatabaseBusy so that no dialog reached for the tables while they were
+  // being opened; they are open (or reported) now.
+  DatabaseBusy = false;
+
   const std::vector<xbase::TagDef> objectTags = tagDefs(ObjectTags);
   const std::vector<xbase::TagDef> logTags = tagDefs(LogTags);
 
   for (int msg; (msg = queue.get()) != UM_QUIT;) {
     switch (msg) {
-      case MSG_PURGE_VYRDATA: rebuild(ctx, objects, objectTags, kObjectNames, true); break;
+      case MSG_PURGE_VYRDATA: {
+        const std::vector<std::int32_t> numbers =
+            objects.isOpen() ? numbersAfterPack(*objects.table) : std::vector<std::int32_t>{};
+        rebuild(ctx, objects, objectTags, kObjectNames, true, [&numbers] { purgeRenumbered(numbers); });
+        break;
+      }
       case MSG_PURGE_VYRLOGF: rebuild(ctx, log, logTags, kLogNames, true); break;
       case MSG_REINDEX_VYRDATA: rebuild(ctx, objects, objectTags, kObjectNames, false); break;
       case MSG_REINDEX_VYRLOGF: rebuild(ctx, log, logTags, kLogNames, false); break;

@@ -66,6 +66,37 @@ inline constexpr int IDD_NAMES = 2330;
 inline constexpr int IDD_FILTER = 2450;
 inline constexpr int IDD_PRODUCT_INFO = 65100;
 
+// The database dialogs: query, query selection list, object detail and log detail (the
+// identify list is IDD_SELECTION_LIST above), their controls, and their help panels (the
+// dialog identifier plus kHelpPanelOffset).
+inline constexpr int IDD_QUERY_LIST = 2350;
+inline constexpr int IDD_OBJECT_DETAIL = 2360;
+inline constexpr int IDD_LOG_DETAIL = 2400;
+inline constexpr int IDC_IDENTIFY_EXIT = 2291;
+inline constexpr int IDC_IDENTIFY_CENTER = 2292;
+inline constexpr int IDC_IDENTIFY_SLEW = 2293;
+inline constexpr int IDC_IDENTIFY_LIST = 2294;
+inline constexpr int IDC_QUERY_ARGUMENT = 2301;
+inline constexpr int IDC_QUERY_LIMIT = 2302;
+inline constexpr int IDC_QUERY_SEQUENCE_FIRST = 2311;  // the nine sequences 2311-2319
+inline constexpr int IDC_LIST_EXIT = 2351;
+inline constexpr int IDC_LIST_CENTER = 2352;
+inline constexpr int IDC_LIST_SLEW = 2353;
+inline constexpr int IDC_LIST_BOX = 2354;
+inline constexpr int IDC_DETAIL_EXIT = 2361;
+inline constexpr int IDC_DETAIL_ADD = 2362;
+inline constexpr int IDC_DETAIL_UPDATE = 2363;
+inline constexpr int IDC_DETAIL_DELETE = 2364;
+inline constexpr int IDC_DETAIL_CENTER = 2365;
+inline constexpr int IDC_DETAIL_SLEW = 2366;
+inline constexpr int IDC_DETAIL_LOG_LIST = 2370;
+inline constexpr int IDC_DETAIL_FIELD_FIRST = 2371;  // DNAME1 ... DDESCR: 2371-2384
+inline constexpr int IDC_LOG_EXIT = 2401;
+inline constexpr int IDC_LOG_UPDATE = 2402;
+inline constexpr int IDC_LOG_DELETE = 2403;
+inline constexpr int IDC_LOG_VIEW = 2404;
+inline constexpr int IDC_LOG_FIELD_FIRST = 2411;  // OBINDX ... OBT: 2411-2425 (see logdetail.cpp)
+
 // Controls.
 inline constexpr int DID_OK = 1;
 inline constexpr int DID_CANCEL = 2;

@@ -12,12 +12,27 @@ namespace {
 
 using chart::testing::SmallCatalogue;
 
-TEST(IdentifyList, OneLinePerHitWithNameAndCommonName) {
+TEST(IdentifyList, LinesFromMemoryEndWithTheCommonName) {
   SmallCatalogue sc;
-  sc.add("Alp Ori", 5.9f, 7.4f, '0', "Betelgeuse");
-  sc.add("NGC 1976", 5.6f, -5.4f, 'B', "");
-  EXPECT_EQ(identifyListLines(sc.cat, {1, 0, 7, -1}),
-            (std::vector<std::string>{"NGC 1976", "Alp Ori            Betelgeuse"}));
+  struct Case {
+    const char* name;
+    const char* common;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"Alp Ori", "Betelgeuse", "Alp Ori               Betelgeuse"},
+      {"NGC 1976", "", "NGC 1976              "},
+      {"Zeta Ophiuchi Long", "A common name longer", "Zeta Ophiu            A common name l"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(identifyLine(sc.add(c.name, 5.0f, 0.0f, '0', c.common)), c.line) << c.name;
+}
+
+TEST(IdentifyList, LinesFromTheRecordShowBothNames) {
+  db::ObjectFields f{};
+  std::snprintf(f.DNAME1, sizeof f.DNAME1, "%-18s", "M 42");
+  std::snprintf(f.DNAME2, sizeof f.DNAME2, "%-18s", "NGC 1976");
+  std::snprintf(f.DCOMON, sizeof f.DCOMON, "%-25s", "Orion Nebula");
+  EXPECT_EQ(identifyLine(f), "M 42       NGC 1976   Orion Nebula   ");
 }
 
 TEST(IdentifyList, ShowsTheHitsAndReportsItsClosing) {
@@ -34,11 +49,13 @@ TEST(IdentifyList, ShowsTheHitsAndReportsItsClosing) {
   auto* box = list->findChild<QListWidget*>("2294");
   ASSERT_NE(box, nullptr);
   ASSERT_EQ(box->count(), 1);
-  EXPECT_EQ(box->item(0)->text().toStdString(), "Bet Ori            Rigel");
+  // No table is open: the names as the catalogue keeps them.
+  EXPECT_EQ(box->item(0)->text().toStdString(), "Bet Ori               Rigel");
   list->reject();  // Exit or Esc
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(closed);
   EXPECT_FALSE(list);
+  EXPECT_EQ(openIdentifyList(nullptr, {1, -1}, [] {}), nullptr) << "no kept object among the hits";
 }
 
 }  // namespace

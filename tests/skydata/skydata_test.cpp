@@ -212,7 +212,11 @@ TEST_F(SkyData, TableFilesHaveTheirLayouts) {
     SCOPED_TRACE("VyrLogf.dbf");
     expectLayout(log, kLogFields);
   }
-  EXPECT_EQ(log.records, 0u);
+  // One sample entry, whose picture ships in Images/ so that View shows something at once.
+  ASSERT_EQ(log.records, 1u);
+  const std::string image = log.field(log.record(0), "OBIMAGE");
+  EXPECT_EQ(log.field(log.record(0), "OBINDX"), "M 42              ");
+  EXPECT_TRUE(fs::is_regular_file(dataPath("Images/") + image.substr(0, image.find(' ')))) << image;
   // Every record is live and padded only with blanks: no deleted or filler records.
   for (std::uint32_t i = 0; i < data.records; ++i) {
     std::string_view r = data.record(i);
