@@ -52,9 +52,9 @@ const char* solarSystemBodyName(SolarSystemBody body) {
 }
 
 int moonPhaseIndex(float moonPhaseValue) {
-  if (!(moonPhaseValue >= 0.0f)) return 5;  // NaN or negative: treat as full Moon
+  if (!(moonPhaseValue >= 0.0f)) return 4;  // NaN or negative: treat as full Moon
   if (!(moonPhaseValue < 8.0f)) moonPhaseValue = 0.0f;
-  int index = static_cast<int>(moonPhaseValue + 5.0f);
+  int index = static_cast<int>(moonPhaseValue + 4.5f);
   if (index > 7) index -= 8;
   return index;
 }

@@ -79,8 +79,10 @@ inline constexpr float kSunMagnitude = -27.0f;
 inline constexpr float kMoonMagnitude = -10.0f;
 
 // The Moon's phase symbol index 0..7 from its phase value 0 <= v < 8: the integer part
-// of v + 5, less 8 above 7 (full Moon 0 -> 5, new Moon 4 -> 1). Out-of-range or NaN
-// values give the nearest sensible index (NaN gives 5, the full disc).
+// of v + 4.5, less 8 above 7, so that each figure stands for the 45 degrees of elongation
+// around its phase: full Moon (v = 0) -> 4, the white disk; last quarter (2) -> 6, lit on
+// the left; new Moon (4) -> 0, the dark disk; first quarter (6) -> 2, lit on the right.
+// NaN and negative values give 4 (the full disk), 8 and above count as 0.
 int moonPhaseIndex(float moonPhaseValue);
 
 enum class SolarSystemStatus {

@@ -160,8 +160,10 @@ TEST(moonPhaseIndex, Rule) {
   const struct {
     float value;
     int index;
-  } cases[] = {{0.0f, 5}, {2.0f, 7}, {2.99f, 7}, {3.0f, 0}, {4.0f, 1},
-               {6.0f, 3}, {7.9f, 4}, {7.9999f, 4}};
+  } cases[] = {// each figure covers the half step either side of its phase
+               {0.0f, 4},  {0.49f, 4}, {0.5f, 5},  {2.0f, 6},  {3.49f, 7},
+               {3.5f, 0},  {4.0f, 0},  {4.49f, 0}, {4.5f, 1},  {6.0f, 2},
+               {7.49f, 3}, {7.5f, 4},  {7.9999f, 4}};
   for (const auto& c : cases) EXPECT_EQ(moonPhaseIndex(c.value), c.index) << c.value;
   for (float bad : {-1.0f, 8.0f, std::numeric_limits<float>::quiet_NaN()}) {
     const int i = moonPhaseIndex(bad);
