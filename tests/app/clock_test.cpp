@@ -1,4 +1,4 @@
-// The clock's tick: texts, universal date, the low-precision sidereal time, the centre in
+// The clock's tick: texts, universal date, the local sidereal time, the centre in
 // Clocking mode, and what a live tick publishes and posts.
 #include <gtest/gtest.h>
 
@@ -44,53 +44,50 @@ class Clock : public ::testing::Test {
   void SetUp() override { settings::applyTimeZone("CST+06CDT"); }
 };
 
-TEST_F(Clock, NewYearHalfPastMidnightInTexas) {
-  const ClockTime t = tick(utc(2026, 1, 1, 0, 30, 0)).time;
-  EXPECT_EQ(t.universalDayOfYear, 0);
-  EXPECT_EQ(t.universalSecondsOfDay, 1800);
-  // 24099.2 - 236.555 + 4.928 + (1800 - 23469 + 86400) = 88598.57, reduced once.
-  EXPECT_NEAR(t.siderealSeconds, 2198.57f, 0.01f);
-  EXPECT_NEAR(t.siderealHours, 0.6107f, 1e-4f);
-}
-
-TEST_F(Clock, SiderealSumIsReducedIntoOneDay) {
+// Local apparent sidereal times from an independent source (Swiss Ephemeris: its apparent
+// sidereal time at Greenwich less the west longitude), to the millisecond.
+TEST_F(Clock, SiderealTimeIsTheTrueOne) {
   const struct {
-    int dayOfYear, utSeconds;
-    std::int64_t lon;
+    std::time_t now;
+    std::int64_t westLongitudeArcSeconds;
+    double seconds;
   } cases[] = {
-      {364, 86399, 0},                  // late in the year, late hour: sum above 172800
-      {365, 86399, -kTexasArcSeconds},  // 31 December of a leap year, east of Greenwich
-      {364, 86399, 180 * 3600},
-      {0, 0, 0},
-      {200, 43200, -180 * 3600},
-      {0, 0, 999 * 3600 + 59 * 60 + 59},  // a damaged longitude still gives a time of day
+      // 00:30 UT on 1 January in Texas: the true value of 2026, not the 2198.57 s of a
+      // formula that ignores the year (295 s, 1.2 degrees, behind); in 1992 and 1996 that
+      // formula was 115 s and 122 s behind.
+      {utc(2026, 1, 1, 0, 30, 0), kTexasArcSeconds, 2493.996},
+      {utc(1992, 1, 1, 0, 30, 0), kTexasArcSeconds, 2313.601},
+      {utc(1996, 1, 1, 0, 30, 0), kTexasArcSeconds, 2320.372},
+      {utc(2026, 12, 5, 8, 58, 14), kTexasArcSeconds, 26627.412},
+      // The last second of a year, on the date line east of Greenwich.
+      {utc(2026, 12, 31, 23, 59, 59), -180 * 3600, 67300.955},
+      // J2000.0 at Greenwich.
+      {utc(2000, 1, 1, 12, 0, 0), 0, 67309.697},
   };
   for (const auto& c : cases) {
-    const float s = chart::siderealSecondsOf(c.dayOfYear, c.utSeconds, c.lon);
-    EXPECT_GE(s, 0.0f) << c.dayOfYear << " " << c.utSeconds << " " << c.lon;
-    EXPECT_LT(s, 86400.0f) << c.dayOfYear << " " << c.utSeconds << " " << c.lon;
-    long localMean = c.utSeconds - static_cast<long>(c.lon / 15);
-    if (localMean < 0) localMean += 86400;
-    const double sum = 24099.2 + (c.dayOfYear - 1) * 236.555 + c.utSeconds / 86400.0 * 236.555 + localMean;
-    const double expected = sum - 86400.0 * std::floor(sum / 86400.0);
-    EXPECT_NEAR(s, expected, 0.05) << c.dayOfYear << " " << c.utSeconds << " " << c.lon;
+    const ClockTime t = tick(c.now, c.westLongitudeArcSeconds).time;
+    // A float holds 86400 s to about 0.008 s.
+    EXPECT_NEAR(t.siderealSeconds, c.seconds, 0.02) << c.now;
+    EXPECT_FLOAT_EQ(t.siderealHours, t.siderealSeconds / 3600.0f) << c.now;
+    EXPECT_EQ(chart::siderealSecondsAt(c.now, c.westLongitudeArcSeconds), t.siderealSeconds);
   }
-  // The first case's unreduced sum really is above two days.
-  EXPECT_GT(24099.2 + 363 * 236.555 + 86399 / 86400.0 * 236.555 + 86399, 172800.0);
 }
 
-TEST_F(Clock, LongitudeSecondsOfTimeTruncateTowardZero) {
-  // 14 seconds of arc are 0 seconds of time either way round: the local mean time equals UT.
-  EXPECT_EQ(chart::siderealSecondsOf(10, 5000, 14), chart::siderealSecondsOf(10, 5000, 0));
-  EXPECT_EQ(chart::siderealSecondsOf(10, 5000, -14), chart::siderealSecondsOf(10, 5000, 0));
-  // +-29 seconds of arc are +-1 second of time, as +-15 are (flooring would give -2 for -29).
-  for (int sign : {1, -1}) {
-    EXPECT_EQ(chart::siderealSecondsOf(10, 5000, sign * 29), chart::siderealSecondsOf(10, 5000, sign * 15));
-    EXPECT_NE(chart::siderealSecondsOf(10, 5000, sign * 29), chart::siderealSecondsOf(10, 5000, sign * 30));
+TEST_F(Clock, SiderealTimeStaysWithinOneDay) {
+  // Any instant and longitude, a damaged one included, gives a time of day.
+  for (std::time_t now : {utc(2026, 12, 31, 23, 59, 59), utc(2000, 1, 1, 0, 0, 0), std::time_t{0},
+                          utc(2099, 6, 30, 12, 0, 0)}) {
+    for (std::int64_t lon : {std::int64_t{0}, kTexasArcSeconds, -kTexasArcSeconds,
+                             std::int64_t{180 * 3600}, std::int64_t{999 * 3600 + 59 * 60 + 59}}) {
+      const float s = chart::siderealSecondsAt(now, lon);
+      EXPECT_GE(s, 0.0f) << now << " " << lon;
+      EXPECT_LT(s, 86400.0f) << now << " " << lon;
+    }
   }
-  // The system-time form is the same formula.
-  const std::time_t now = utc(2026, 12, 5, 8, 58, 14);
-  EXPECT_EQ(chart::siderealSecondsAt(now, kTexasArcSeconds), tick(now).time.siderealSeconds);
+  // One second of time later the sky has turned a little more than a second.
+  const std::time_t now = utc(2026, 3, 20, 4, 0, 0);
+  const float turned = chart::siderealSecondsAt(now + 1, 0) - chart::siderealSecondsAt(now, 0);
+  EXPECT_NEAR(turned, 1.0027379f, 0.01f);
 }
 
 TEST_F(Clock, YearCountRule) {
@@ -205,7 +202,7 @@ TEST_F(Clock, LiveTickPublishesAndPosts) {
   const ClockTime t = latestClockTime();
   EXPECT_TRUE(clockTimePublished());
   EXPECT_EQ(t, tick(now).time);
-  EXPECT_NEAR(chart::chartSiderealSeconds(0), 2198.57f, 0.01f);
+  EXPECT_NEAR(chart::chartSiderealSeconds(0), 2493.996f, 0.02f);
   const ephem::ChartTime chartTime = ephem::readChartTime();
   EXPECT_EQ(chartTime.year, 2026);
   EXPECT_EQ(chartTime.month, 1);
