@@ -202,6 +202,20 @@ void storeChartPlace(ChartPlace& place, double raRad, double decRad) {
   }
 }
 
+void catalogueFramePlace(EphemerisState& state, ChartPlace& place) {
+  const double t = state.time.tdt;
+  const PolarPosition& of = state.topocentric;
+  const double cd = std::cos(of.latitudeRad);
+  Vec3 v{cd * std::cos(of.longitudeRad), cd * std::sin(of.longitudeRad), std::sin(of.latitudeRad)};
+  removeNutation(state.nutation, state.obliquity, t, v);
+  precess(v, t, kToJ2000, state.obliquity);
+  PolarPosition j2000;
+  cartesianToPolar(v, j2000);
+  j2000.radiusAu = of.radiusAu;
+  state.topocentricJ2000 = j2000;
+  storeChartPlace(place, j2000.longitudeRad, j2000.latitudeRad);
+}
+
 void topocentricPlace(EphemerisState& state, const SiteConstants& site, PolarPosition place,
                       double jdUt) {
   state.apparentGeocentric = place;

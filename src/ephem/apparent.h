@@ -102,6 +102,12 @@ void diurnalAberration(const SiteConstants& site, double lastRad, double& raRad,
 // 15 degrees, four secant steps on the apparent altitude from -2 to 15 degrees.
 double refraction(double altitudeDeg);
 
+// The catalogue's frame: state.topocentric (true equator and equinox of state.time.tdt)
+// turned back by the inverse nutation and precession into the mean equator and equinox of
+// J2000.0, the frame of the catalogue's stars. Writes state.topocentricJ2000 and `place`
+// (hours and degrees, valid when finite; the magnitude is left alone).
+void catalogueFramePlace(EphemerisState& state, ChartPlace& place);
+
 // The chart form of a place: hours in [0, 24) even after rounding to float (a value that
 // rounds up to 24.0f becomes 0), degrees, and `valid` only when both are finite.
 void storeChartPlace(ChartPlace& place, double raRad, double decRad);

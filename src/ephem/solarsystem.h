@@ -7,7 +7,8 @@
 //   const vyr::ephem::SolarSystemUpdate u =
 //       vyr::ephem::updateSolarSystemBody(context, object.name, site);
 //   if (u.status == vyr::ephem::SolarSystemStatus::kComputed) {
-//     object.ra = u.place.raHours; object.dec = u.place.decDegrees; object.mag = u.place.magnitude;
+//     object.ra = u.j2000Place.raHours; object.dec = u.j2000Place.decDegrees;
+//     object.mag = u.place.magnitude;
 //     if (u.body == vyr::ephem::SolarSystemBody::kMoon) view.moonPhaseIndex = u.moonPhaseIndex;
 //   }
 //   // kSkipped (Earth, unknown names) and kInvalid (no finite place) leave the object alone.
@@ -94,14 +95,18 @@ enum class SolarSystemStatus {
 struct SolarSystemUpdate {
   SolarSystemStatus status = SolarSystemStatus::kSkipped;
   SolarSystemBody body = SolarSystemBody::kNone;
-  ChartPlace place;             // raHours in [0, 24), decDegrees, magnitude
+  ChartPlace place;             // apparent of date: raHours in [0, 24), decDegrees, magnitude
+  // The same place in the mean equator and equinox of J2000.0, the catalogue's frame: what
+  // the chart draws, centres and slews to among the stars (magnitude as in `place`).
+  ChartPlace j2000Place;
   float moonPhaseValue = 0.0f;  // Moon only
   int moonPhaseIndex = 0;       // Moon only
 };
 
 // Computes a body for an instant already set in context.state.time (UT and TDT): the Earth
-// first, then the body through the whole reduction to the topocentric place of `site`.
-// kEarth and kNone return kSkipped without computing.
+// first (from context.state.earthPosition when it holds that TDT), then the body through the
+// whole reduction to the topocentric place of `site`, and that place in the catalogue's
+// frame. kEarth and kNone return kSkipped without computing.
 SolarSystemUpdate computeSolarSystemBody(EphemerisContext& context, SolarSystemBody body,
                                          const SiteConstants& site);
 

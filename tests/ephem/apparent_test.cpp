@@ -11,6 +11,8 @@
 #include "ephem/angles.h"
 #include "ephem/apparent.h"
 #include "ephem/charttime.h"
+#include "ephem/nutation1980.h"
+#include "ephem/precession.h"
 #include "ephem/solarsystem.h"
 
 namespace vyr::ephem {
@@ -106,6 +108,61 @@ TEST(earthVelocity, SameDateDoesNotRecompute) {
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(v1.x, v2.x);
   EXPECT_NEAR(norm(v1), 0.0172, 1e-5);
+}
+
+// The Earth's position kept for a TDT gives every body of a chart the same bits as
+// computing the Earth anew for each: a chart's twelve records in a row, once with the cache
+// and once with it emptied before each body, at instants across two centuries.
+TEST(earthPositionCache, SameBitsAsComputingTheEarthForEachBody) {
+  const SiteConstants site = TestSite();
+  const char* const names[] = {"Sun",    "Moon",   "Mercury", "Venus", "Mars",  "Jupiter",
+                               "Saturn", "Uranus", "Neptune", "Pluto", "Earth", "Comet"};
+  const ChartTime times[] = {{1992, 10, 13, 0}, {2026, 12, 21, 3 * 3600}, {1901, 3, 1, 43210},
+                             {2099, 7, 31, 86399}};
+  EphemerisContext cached, uncached;
+  for (const ChartTime& time : times) {
+    for (const char* name : names) {
+      uncached.state.earthPosition.date = -1.0;
+      const SolarSystemUpdate a = updateSolarSystemBodyAt(cached, name, time, site);
+      const SolarSystemUpdate b = updateSolarSystemBodyAt(uncached, name, time, site);
+      ASSERT_EQ(a.status, b.status) << name;
+      EXPECT_EQ(a.place.raHours, b.place.raHours) << name;
+      EXPECT_EQ(a.place.decDegrees, b.place.decDegrees) << name;
+      EXPECT_EQ(a.place.magnitude, b.place.magnitude) << name;
+      EXPECT_EQ(a.j2000Place.raHours, b.j2000Place.raHours) << name;
+      EXPECT_EQ(a.j2000Place.decDegrees, b.j2000Place.decDegrees) << name;
+      EXPECT_EQ(a.moonPhaseValue, b.moonPhaseValue) << name;
+      EXPECT_EQ(cached.state.topocentric.longitudeRad, uncached.state.topocentric.longitudeRad) << name;
+      EXPECT_EQ(cached.state.topocentric.latitudeRad, uncached.state.topocentric.latitudeRad) << name;
+      EXPECT_EQ(cached.state.earth.rect.x, uncached.state.earth.rect.x) << name;
+    }
+    // Every body after the first of an instant took the Earth from the cache.
+    EXPECT_EQ(cached.state.earthPosition.date, cached.state.time.tdt);
+  }
+}
+
+// The catalogue's frame: the topocentric place of date turned back to J2000.0 goes forward
+// again by precession and nutation to the same place. (Where it lies among the stars is
+// checked against an independent ephemeris with the chart, in tests/chart.)
+TEST(catalogueFramePlace, IsTheTopocentricPlaceInTheMeanEquatorOfJ2000) {
+  const SiteConstants site = TestSite();
+  for (int year : {1990, 2000, 2026, 2040}) {
+    EphemerisContext context;
+    const SolarSystemUpdate u = updateSolarSystemBodyAt(context, "Saturn", {year, 6, 1, 0}, site);
+    ASSERT_EQ(u.status, SolarSystemStatus::kComputed);
+    const PolarPosition& of = context.state.topocentric;
+    const PolarPosition& j2000 = context.state.topocentricJ2000;
+    const double t = context.state.time.tdt;
+    Vec3 v{std::cos(j2000.latitudeRad) * std::cos(j2000.longitudeRad),
+           std::cos(j2000.latitudeRad) * std::sin(j2000.longitudeRad), std::sin(j2000.latitudeRad)};
+    precess(v, t, kFromJ2000, context.state.obliquity);
+    applyNutation(context.state.nutation, context.state.obliquity, t, v);
+    const Vec3 w{std::cos(of.latitudeRad) * std::cos(of.longitudeRad),
+                 std::cos(of.latitudeRad) * std::sin(of.longitudeRad), std::sin(of.latitudeRad)};
+    EXPECT_LT(norm(v - w), 1e-14) << year;
+    EXPECT_NEAR(u.j2000Place.raHours, reduceRadians(j2000.longitudeRad) * 12.0 / kPi, 1e-5);
+    EXPECT_EQ(u.j2000Place.magnitude, u.place.magnitude);
+  }
 }
 
 // The reference figures of the almanac example, before the topocentric stage.

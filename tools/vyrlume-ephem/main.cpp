@@ -7,8 +7,9 @@
 // declination (degrees) with 7 decimals, magnitude with 2; the Moon adds its phase value
 // and phase index. --geocentric prints the apparent geocentric place (before parallax,
 // diurnal aberration and refraction) with the true distance in au after the declination;
-// --tdt takes the instant as TDT instead of UT. Longitude texts are west positive, as in
-// the profile.
+// --j2000 prints the topocentric place in the chart's frame, the mean equator and equinox of
+// J2000.0 of the catalogue's stars, instead of the apparent place of date; --tdt takes the
+// instant as TDT instead of UT. Longitude texts are west positive, as in the profile.
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -30,9 +31,10 @@ using namespace vyr::ephem;
 void PrintUsage() {
   std::fputs(
       "usage: vyrlume-ephem --utc YYYY-MM-DDTHH:MM:SS --lat +DD:MM:SS --lon +DDD:MM:SS"
-      " [--geocentric] [--tdt]\n"
+      " [--geocentric | --j2000] [--tdt]\n"
       "  --lat  latitude, north positive; --lon  longitude, west positive\n"
       "  --geocentric  apparent geocentric place and true distance (au)\n"
+      "  --j2000  the chart's place: topocentric, mean equator and equinox of J2000.0\n"
       "  --tdt  the instant is terrestrial dynamical time, not UT\n",
       stderr);
 }
@@ -97,6 +99,7 @@ struct Options {
   double latitudeDeg = 0.0;
   double westLongitudeDeg = 0.0;
   bool geocentric = false;
+  bool j2000 = false;
   bool tdt = false;
 };
 
@@ -108,6 +111,8 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
     const bool hasValue = i + 1 < argc;
     if (arg == "--geocentric") {
       o.geocentric = true;
+    } else if (arg == "--j2000") {
+      o.j2000 = true;
     } else if (arg == "--tdt") {
       o.tdt = true;
     } else if (arg == "--utc" && hasValue) {
@@ -129,7 +134,7 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
       return std::nullopt;
     }
   }
-  if (!haveTime || !haveLat || !haveLon) return std::nullopt;
+  if (!haveTime || !haveLat || !haveLon || (o.geocentric && o.j2000)) return std::nullopt;
   return o;
 }
 
@@ -180,7 +185,7 @@ int main(int argc, char** argv) {
                     g.radiusAu, u.place.magnitude);
       line += buffer;
     } else {
-      const PolarPosition& p = context.state.topocentric;
+      const PolarPosition& p = options->j2000 ? context.state.topocentricJ2000 : context.state.topocentric;
       double hours = p.longitudeRad * 12.0 / kPi;
       if (hours >= 24.0 - 0.5e-7) hours = 0.0;  // never print 24.0000000
       std::snprintf(buffer, sizeof buffer, " %.7f %.7f %.2f", hours, p.latitudeRad * kRadToDeg,
