@@ -1,5 +1,6 @@
 // The working state of one ephemeris computation: the instant, the one-entry caches of
-// obliquity, nutation, the Earth's position and velocity, and the last results.
+// obliquity, nutation, the frame rotation of date, the Earth's position and velocity, and
+// the last results.
 //
 // There is no hidden static anywhere in the ephemeris: whoever computes (the plot thread,
 // a tool, a test) owns an EphemerisState and passes it by reference. The caches make
@@ -34,6 +35,15 @@ struct EarthPositionCache {
   double centuries = 0.0;
 };
 
+// The rotation from the mean equator and equinox of J2000.0 to the true equator and
+// equinox of one TDT (precession, then nutation) as a matrix, and that TDT (-1 before the
+// first): every body of a chart turns into the frame of date with it, and its transpose
+// turns the topocentric place back into the catalogue's frame.
+struct FrameRotationCache {
+  double date = -1.0;
+  double toTrueOfDate[3][3] = {};
+};
+
 // Distances and angle cosines of the triangle Sun, Earth, body from the last planet
 // reduction: p = body - Earth, q = heliocentric body, e = heliocentric Earth.
 struct PlanetAngles {
@@ -52,6 +62,7 @@ struct EphemerisState {
   EarthPosition earth;
   EarthPositionCache earthPosition;
   EarthVelocityCache earthVelocity;
+  FrameRotationCache frameRotation;
   PlanetAngles planetAngles;
   ChartPlace place;
   // The input of the last topocentric stage: apparent geocentric right ascension and

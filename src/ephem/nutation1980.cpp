@@ -109,16 +109,7 @@ void nutation1980(NutationAngles& state, double jdTdt) {
   state.depsRad = deps * kDegToRad / 3600.0;
 }
 
-namespace {
-
-// N = R1(-et) R3(-dpsi) R1(e) of jdTdt, after bringing both states to that date. Elements
-// (1, 2) and (2, 1) use sin(deps) directly so that the small differences of nearly equal
-// products do not cancel.
-struct NutationMatrix {
-  double m[3][3];
-};
-
-NutationMatrix nutationMatrix(NutationAngles& nutation, ObliquityState& obliquity, double jdTdt) {
+void applyNutation(NutationAngles& nutation, ObliquityState& obliquity, double jdTdt, Vec3& v) {
   nutation1980(nutation, jdTdt);
   meanObliquity(obliquity, jdTdt);
   const double dpsi = nutation.dpsiRad;
@@ -128,25 +119,15 @@ NutationMatrix nutationMatrix(NutationAngles& nutation, ObliquityState& obliquit
   const double cet = std::cos(et), set = std::sin(et);
   const double cp = std::cos(dpsi), sp = std::sin(dpsi);
   const double sde = std::sin(deps);
-  return {{{cp, -(sp * ce), -(sp * se)},
-           {sp * cet, cp * ce * cet + se * set, -((1.0 - cp) * se * cet + sde)},
-           {sp * set, (cp - 1.0) * ce * set + sde, cp * se * set + ce * cet}}};
-}
 
-}  // namespace
-
-void applyNutation(NutationAngles& nutation, ObliquityState& obliquity, double jdTdt, Vec3& v) {
-  const NutationMatrix n = nutationMatrix(nutation, obliquity, jdTdt);
-  v = {n.m[0][0] * v.x + n.m[0][1] * v.y + n.m[0][2] * v.z,
-       n.m[1][0] * v.x + n.m[1][1] * v.y + n.m[1][2] * v.z,
-       n.m[2][0] * v.x + n.m[2][1] * v.y + n.m[2][2] * v.z};
-}
-
-void removeNutation(NutationAngles& nutation, ObliquityState& obliquity, double jdTdt, Vec3& v) {
-  const NutationMatrix n = nutationMatrix(nutation, obliquity, jdTdt);
-  v = {n.m[0][0] * v.x + n.m[1][0] * v.y + n.m[2][0] * v.z,
-       n.m[0][1] * v.x + n.m[1][1] * v.y + n.m[2][1] * v.z,
-       n.m[0][2] * v.x + n.m[1][2] * v.y + n.m[2][2] * v.z};
+  // N = R1(-et) R3(-dpsi) R1(e); the two marked elements use sin(deps) directly so that
+  // the small differences of nearly equal products do not cancel.
+  const double x = cp * v.x - sp * ce * v.y - sp * se * v.z;
+  const double y = sp * cet * v.x + (cp * ce * cet + se * set) * v.y -
+                   ((1.0 - cp) * se * cet + sde) * v.z;
+  const double z = sp * set * v.x + ((cp - 1.0) * ce * set + sde) * v.y +
+                   (cp * se * set + ce * cet) * v.z;
+  v = {x, y, z};
 }
 
 }  // namespace vyr::ephem

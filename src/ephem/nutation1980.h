@@ -23,10 +23,6 @@ void nutation1980(NutationAngles& state, double jdTdt);
 // bringing `nutation` and `obliquity` to that date.
 void applyNutation(NutationAngles& nutation, ObliquityState& obliquity, double jdTdt, Vec3& v);
 
-// The inverse: rotates v in place from the true back to the mean equator and equinox of
-// jdTdt (the transpose of applyNutation's matrix).
-void removeNutation(NutationAngles& nutation, ObliquityState& obliquity, double jdTdt, Vec3& v);
-
 // The series without its leading term (18.6-year node term, evaluated apart): rows of
 // multipliers of l, l', F, D, Omega; the sine coefficient of the longitude (0.0001") and
 // its rate (0.00001" per century); the cosine coefficient of the obliquity (0.0001") and

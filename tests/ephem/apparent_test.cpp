@@ -11,6 +11,7 @@
 #include "ephem/angles.h"
 #include "ephem/apparent.h"
 #include "ephem/charttime.h"
+#include "ephem/heliocentric.h"
 #include "ephem/nutation1980.h"
 #include "ephem/precession.h"
 #include "ephem/solarsystem.h"
@@ -141,6 +142,78 @@ TEST(earthPositionCache, SameBitsAsComputingTheEarthForEachBody) {
   }
 }
 
+// The light time's second pass takes the body on the line through its places at t and
+// t - tau1; running the theory a third time, at t - tau2, gives the same place to 2e-11 au
+// (largest found 9.4e-12) for every body, and the Sun's direction from the Earth on the line
+// of its velocity is the one from the theory's Earth at t - tau to 1e-11 (5.5e-12 found).
+TEST(lightTimeCorrection, SecondPassOnTheLineIsTheTheorysPlace) {
+  auto lightTime = [](const Vec3& q, const Vec3& e) {
+    const double p = norm(q - e), r = norm(q), E = norm(e);
+    return (p + kSunSchwarzschildLightTimeAu * std::log((E + p + r) / (E - p + r))) / kLightAuPerDay;
+  };
+  const Body bodies[] = {Body::Mercury, Body::Venus,   Body::Mars,  Body::Jupiter, Body::Saturn,
+                         Body::Uranus,  Body::Neptune, Body::Pluto, Body::Comet};
+  for (double t : {2448976.5, 2450539.6, 2460676.5, 2466154.5}) {
+    for (Body b : bodies) {
+      PlanetTheory theory;
+      ObliquityState obliquity;
+      Vec3 e, q;
+      PolarPosition polar;
+      heliocentricPosition(t, theory.record(Body::Earth), theory.state, obliquity, e, polar);
+      auto body = [&](double jd, Vec3& rect, PolarPosition& pol) {
+        heliocentricPosition(jd, theory.record(b), theory.state, obliquity, rect, pol);
+      };
+      body(t, q, polar);
+      Vec3 exact = q;
+      body(t - lightTime(exact, e), exact, polar);
+      body(t - lightTime(exact, e), exact, polar);
+      lightTimeCorrection(t, PositionSource(body), q, e);
+      EXPECT_LT(norm(q - exact), 2e-11) << static_cast<int>(b) << " " << t;
+    }
+    // The Sun's Earth.
+    PlanetTheory theory;
+    ObliquityState obliquity;
+    auto earth = [&](double jd, Vec3& rect, PolarPosition& pol) {
+      heliocentricPosition(jd, theory.record(Body::Earth), theory.state, obliquity, rect, pol);
+    };
+    EphemerisState state;
+    state.time.tdt = t;
+    state.time.ut = t;
+    earth(t, state.earth.rect, state.earth.polar);
+    Vec3 rect = state.earth.rect;
+    PolarPosition polar = state.earth.polar;
+    for (int pass = 0; pass < 2; ++pass) earth(t - polar.radiusAu / kLightAuPerDay, rect, polar);
+    Vec3 exact = -1.0 * rect;
+    toTrueEquatorOfDate(state, t, exact);
+    reduceSun(state, makeSiteConstants(33.0886, 97.7911), PositionSource(earth));
+    const PolarPosition& g = state.apparentGeocentric;
+    const Vec3 got{std::cos(g.latitudeRad) * std::cos(g.longitudeRad),
+                   std::cos(g.latitudeRad) * std::sin(g.longitudeRad), std::sin(g.latitudeRad)};
+    EXPECT_LT(norm(got - (1.0 / norm(exact)) * exact), 1e-11) << t;
+  }
+}
+
+// The frame rotation kept for a date turns a direction as precession and nutation do, in
+// both models of precession, and its transpose turns it back.
+TEST(frameRotation, IsPrecessionThenNutationAndItsTransposeUndoesIt) {
+  for (double jd : {2446895.5, kJ2000, 2461041.5, kJ2000 + 5.0 * kDaysPerCentury}) {
+    EphemerisState state;
+    const Vec3 start{0.6, -0.48, 0.64};
+    Vec3 v = start;
+    toTrueEquatorOfDate(state, jd, v);
+    EXPECT_EQ(state.frameRotation.date, jd);
+    Vec3 w = start;
+    EphemerisState fresh;
+    precess(w, jd, kFromJ2000, fresh.obliquity);
+    meanObliquity(fresh.obliquity, jd);
+    applyNutation(fresh.nutation, fresh.obliquity, jd, w);
+    EXPECT_LT(norm(v - w), 1e-15) << jd;
+    EXPECT_GT(norm(v - start), 1e-6) << jd;  // it did turn
+    fromTrueEquatorOfDate(state, jd, v);
+    EXPECT_LT(norm(v - start), 1e-15) << jd;
+  }
+}
+
 // The catalogue's frame: the topocentric place of date turned back to J2000.0 goes forward
 // again by precession and nutation to the same place. (Where it lies among the stars is
 // checked against an independent ephemeris with the chart, in tests/chart.)
@@ -155,8 +228,10 @@ TEST(catalogueFramePlace, IsTheTopocentricPlaceInTheMeanEquatorOfJ2000) {
     const double t = context.state.time.tdt;
     Vec3 v{std::cos(j2000.latitudeRad) * std::cos(j2000.longitudeRad),
            std::cos(j2000.latitudeRad) * std::sin(j2000.longitudeRad), std::sin(j2000.latitudeRad)};
-    precess(v, t, kFromJ2000, context.state.obliquity);
-    applyNutation(context.state.nutation, context.state.obliquity, t, v);
+    EphemerisState fresh;
+    precess(v, t, kFromJ2000, fresh.obliquity);
+    meanObliquity(fresh.obliquity, t);
+    applyNutation(fresh.nutation, fresh.obliquity, t, v);
     const Vec3 w{std::cos(of.latitudeRad) * std::cos(of.longitudeRad),
                  std::cos(of.latitudeRad) * std::sin(of.longitudeRad), std::sin(of.latitudeRad)};
     EXPECT_LT(norm(v - w), 1e-14) << year;

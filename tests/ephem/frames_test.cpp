@@ -181,19 +181,6 @@ TEST(applyNutation, PreservesLengthAndMovesByDpsi) {
   EXPECT_NEAR(std::atan2(v.y, v.x), n.dpsiRad * o.cosEps, 1e-9);  // to second order
 }
 
-TEST(removeNutation, UndoesApplyNutation) {
-  for (double jd : {2446895.5, kJ2000, 2461041.5, kJ2000 + 5.0 * kDaysPerCentury}) {
-    NutationAngles n;
-    ObliquityState o;
-    const Vec3 start{0.6, -0.48, 0.64};
-    Vec3 v = start;
-    applyNutation(n, o, jd, v);
-    EXPECT_GT(norm(v - start), 1e-6) << jd;  // it did turn
-    removeNutation(n, o, jd, v);
-    EXPECT_LT(norm(v - start), 1e-15) << jd;
-  }
-}
-
 TEST(precess, J2000IsBitForBitUnchanged) {
   ObliquityState o;
   for (int direction : {kToJ2000, kFromJ2000}) {
