@@ -1,7 +1,6 @@
 #include "chart/canvas.h"
 
 #include <QString>
-#include <algorithm>
 #include <cstdlib>
 
 namespace vyr::chart {
@@ -26,7 +25,10 @@ Canvas::~Canvas() {
 }
 
 void Canvas::fill(QRgb colour) {
-  for (int y = 0; y < height_; ++y) std::fill_n(row(y), width_, colour);
+  // Qt's own fill runs with wide stores; a loop of single pels costs twice as long on a
+  // full-screen chart. The image is not shared (bits() detached it), so it stays in place.
+  image_.fill(colour);
+  rows_ = reinterpret_cast<QRgb*>(image_.bits());
 }
 
 QRgb Canvas::pel(int x, int y) const {
