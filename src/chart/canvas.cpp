@@ -87,4 +87,22 @@ void Canvas::text(int x, int y, std::string_view text, QRgb colour) {
              QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
 }
 
+const QFontMetrics& Canvas::metrics() {
+  // Measured on the image itself, so the advances are those its painter draws with.
+  if (!metrics_) metrics_ = std::make_unique<QFontMetrics>(chartFont(), &image_);
+  return *metrics_;
+}
+
+PelBox Canvas::textBox(int x, int y, std::string_view text) {
+  const QFontMetrics& m = metrics();
+  const int advance =
+      m.horizontalAdvance(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+  return {x - 1, y - m.descent(), x + advance, y + m.ascent() - 1};
+}
+
+PelBox Canvas::textBand(int y) {
+  const QFontMetrics& m = metrics();
+  return {0, y - m.descent(), width_ - 1, y + m.ascent() - 1};
+}
+
 }  // namespace vyr::chart

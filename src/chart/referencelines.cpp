@@ -144,12 +144,17 @@ void drawHorizon(Canvas& canvas, const Frame& frame, float siderealSeconds, doub
   drawGreatCircle(canvas, frame, siderealSeconds / 3600.0f, latitudeDegrees, CLR_YELLOW);
 }
 
+std::optional<Pel> constellationLabelPel(const Frame& frame, float raHours, float decDegrees,
+                                         float mirroredRaHours, float mirroredDecDegrees) {
+  return frame.flipHorizontal ? projectObject(frame, mirroredRaHours, mirroredDecDegrees)
+                              : projectObject(frame, raHours, decDegrees);
+}
+
 void drawConstellationLabel(Canvas& canvas, const Frame& frame, std::string_view name,
                             float raHours, float decDegrees, float mirroredRaHours,
                             float mirroredDecDegrees) {
-  const auto p = frame.flipHorizontal ? projectObject(frame, mirroredRaHours, mirroredDecDegrees)
-                                      : projectObject(frame, raHours, decDegrees);
-  if (p) canvas.text(p->x, p->y, name, CLR_DARKRED);
+  const auto p = constellationLabelPel(frame, raHours, decDegrees, mirroredRaHours, mirroredDecDegrees);
+  if (p) canvas.text(p->x, p->y, name, kConstellationLabelColour);
 }
 
 }  // namespace vyr::chart

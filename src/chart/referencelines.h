@@ -7,9 +7,11 @@
 // Thread: the one drawing the chart.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "chart/canvas.h"
+#include "chart/colours.h"
 #include "chart/projection.h"
 
 namespace vyr::chart {
@@ -46,5 +48,9 @@ void drawGreatCircle(Canvas& canvas, const Frame& frame, double poleRaHours, dou
 void drawConstellationLabel(Canvas& canvas, const Frame& frame, std::string_view name,
                             float raHours, float decDegrees, float mirroredRaHours,
                             float mirroredDecDegrees);
+// Where that label starts, or nothing when it is off the chart.
+std::optional<Pel> constellationLabelPel(const Frame& frame, float raHours, float decDegrees,
+                                         float mirroredRaHours, float mirroredDecDegrees);
+inline constexpr QRgb kConstellationLabelColour = CLR_DARKRED;
 
 }  // namespace vyr::chart
