@@ -10,6 +10,7 @@
 
 #include "app/chartkeys.h"
 #include "app/identify.h"
+#include "app/namefit.h"
 #include "app/productinfo.h"
 #include "app/programhelp.h"
 #include "app/programthreads.h"
@@ -198,6 +199,9 @@ void MainFrame::command(int id) {
       return;
     case res::IDM_USING_HELP:
       if (help_) help_->usingHelp();
+      return;
+    case res::IDM_NAME_FIT:
+      nameFitCommand(*menu_);
       return;
     case res::IDM_PRODUCT_INFO: {
       ProductInfoDialog box(chart_, false, false, {});
