@@ -18,7 +18,9 @@ Canvas::Canvas(QImage& image)
       width_(image.width()),
       height_(image.height()),
       rows_(reinterpret_cast<QRgb*>(image.bits())),
-      stride_(image.bytesPerLine() / static_cast<std::ptrdiff_t>(sizeof(QRgb))) {}
+      stride_(image.bytesPerLine() / static_cast<std::ptrdiff_t>(sizeof(QRgb))) {
+  advances_.fill(-1);
+}
 
 Canvas::~Canvas() {
   if (painter_) painter_->end();
@@ -95,8 +97,15 @@ const QFontMetrics& Canvas::metrics() {
 
 PelBox Canvas::textBox(int x, int y, std::string_view text) {
   const QFontMetrics& m = metrics();
-  const int advance =
-      m.horizontalAdvance(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+  // The advance glyph by glyph, each looked up once per drawing: measuring whole texts
+  // costs as much as drawing them. The sum is never narrower than the drawn text, whose
+  // kerning only brings this font's glyphs closer.
+  int advance = 0;
+  for (const char c : text) {
+    int& a = advances_[static_cast<unsigned char>(c)];
+    if (a < 0) a = m.horizontalAdvance(QChar::fromLatin1(c));
+    advance += a;
+  }
   return {x - 1, y - m.descent(), x + advance, y + m.ascent() - 1};
 }
 

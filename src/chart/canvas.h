@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRgb>
+#include <array>
 #include <memory>
 #include <string_view>
 
@@ -60,8 +61,8 @@ class Canvas {
   void fillDisk(int x, int y, int radius, QRgb colour);
   // A text whose starting point (left end of the baseline) is at (x, y).
   void text(int x, int y, std::string_view text, QRgb colour);
-  // The pels that text may cover: one pel either side of its advance, from the font's
-  // descent below the baseline row y to its ascent above.
+  // The pels that text may cover: one pel either side of its advance (no less than the
+  // drawn text's), from the font's descent below the baseline row y to its ascent above.
   PelBox textBox(int x, int y, std::string_view text);
   // The rows of any text standing on row y, across the whole image.
   PelBox textBand(int y);
@@ -79,6 +80,7 @@ class Canvas {
   std::ptrdiff_t stride_;  // in pels
   std::unique_ptr<QPainter> painter_;  // begun on the first text
   std::unique_ptr<QFontMetrics> metrics_;  // made on the first measure
+  std::array<int, 256> advances_;           // of each Latin-1 character; -1 until measured
 };
 
 }  // namespace vyr::chart
