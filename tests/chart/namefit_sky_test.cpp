@@ -33,11 +33,7 @@ class NameFitSky : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     cat_ = new Catalogue;
-    CatalogSources src;
-    src.objectTablePath = std::string(VYR_SOURCE_DIR) + "/data/VyrData.dbf";
-    src.indexFilePath = std::string(VYR_SOURCE_DIR) + "/data/vyrlume.ndx";
-    src.objectEntries = 60000;
-    status_ = catalogLoaderThread(*cat_, src);
+    status_ = testing::loadBundledCatalogue(*cat_);
     // The bodies carry their names as common names, so they are labelled at every zoom, as
     // the catalogue builder writes them; a table without them gets them here.
     for (std::int32_t i = 0; i < cat_->Vdat_cnt.load(); ++i) {

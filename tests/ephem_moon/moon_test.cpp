@@ -230,10 +230,7 @@ TEST(MoonPhase, FigureAtEclipsesAndFirstQuarter) {
       {2027, 8, 2, 10, 7, 0},
       {2025, 9, 29, 23, 54, 2},
   };
-  SiteConstants site;
-  site.latitudeDeg = 30.27;
-  site.geocentricLatitudeDeg = 30.11;
-  site.geocentricDistance = 0.9988;
+  const SiteConstants site = makeSiteConstants(30.27, 97.73);
   for (const Case& c : cases) {
     EphemerisContext context;
     const double day = c.day + (c.hour + c.minute / 60.0) / 24.0;
