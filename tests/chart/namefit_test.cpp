@@ -119,7 +119,7 @@ TEST(NameFit, BodyLabelMovesAboutItsSymbolWhenItsPlaceIsTaken) {
 }
 
 // The option moves labels, nothing else: the chart with it is the chart without any names
-// plus the labels that were set, each inside its box; the chart without it is the Part's.
+// plus the labels that were set, each inside its box; without it no label is held back.
 TEST(NameFit, ChangesOnlyTheLabels) {
   SmallCatalogue sc;
   sc.add("Big", 6.0f, 0.0f, '0', "Big star");
@@ -162,9 +162,9 @@ TEST(NameFit, ChangesOnlyTheLabels) {
       for (const PelBox& box : placed) inBox = inBox || box.intersects({x, y, x, y});
       EXPECT_TRUE(inBox) << x << "," << y;
     }
-  ChartResult part;
-  draw(false, true, &part);
-  EXPECT_TRUE(part.labels.empty());
+  ChartResult asPlaced;
+  draw(false, true, &asPlaced);
+  EXPECT_TRUE(asPlaced.labels.empty());
 }
 
 }  // namespace
