@@ -1,15 +1,19 @@
 // The chart's drawing cost with the bundled catalogue: one full drawing (object pass and every
-// pass, every line and label switched on) at 640x480 and 1920x1080, zoom 100 and 10, and the
-// bare object pass (filter test and projection of every kept object, nothing drawn).
+// pass, every line and label switched on) at 640x480 and 1920x1080, zoom 100 and 10, with the
+// labels where the name rules put them (fit:0) and with names that fit (fit:1), and the bare
+// object pass (filter test and projection of every kept object, nothing drawn).
 //
 // Goals: a full drawing at 1920x1080, zoom 100, within 3x the bare object pass, and the bare
-// pass at no more than 60 ns per kept object. The figures and the ratio are printed at the end.
+// pass at no more than 60 ns per kept object. The figures and the ratio are printed at the end,
+// from the fastest of nine runs of each: on a shared machine the other runs measure the
+// neighbours' load as much as the code.
 //
 //   bench_chart [--data DIR] [benchmark options]     (DIR holds VyrData.dbf and vyrlume.ndx)
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QImage>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +33,9 @@ using namespace vyr::chart;
 std::string dataDir = std::string(VYR_SOURCE_DIR) + "/data";
 Catalogue* cat = nullptr;
 
+constexpr int kRepetitions = 9;
+double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
 ChartInputs inputsFor(int width, int height, float zoom) {
   ChartInputs in;
   in.frame = makeFrame(zoom, width, height, 5.6f, 0.0f, 0, 0, 2);
@@ -42,6 +49,7 @@ void FullDrawing(benchmark::State& state) {
   const float zoom = static_cast<float>(state.range(2));
   QImage image(w, h, QImage::Format_RGB32);
   ChartInputs in = inputsFor(w, h, zoom);  // every switch on (the default)
+  in.nameFit = state.range(3) != 0;
   static vyr::ephem::EphemerisContext context;
   static std::atomic<std::int16_t> phase{0};
   const vyr::ephem::SiteConstants site{-97.73, 30.27, 30.1, 0.9987};
@@ -55,12 +63,18 @@ void FullDrawing(benchmark::State& state) {
   state.counters["drawn"] = drawn;
 }
 BENCHMARK(FullDrawing)
-    ->ArgNames({"w", "h", "zoom"})
-    ->Args({640, 480, 100})
-    ->Args({640, 480, 10})
-    ->Args({1920, 1080, 100})
-    ->Args({1920, 1080, 10})
-    ->Unit(benchmark::kMicrosecond);
+    ->ArgNames({"w", "h", "zoom", "fit"})
+    ->Args({640, 480, 100, 0})
+    ->Args({640, 480, 10, 0})
+    ->Args({1920, 1080, 100, 0})
+    ->Args({1920, 1080, 10, 0})
+    ->Args({640, 480, 100, 1})
+    ->Args({640, 480, 10, 1})
+    ->Args({1920, 1080, 100, 1})
+    ->Args({1920, 1080, 10, 1})
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(kRepetitions)
+    ->ComputeStatistics("min", Fastest);
 
 void BareObjectPass(benchmark::State& state) {
   const ChartInputs in = inputsFor(1920, 1080, 100.0f);
@@ -70,16 +84,23 @@ void BareObjectPass(benchmark::State& state) {
       static_cast<double>(cat->Vdat_cnt.load()),
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BareObjectPass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BareObjectPass)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(kRepetitions)
+    ->ComputeStatistics("min", Fastest);
 
-// Keeps each run's time per iteration, to print the goals' figures at the end.
+// Keeps each benchmark's fastest run (or its only one), to print the goals' figures at the end.
 class GoalReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-        nanoseconds[r.benchmark_name()] = r.GetAdjustedRealTime() *
-                                          (r.time_unit == benchmark::kMicrosecond ? 1e3 : 1.0);
+    for (const Run& r : runs) {
+      if (r.error_occurred) continue;
+      const bool fastest = r.run_type == Run::RT_Aggregate && r.aggregate_name == "min";
+      if (!fastest && r.run_type != Run::RT_Iteration) continue;
+      const std::string name = r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
+      const double ns = r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMicrosecond ? 1e3 : 1.0);
+      if (fastest || !nanoseconds.count(name) || ns < nanoseconds[name]) nanoseconds[name] = ns;
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> nanoseconds;
@@ -96,6 +117,10 @@ int main(int argc, char** argv) {
     }
     args.push_back(argv[i]);
   }
+  // Repetitions of different benchmarks interleaved, so a burst of load on a shared machine
+  // falls on all of them rather than on one.
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave.data());
   int n = static_cast<int>(args.size());
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QGuiApplication app(n, args.data());
@@ -116,15 +141,19 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  const auto full = reporter.nanoseconds.find("FullDrawing/w:1920/h:1080/zoom:100");
   const auto bare = reporter.nanoseconds.find("BareObjectPass");
-  if (full != reporter.nanoseconds.end() && bare != reporter.nanoseconds.end()) {
+  if (bare != reporter.nanoseconds.end()) {
     const double kept = cat->Vdat_cnt.load();
     std::printf("\nkept objects: %.0f\n", kept);
-    std::printf("full drawing 1920x1080 zoom 100: %.1f us\n", full->second / 1e3);
     std::printf("bare object pass:                %.1f us (%.1f ns per kept object; goal <= 60)\n",
                 bare->second / 1e3, bare->second / kept);
-    std::printf("ratio full / bare:               %.2f (goal <= 3)\n", full->second / bare->second);
+    for (const char* fit : {"0", "1"}) {
+      const auto full = reporter.nanoseconds.find(std::string("FullDrawing/w:1920/h:1080/zoom:100/fit:") + fit);
+      if (full == reporter.nanoseconds.end()) continue;
+      const char* what = *fit == '1' ? "names that fit" : "labels as placed";
+      std::printf("full drawing 1920x1080 zoom 100, %s: %.1f us, ratio full / bare %.2f (goal <= 3)\n",
+                  what, full->second / 1e3, full->second / bare->second);
+    }
   }
   return 0;
 }

@@ -4,12 +4,16 @@
 // its JPL-derived files, and the apparent places from libnova. Every iteration moves the
 // instant on by a minute, so no library answers from a cache of the previous call.
 //
+// The chart's group runs nine times each and the ratios take the fastest run of each: on a
+// shared machine the other runs measure the neighbours' load as much as the code.
+//
 //   bench_ephem                         all, then the ratios
 //   bench_ephem --benchmark_filter=Chart
 #include <benchmark/benchmark.h>
 #include <libnova/libnova.h>
 #include <swephexp.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -108,6 +112,10 @@ void Nova(benchmark::State& st, std::vector<void (*)(double, ln_equ_posn*)> bodi
   }
 }
 
+constexpr int kChartRepetitions = 9;
+
+double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
 void RegisterAll() {
   std::vector<std::string> chart(std::begin(kCatalogueNames), std::end(kCatalogueNames));
   std::vector<int> sweChart;
@@ -119,10 +127,12 @@ void RegisterAll() {
       novaChart.push_back(lib.nova);
     }
   }
-  benchmark::RegisterBenchmark("Chart/ours", Ours, chart);
-  benchmark::RegisterBenchmark("Chart/swiss_moseph", Swiss, sweChart, SEFLG_MOSEPH);
-  benchmark::RegisterBenchmark("Chart/swiss_files", Swiss, sweChart, SEFLG_SWIEPH);
-  benchmark::RegisterBenchmark("Chart/libnova", Nova, novaChart);
+  for (benchmark::internal::Benchmark* b :
+       {benchmark::RegisterBenchmark("Chart/ours", Ours, chart),
+        benchmark::RegisterBenchmark("Chart/swiss_moseph", Swiss, sweChart, SEFLG_MOSEPH),
+        benchmark::RegisterBenchmark("Chart/swiss_files", Swiss, sweChart, SEFLG_SWIEPH),
+        benchmark::RegisterBenchmark("Chart/libnova", Nova, novaChart)})
+    b->Repetitions(kChartRepetitions)->ComputeStatistics("min", Fastest);
   for (const char* name : kCatalogueNames) {
     const SolarSystemBody body = solarSystemBodyFromName(name);
     if (body == SolarSystemBody::kEarth) continue;
@@ -139,17 +149,24 @@ void RegisterAll() {
   }
 }
 
-// Keeps each benchmark's time per iteration (the median when repetitions are asked for) so
-// the ratios can be printed after the table.
+// Keeps each benchmark's time per iteration (the fastest run when it ran more than once,
+// else the median of the repetitions asked for) so the ratios can be printed after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
-      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-      if (r.run_type == Run::RT_Aggregate && !median) continue;
-      const std::string name = r.run_name.str();
-      if (median) medians_.insert(name);
-      if (median || !medians_.count(name)) times_[name] = r.GetAdjustedRealTime();
+      const std::string name = r.run_name.function_name;
+      if (r.run_type == Run::RT_Aggregate) {
+        if (r.aggregate_name == "min") {
+          fastest_.insert(name);
+          times_[name] = r.GetAdjustedRealTime();
+        } else if (r.aggregate_name == "median" && !fastest_.count(name)) {
+          medians_.insert(name);
+          times_[name] = r.GetAdjustedRealTime();
+        }
+      } else if (!fastest_.count(name) && !medians_.count(name)) {
+        times_[name] = r.GetAdjustedRealTime();
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -183,6 +200,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, double> times_;
+  std::set<std::string> fastest_;
   std::set<std::string> medians_;
 };
 
@@ -190,8 +208,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   RegisterAll();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // Repetitions of different benchmarks interleaved, so a burst of load on a shared machine
+  // falls on all of them rather than on one.
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  std::vector<char*> args(argv, argv + argc);
+  args.insert(args.begin() + 1, interleave.data());
+  int n = static_cast<int>(args.size());
+  benchmark::Initialize(&n, args.data());
+  if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();

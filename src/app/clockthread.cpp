@@ -75,8 +75,7 @@ ClockTickResult computeClockTick(const ClockTickInput& in) {
   c.universalDayOfYear = ut.tm_yday;
   c.universalSecondsOfDay = ut.tm_hour * 3600 + ut.tm_min * 60 + ut.tm_sec;
 
-  c.siderealSeconds =
-      chart::siderealSecondsOf(c.universalDayOfYear, c.universalSecondsOfDay, in.westLongitudeArcSeconds);
+  c.siderealSeconds = chart::siderealSecondsAt(in.now, in.westLongitudeArcSeconds);
   c.siderealHours = c.siderealSeconds / 3600.0f;
 
   r.centreRaHours = in.centreRaHours;

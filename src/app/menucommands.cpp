@@ -1,3 +1,4 @@
+#include "app/namefit.h"
 #include "app/querydialog.h"
 #include "app/menucommands.h"
 
@@ -217,6 +218,7 @@ bool runMenuCommand(MainFrame& frame, int id) {
     case IDM_CLOCK: clockMode(menu); break;
     case IDM_TELESCOPE_MODE: telescopeMode(menu); break;
     case IDM_SIDEREAL: siderealMode(menu); break;
+    case IDM_NAME_FIT: nameFitCommand(menu); break;
     case IDM_FLIP_HORIZONTAL: flip(menu, id, view().flipHorizontal); break;
     case IDM_FLIP_VERTICAL: flip(menu, id, view().flipVertical); break;
     case IDM_ZOOM_OUT: zoomBy(1.1); break;

@@ -32,6 +32,7 @@ constexpr MenuEntry kTree[] = {
     {IDM_ZOOM_SET, IDM_VIEW, "Zoom ~Set...", K::Command, false, false},
     {IDM_LINES, IDM_VIEW, "~Lines...", K::Command, false, true},
     {IDM_NAMES, IDM_VIEW, "~Names...", K::Command, false, true},
+    {IDM_NAME_FIT, IDM_VIEW, "Names ~That Fit", K::Command, false, true},
     {IDM_DISPLAY_FILTER, IDM_VIEW, "Display ~Filter...", K::Command, false, false},
     {IDM_DATABASE, 0, "~Database", K::Submenu, false, false},
     {IDM_QUERY, IDM_DATABASE, "~Query...", K::Command, false, false},

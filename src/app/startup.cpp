@@ -156,6 +156,7 @@ int runVyrlume(int argc, char** argv) {
   menu.setChecked(res::IDM_CLOCK, true);
   menu.setChecked(res::IDM_LINES, s.display.on(settings::kLinesMaster));
   menu.setChecked(res::IDM_NAMES, s.display.on(settings::kNamesMaster));
+  menu.setChecked(res::IDM_NAME_FIT, s.nameFit);
   menu.setChecked(res::IDM_FLIP_HORIZONTAL, false);
   menu.setChecked(res::IDM_FLIP_VERTICAL, false);
 

@@ -1,7 +1,6 @@
 #include "chart/canvas.h"
 
 #include <QString>
-#include <algorithm>
 #include <cstdlib>
 
 namespace vyr::chart {
@@ -19,14 +18,19 @@ Canvas::Canvas(QImage& image)
       width_(image.width()),
       height_(image.height()),
       rows_(reinterpret_cast<QRgb*>(image.bits())),
-      stride_(image.bytesPerLine() / static_cast<std::ptrdiff_t>(sizeof(QRgb))) {}
+      stride_(image.bytesPerLine() / static_cast<std::ptrdiff_t>(sizeof(QRgb))) {
+  advances_.fill(-1);
+}
 
 Canvas::~Canvas() {
   if (painter_) painter_->end();
 }
 
 void Canvas::fill(QRgb colour) {
-  for (int y = 0; y < height_; ++y) std::fill_n(row(y), width_, colour);
+  // Qt's own fill runs with wide stores; a loop of single pels costs twice as long on a
+  // full-screen chart. The image is not shared (bits() detached it), so it stays in place.
+  image_.fill(colour);
+  rows_ = reinterpret_cast<QRgb*>(image_.bits());
 }
 
 QRgb Canvas::pel(int x, int y) const {
@@ -83,6 +87,31 @@ void Canvas::text(int x, int y, std::string_view text, QRgb colour) {
   // The baseline runs along the bottom edge of chart row y, so the glyphs stand on that row.
   p.drawText(QPoint(x, height_ - y),
              QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+const QFontMetrics& Canvas::metrics() {
+  // Measured on the image itself, so the advances are those its painter draws with.
+  if (!metrics_) metrics_ = std::make_unique<QFontMetrics>(chartFont(), &image_);
+  return *metrics_;
+}
+
+PelBox Canvas::textBox(int x, int y, std::string_view text) {
+  const QFontMetrics& m = metrics();
+  // The advance glyph by glyph, each looked up once per drawing: measuring whole texts
+  // costs as much as drawing them. The sum is never narrower than the drawn text, whose
+  // kerning only brings this font's glyphs closer.
+  int advance = 0;
+  for (const char c : text) {
+    int& a = advances_[static_cast<unsigned char>(c)];
+    if (a < 0) a = m.horizontalAdvance(QChar::fromLatin1(c));
+    advance += a;
+  }
+  return {x - 1, y - m.descent(), x + advance, y + m.ascent() - 1};
+}
+
+PelBox Canvas::textBand(int y) {
+  const QFontMetrics& m = metrics();
+  return {0, y - m.descent(), width_ - 1, y + m.ascent() - 1};
 }
 
 }  // namespace vyr::chart

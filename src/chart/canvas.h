@@ -11,9 +11,11 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QRgb>
+#include <array>
 #include <memory>
 #include <string_view>
 
@@ -22,6 +24,14 @@ namespace vyr::chart {
 // The chart's default font: a small proportional face without anti-aliasing.
 QFont chartFont();
 inline constexpr int kChartFontPixels = 12;
+
+// A rectangle of chart pels, its edges included.
+struct PelBox {
+  int left = 0, bottom = 0, right = -1, top = -1;
+  bool intersects(const PelBox& o) const {
+    return left <= o.right && o.left <= right && bottom <= o.top && o.bottom <= top;
+  }
+};
 
 class Canvas {
  public:
@@ -51,11 +61,17 @@ class Canvas {
   void fillDisk(int x, int y, int radius, QRgb colour);
   // A text whose starting point (left end of the baseline) is at (x, y).
   void text(int x, int y, std::string_view text, QRgb colour);
+  // The pels that text may cover: one pel either side of its advance (no less than the
+  // drawn text's), from the font's descent below the baseline row y to its ascent above.
+  PelBox textBox(int x, int y, std::string_view text);
+  // The rows of any text standing on row y, across the whole image.
+  PelBox textBand(int y);
 
  private:
   static constexpr QRgb kBackground = 0xff000000;
   QRgb* row(int y) const { return rows_ + static_cast<std::ptrdiff_t>(height_ - 1 - y) * stride_; }
   QPainter& painter();
+  const QFontMetrics& metrics();
 
   QImage& image_;
   int width_;
@@ -63,6 +79,8 @@ class Canvas {
   QRgb* rows_;
   std::ptrdiff_t stride_;  // in pels
   std::unique_ptr<QPainter> painter_;  // begun on the first text
+  std::unique_ptr<QFontMetrics> metrics_;  // made on the first measure
+  std::array<int, 256> advances_;           // of each Latin-1 character; -1 until measured
 };
 
 }  // namespace vyr::chart

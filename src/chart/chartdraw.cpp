@@ -52,6 +52,34 @@ void constellationLabels(Canvas& canvas, const Catalogue& cat, const ChartInputs
   }
 }
 
+// A deep-sky object whose magnitude field is blank reads as 0; it is no brighter for that.
+bool measuredMagnitude(const CatalogObject& object) {
+  const bool star = object.displayType >= '0' && object.displayType <= '9';
+  return star || object.displayType == '*' || object.magnitude != 0.0f;
+}
+
+// Names that fit: every label the name rules give, set after the symbols where it fits.
+std::vector<LabelOutcome> labelsThatFit(Canvas& canvas, const Catalogue& cat, const ChartInputs& in,
+                                        const SymbolView& view, std::int32_t drawnCount) {
+  LabelPlacer placer(canvas, frameTextBoxes(canvas, in.frame, in.telescopeReport));
+  for (std::int32_t n = 0; n < drawnCount; ++n) {
+    const CatalogObject& o = *cat.objects[n].displayLink;
+    const SymbolLabel l = symbolLabel(view, o.displayType, objectName(o), objectCommonName(o));
+    const LabelKind kind = o.displayType == '*' ? LabelKind::kSolarSystem : LabelKind::kObject;
+    placer.addSymbolLabel(kind, o.magnitude, measuredMagnitude(o), o.chartX, o.chartY, l.text, l.colour);
+  }
+  if (in.display.on(settings::kNamesMaster) && in.display.on(settings::kConstellationNames) && cat.labels) {
+    const std::int32_t n = std::min(cat.Vndx_cnt.load(), kLabelCapacity);
+    for (std::int32_t i = 0; i < n; ++i) {
+      const ConstellationLabel& l = cat.labels[i];
+      if (const auto p = constellationLabelPel(in.frame, l.raHours, l.decDegrees, l.mirroredRaHours,
+                                               l.mirroredDecDegrees))
+        placer.addConstellationLabel(p->x, p->y, fixedText(l.name, sizeof l.name), kConstellationLabelColour);
+    }
+  }
+  return placer.place();
+}
+
 }  // namespace
 
 std::string_view objectName(const CatalogObject& object) {
@@ -95,18 +123,20 @@ ChartResult drawChart(QImage& image, Catalogue& cat, const ChartInputs& in) {
   canvas.fill(kChartBackground);
   drawFrameElements(canvas, in.frame, in.telescopeReport, in.afterStatusLine);
   referenceLines(canvas, cat, in);
-  constellationLabels(canvas, cat, in);
+  if (!in.nameFit) constellationLabels(canvas, cat, in);
 
   SymbolView view;
   view.zoomDegrees = in.frame.zoomDegrees;
   view.flipHorizontal = in.frame.flipHorizontal != 0;
   view.moonPhaseIndex = in.moonPhaseIndex ? in.moonPhaseIndex->load() : 0;
   view.display = in.display;
+  view.labels = !in.nameFit;
   for (std::int32_t n = 0; n < result.drawnCount; ++n) {
     const CatalogObject& object = *cat.objects[n].displayLink;
     drawSymbol(canvas, view, object.chartX, object.chartY, object.displayType, objectName(object),
                objectCommonName(object));
   }
+  if (in.nameFit) result.labels = labelsThatFit(canvas, cat, in, view, result.drawnCount);
   return result;
 }
 

@@ -1,5 +1,6 @@
 // One complete chart: the object pass that fills the display list, then the drawing passes
-// in their fixed order (frame elements, reference lines, constellation labels, symbols).
+// in their fixed order (frame elements, reference lines, constellation labels, symbols; with
+// names that fit, the labels last, where they fit).
 // PlotThread and vyrlume-chart both draw through drawChart, so the tool shows exactly what
 // the program shows.
 //
@@ -18,6 +19,7 @@
 
 #include "settings/displayswitches.h"
 #include "chart/catalog.h"
+#include "chart/namefit.h"
 #include "chart/projection.h"
 #include "db/objectfilter.h"
 
@@ -38,10 +40,15 @@ struct ChartInputs {
   std::function<bool(CatalogObject&)> updateSolarSystem;
   // The Moon's phase figure, read by the symbol pass after the object pass has set it.
   const std::atomic<std::int16_t>* moonPhaseIndex = nullptr;
+  // Names that fit: the labels are set after the symbols where they overlap nothing
+  // (namefit.h) instead of each with its symbol and the constellation names before them.
+  bool nameFit = false;
 };
 
 struct ChartResult {
   std::int32_t drawnCount = 0;  // display-list entries 0 .. drawnCount - 1
+  // With names that fit: every label tried, in the order tried, and whether it was set.
+  std::vector<LabelOutcome> labels;
 };
 
 // The object pass alone: chart positions to (0, 0), the display filter, the solar-system

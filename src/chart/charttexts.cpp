@@ -1,5 +1,6 @@
 #include "chart/charttexts.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "chart/chartsurface.h"
@@ -60,16 +61,30 @@ int modeTextX(int mode, int width) {
   }
 }
 
+namespace {
+
+// The status line: the telescope's report in Telescope mode, else the centre's coordinates.
+std::string statusLine(const Frame& frame, std::string_view telescopeReport) {
+  if (frame.mode == kModeTelescope) return std::string(telescopeReport);
+  return statusText(frame.centreRaHours, frame.centreDecDegrees);
+}
+
+}  // namespace
+
 void drawFrameElements(Canvas& canvas, const Frame& frame, std::string_view telescopeReport,
                        const std::function<void()>& afterStatusLine) {
   drawCross(canvas, frame.cx - 1, frame.cy + 1);
-  if (frame.mode == kModeTelescope) {
-    canvas.text(kStatusX, kStatusY, telescopeReport, CLR_RED);
-  } else {
-    canvas.text(kStatusX, kStatusY, statusText(frame.centreRaHours, frame.centreDecDegrees), CLR_RED);
-  }
+  canvas.text(kStatusX, kStatusY, statusLine(frame, telescopeReport), CLR_RED);
   if (afterStatusLine) afterStatusLine();
   canvas.text(modeTextX(frame.mode, frame.width), kStatusY, modeText(frame.mode), CLR_RED);
+}
+
+std::vector<PelBox> frameTextBoxes(Canvas& canvas, const Frame& frame, std::string_view telescopeReport) {
+  // The strip's rows and the descenders of its texts below them.
+  PelBox strip = canvas.textBand(frame.height - kStripDepth);
+  strip.top = std::max(strip.top, frame.height - 1);
+  return {strip, canvas.textBox(kStatusX, kStatusY, statusLine(frame, telescopeReport)),
+          canvas.textBox(modeTextX(frame.mode, frame.width), kStatusY, modeText(frame.mode))};
 }
 
 TimeStripTexts timeStripTexts(std::string_view local, std::string_view greenwich) {

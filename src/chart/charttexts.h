@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "chart/canvas.h"
 #include "chart/projection.h"
@@ -29,6 +30,11 @@ int modeTextX(int mode, int width);
 // mode text; afterStatusLine runs right after the status line (PlotThread posts VLOGSEM there).
 void drawFrameElements(Canvas& canvas, const Frame& frame, std::string_view telescopeReport,
                        const std::function<void()>& afterStatusLine);
+
+// The boxes of the frame's texts, which labels that fit keep clear of: the time strip's band
+// at the top (its texts are drawn over the chart at each tick), the status line and the
+// mode text.
+std::vector<PelBox> frameTextBoxes(Canvas& canvas, const Frame& frame, std::string_view telescopeReport);
 
 // The time strip's three texts, cut from the clock's 24-character local and Greenwich
 // date-time texts ("Mon Dec 21 02:58:14 2026"): "Dec. 21, 2026", "Mon. 02:58:14",

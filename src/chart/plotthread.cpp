@@ -66,6 +66,7 @@ ChartInputs programChartInputs(const Frame& frame) {
     return updateSolarSystemObject(object, site);
   };
   in.moonPhaseIndex = &viewState().moonPhaseIndex;
+  in.nameFit = s.nameFit;
   return in;
 }
 

@@ -26,8 +26,8 @@ void preparePlotStart();
 void plotThread();
 
 // The inputs of one drawing from the program-wide records: the switches of ViewState, the
-// display filter and the site of the settings, the sidereal time, the telescope's report,
-// the ephemeris update, and the VLOGSEM post after the status line.
+// display filter, the site and names that fit of the settings, the sidereal time, the
+// telescope's report, the ephemeris update, and the VLOGSEM post after the status line.
 ChartInputs programChartInputs(const Frame& frame);
 
 // Where the telescope's last report line comes from (the telescope link installs it; it is

@@ -23,21 +23,33 @@ struct Offsets {
   float d;
 };
 
-// Inlined into both variants: it runs once per object and per dot.
-[[gnu::always_inline]] inline Offsets stereographic(const Frame& frame, float delta, float decDegrees) {
-  const float dec = static_cast<float>(decDegrees * kRadiansPerDegree);
-  const float sinDec = static_cast<float>(std::sin(static_cast<double>(dec)));
-  const float cosDec = static_cast<float>(std::cos(static_cast<double>(dec)));
-  const float sinDelta = static_cast<float>(std::sin(static_cast<double>(delta)));
-  const float cosDelta = static_cast<float>(std::cos(static_cast<double>(delta)));
-  const float d = frame.sinCentreDec * sinDec + 1.0f + frame.cosCentreDec * cosDec * cosDelta;
+[[gnu::always_inline]] inline AngleTrig trigOf(float radians) {
+  return {static_cast<float>(std::sin(static_cast<double>(radians))),
+          static_cast<float>(std::cos(static_cast<double>(radians)))};
+}
+
+[[gnu::always_inline]] inline AngleTrig decTrigOf(float decDegrees) {
+  return trigOf(static_cast<float>(decDegrees * kRadiansPerDegree));
+}
+
+// Inlined into every variant: it runs once per object and per dot.
+[[gnu::always_inline]] inline Offsets stereographic(const Frame& frame, AngleTrig delta, AngleTrig dec) {
+  const float d = frame.sinCentreDec * dec.sin + 1.0f + frame.cosCentreDec * dec.cos * delta.cos;
   const float twoR = 2.0f * frame.scale;
-  const float u = twoR * cosDec * sinDelta / d;
-  const float v = twoR * (frame.cosCentreDec * sinDec - frame.sinCentreDec * cosDec * cosDelta) / d;
+  const float u = twoR * dec.cos * delta.sin / d;
+  const float v = twoR * (frame.cosCentreDec * dec.sin - frame.sinCentreDec * dec.cos * delta.cos) / d;
   return {u, v, d};
 }
 
+[[gnu::always_inline]] inline Offsets stereographic(const Frame& frame, float delta, float decDegrees) {
+  return stereographic(frame, trigOf(delta), decTrigOf(decDegrees));
+}
+
 }  // namespace
+
+AngleTrig declinationTrig(float decDegrees) { return decTrigOf(decDegrees); }
+
+AngleTrig hourAngleTrig(float deltaRadians) { return trigOf(deltaRadians); }
 
 float usableZoom(float zoomDegrees) {
   if (!(zoomDegrees > 0.0f) || !std::isfinite(zoomDegrees)) return kFallbackZoomDegrees;
@@ -105,7 +117,11 @@ std::optional<Pel> projectObject(const Frame& frame, float raHours, float decDeg
 }
 
 std::optional<Pel> projectDottedDelta(const Frame& frame, float deltaRadians, float decDegrees) {
-  const Offsets o = stereographic(frame, deltaRadians, decDegrees);
+  return projectDottedTrig(frame, trigOf(deltaRadians), decTrigOf(decDegrees));
+}
+
+std::optional<Pel> projectDottedTrig(const Frame& frame, AngleTrig delta, AngleTrig dec) {
+  const Offsets o = stereographic(frame, delta, dec);
   if (o.d == 0.0f) return std::nullopt;
   std::int32_t tu = 0, tv = 0;
   if (!truncates(o.u, tu) || !truncates(o.v, tv)) return std::nullopt;

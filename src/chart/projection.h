@@ -84,4 +84,16 @@ std::optional<Pel> projectDotted(const Frame& frame, float raHours, float decDeg
 // The same with the hour-angle difference from the centre already formed, in radians.
 std::optional<Pel> projectDottedDelta(const Frame& frame, float deltaRadians, float decDegrees);
 
+// The sine and cosine of a declination (degrees) or of an hour-angle difference from the
+// centre (radians, raHours x kRadiansPerHour - frame.centreRaAngle), exactly as the
+// projection forms them. A line that keeps one coordinate fixed (a meridian, a parallel)
+// works its pair out once and projects each dot with projectDottedTrig, to the same pel.
+struct AngleTrig {
+  float sin = 0.0f;
+  float cos = 1.0f;
+};
+AngleTrig declinationTrig(float decDegrees);
+AngleTrig hourAngleTrig(float deltaRadians);
+std::optional<Pel> projectDottedTrig(const Frame& frame, AngleTrig delta, AngleTrig dec);
+
 }  // namespace vyr::chart

@@ -20,6 +20,16 @@ void dotAt(Canvas& canvas, const Frame& frame, float raHours, float decDegrees, 
   if (auto p = projectDotted(frame, raHours, decDegrees)) canvas.dot(p->x, p->y, colour);
 }
 
+// Lines along a meridian or a parallel keep one coordinate, so its sine and cosine are
+// worked out once per line rather than once per dot (the pels are the same).
+void dotAt(Canvas& canvas, const Frame& frame, AngleTrig delta, AngleTrig dec, QRgb colour) {
+  if (auto p = projectDottedTrig(frame, delta, dec)) canvas.dot(p->x, p->y, colour);
+}
+
+AngleTrig meridianTrig(const Frame& frame, float raHours) {
+  return hourAngleTrig(raHours * kRadiansPerHour - frame.centreRaAngle);
+}
+
 }  // namespace
 
 float gridStep(float zoomDegrees) { return std::max(zoomDegrees / 120.0f, kMinimumStep); }
@@ -29,16 +39,18 @@ void drawGrid(Canvas& canvas, const Frame& frame) {
   const float s = gridStep(frame.zoomDegrees);
   // Parallels every 10 degrees; along them a runs in tenths of an hour.
   for (int dec = 80; dec > -90; dec -= 10) {
+    const AngleTrig parallel = declinationTrig(static_cast<float>(dec));
     for (float a = 0.0f; a < 240.0f; a += s) {
       const float delta = a * kRadiansPerTenthHour - frame.centreRaAngle;
-      if (auto p = projectDottedDelta(frame, delta, static_cast<float>(dec)))
-        canvas.dot(p->x, p->y, CLR_BLUE);
+      dotAt(canvas, frame, hourAngleTrig(delta), parallel, CLR_BLUE);
     }
   }
   // Meridians every hour, from +80 down to just above -80.
-  for (int ra = 0; ra < 24; ++ra)
+  for (int ra = 0; ra < 24; ++ra) {
+    const AngleTrig meridian = meridianTrig(frame, static_cast<float>(ra));
     for (float dec = 80.0f; dec > -80.0f; dec -= s)
-      dotAt(canvas, frame, static_cast<float>(ra), dec, CLR_BLUE);
+      dotAt(canvas, frame, meridian, declinationTrig(dec), CLR_BLUE);
+  }
 }
 
 void drawFigureSegment(Canvas& canvas, const Frame& frame, float ra1Hours, float dec1Degrees,
@@ -60,20 +72,22 @@ void drawBoundarySegment(Canvas& canvas, const Frame& frame, float ra1Hours, flo
   // Each sample is formed from its index rather than by repeated addition, and the far end
   // is allowed a rounding's worth of slack, so that both ends of a segment get their dot.
   if (ra1Hours == ra2Hours) {
+    const AngleTrig meridian = meridianTrig(frame, lowRa);
     const float end = highDec + e * kEndSlack;
     for (int k = 0;; ++k) {
       const float dec = lowDec + static_cast<float>(k) * e;
       if (!(dec <= end)) break;
-      dotAt(canvas, frame, lowRa, dec, CLR_GREEN);
+      dotAt(canvas, frame, meridian, declinationTrig(dec), CLR_GREEN);
     }
   }
   if (dec1Degrees == dec2Degrees) {
+    const AngleTrig parallel = declinationTrig(lowDec);
     const float step = e / 15.0f;
     const float end = highRa + step * kEndSlack;
     for (int k = 0;; ++k) {
       const float ra = lowRa + static_cast<float>(k) * step;
       if (!(ra <= end)) break;
-      dotAt(canvas, frame, ra, lowDec, CLR_GREEN);
+      dotAt(canvas, frame, meridianTrig(frame, ra), parallel, CLR_GREEN);
     }
   }
 }
@@ -121,20 +135,26 @@ void drawGalacticPlane(Canvas& canvas, const Frame& frame) {
 
 void drawMeridian(Canvas& canvas, const Frame& frame, float siderealSeconds) {
   const float e = lineStep(frame.zoomDegrees);
-  const float ra = siderealSeconds / 3600.0f;
-  for (float dec = 90.0f; dec >= -90.0f; dec -= e) dotAt(canvas, frame, ra, dec, CLR_RED);
+  const AngleTrig meridian = meridianTrig(frame, siderealSeconds / 3600.0f);
+  for (float dec = 90.0f; dec >= -90.0f; dec -= e)
+    dotAt(canvas, frame, meridian, declinationTrig(dec), CLR_RED);
 }
 
 void drawHorizon(Canvas& canvas, const Frame& frame, float siderealSeconds, double latitudeDegrees) {
   drawGreatCircle(canvas, frame, siderealSeconds / 3600.0f, latitudeDegrees, CLR_YELLOW);
 }
 
+std::optional<Pel> constellationLabelPel(const Frame& frame, float raHours, float decDegrees,
+                                         float mirroredRaHours, float mirroredDecDegrees) {
+  return frame.flipHorizontal ? projectObject(frame, mirroredRaHours, mirroredDecDegrees)
+                              : projectObject(frame, raHours, decDegrees);
+}
+
 void drawConstellationLabel(Canvas& canvas, const Frame& frame, std::string_view name,
                             float raHours, float decDegrees, float mirroredRaHours,
                             float mirroredDecDegrees) {
-  const auto p = frame.flipHorizontal ? projectObject(frame, mirroredRaHours, mirroredDecDegrees)
-                                      : projectObject(frame, raHours, decDegrees);
-  if (p) canvas.text(p->x, p->y, name, CLR_DARKRED);
+  const auto p = constellationLabelPel(frame, raHours, decDegrees, mirroredRaHours, mirroredDecDegrees);
+  if (p) canvas.text(p->x, p->y, name, kConstellationLabelColour);
 }
 
 }  // namespace vyr::chart

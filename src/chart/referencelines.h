@@ -7,9 +7,11 @@
 // Thread: the one drawing the chart.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "chart/canvas.h"
+#include "chart/colours.h"
 #include "chart/projection.h"
 
 namespace vyr::chart {
@@ -19,8 +21,11 @@ namespace vyr::chart {
 float gridStep(float zoomDegrees);
 float lineStep(float zoomDegrees);
 
-inline constexpr double kGalacticPoleRaHours = 12.81666667;
-inline constexpr double kGalacticPoleDecDegrees = 27.4;
+// The north galactic pole in the mean equator and equinox of J2000.0 (12h 51m 26.28s,
+// +27 07' 41.7"), the frame of the catalogue's stars; its B1950.0 place (12h 49m, +27.4
+// degrees) would put the plane some 0.6 degrees off among them.
+inline constexpr double kGalacticPoleRaHours = 12.857300;
+inline constexpr double kGalacticPoleDecDegrees = 27.12825;
 inline constexpr double kEclipticObliquityDegrees = 23.43999;
 
 void drawGrid(Canvas& canvas, const Frame& frame);
@@ -43,5 +48,9 @@ void drawGreatCircle(Canvas& canvas, const Frame& frame, double poleRaHours, dou
 void drawConstellationLabel(Canvas& canvas, const Frame& frame, std::string_view name,
                             float raHours, float decDegrees, float mirroredRaHours,
                             float mirroredDecDegrees);
+// Where that label starts, or nothing when it is off the chart.
+std::optional<Pel> constellationLabelPel(const Frame& frame, float raHours, float decDegrees,
+                                         float mirroredRaHours, float mirroredDecDegrees);
+inline constexpr QRgb kConstellationLabelColour = CLR_DARKRED;
 
 }  // namespace vyr::chart

@@ -2,35 +2,34 @@
 
 #include <atomic>
 
+#include "ephem/nutation1980.h"
+#include "ephem/obliquity.h"
+#include "ephem/sidereal.h"
+#include "ephem/timescales.h"
+
 namespace vyr::chart {
 namespace {
+
+constexpr double kUnixEpochJd = 2440587.5;  // 1970 January 1, 0h UT
+constexpr double kSecondsPerDay = 86400.0;
+constexpr double kArcSecondsPerDegree = 3600.0;
 
 std::atomic<float> publishedSeconds{0.0f};
 std::atomic<bool> published{false};
 
 }  // namespace
 
-float siderealSecondsOf(std::int32_t utDayOfYear, std::int32_t utSecondsOfDay,
-                        std::int64_t westLongitudeArcSeconds) {
-  const std::int64_t longitudeSeconds = westLongitudeArcSeconds / 15;  // truncated toward zero
-  std::int64_t localMean = utSecondsOfDay - longitudeSeconds;
-  if (localMean < 0) localMean += 86400;
-
-  // Each partial sum is stored as a float, so the result is the same on every machine.
-  const float dayTerm = static_cast<float>(utSecondsOfDay) / 86400.0f * 236.555f;
-  const float firstThree = 24099.2f + static_cast<float>(utDayOfYear - 1) * 236.555f + dayTerm;
-  float seconds = firstThree + static_cast<float>(localMean);
-  while (seconds >= 86400.0f) seconds -= 86400.0f;
-  // A longitude far outside the Earth's range (a damaged profile) must still give a time of day.
-  while (seconds < 0.0f) seconds += 86400.0f;
-  return seconds;
-}
-
 float siderealSecondsAt(std::time_t now, std::int64_t westLongitudeArcSeconds) {
-  std::tm ut{};
-  gmtime_r(&now, &ut);
-  return siderealSecondsOf(ut.tm_yday, ut.tm_hour * 3600 + ut.tm_min * 60 + ut.tm_sec,
-                           westLongitudeArcSeconds);
+  ephem::EphemerisTime time;
+  ephem::setEphemerisTime(time, kUnixEpochJd + static_cast<double>(now) / kSecondsPerDay);
+  const double eastLongitudeDeg = -static_cast<double>(westLongitudeArcSeconds) / kArcSecondsPerDegree;
+  // Once a second: fresh states, so the clock shares no cache with the plot thread.
+  ephem::NutationAngles nutation;
+  ephem::ObliquityState obliquity;
+  const double seconds = ephem::siderealTime(time.ut, eastLongitudeDeg, time.tdt, nutation, obliquity);
+  // A value a rounding step below 86400 must not become 86400.0f.
+  const float s = static_cast<float>(seconds);
+  return s < 86400.0f ? s : 0.0f;
 }
 
 void publishSiderealSeconds(float seconds) {

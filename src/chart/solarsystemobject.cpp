@@ -17,9 +17,10 @@ bool updateSolarSystemObject(CatalogObject& object, ephem::EphemerisContext& con
   if (u.status != ephem::SolarSystemStatus::kComputed) return false;
   // The ephemeris promises finite values with this status; a wild pel would be worse than a
   // body left out, so check once more here.
-  if (!std::isfinite(u.place.raHours) || !std::isfinite(u.place.decDegrees)) return false;
-  object.raHours = static_cast<float>(u.place.raHours);
-  object.decDegrees = static_cast<float>(u.place.decDegrees);
+  const ephem::ChartPlace& place = u.j2000Place;  // the frame of the catalogue's stars
+  if (!std::isfinite(place.raHours) || !std::isfinite(place.decDegrees)) return false;
+  object.raHours = place.raHours;
+  object.decDegrees = place.decDegrees;
   if (std::isfinite(u.place.magnitude)) object.magnitude = static_cast<float>(u.place.magnitude);
   if (u.body == ephem::SolarSystemBody::kMoon && u.moonPhaseIndex >= 0 && u.moonPhaseIndex <= 7)
     moonPhaseIndex = static_cast<std::int16_t>(u.moonPhaseIndex);

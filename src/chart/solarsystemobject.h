@@ -15,7 +15,10 @@
 namespace vyr::chart {
 
 // Writes the body's right ascension (hours), declination (degrees) and magnitude into the
-// object, and for the Moon its phase figure into moonPhaseIndex. "Earth" and names outside
+// object, and for the Moon its phase figure into moonPhaseIndex. The place is the
+// topocentric apparent one turned into the mean equator and equinox of J2000.0, the frame
+// of the catalogue's stars, so the body stands among the right stars and Center and Slew
+// treat it as they treat a star. "Earth" and names outside
 // the body table leave the object as it was and return true (it is drawn as stored). A
 // place that could not be computed (non-finite) leaves the object alone and returns false:
 // the chart then leaves it out instead of drawing it at the table's placeholder position.

@@ -67,17 +67,39 @@ const TypeStyle* deepSkyStyle(char type) {
 
 // The label rule shared by every symbol: the common name at any zoom, else the name only
 // when the chart is zoomed in closely.
-void label(Canvas& canvas, const SymbolView& view, DisplaySwitch nameSwitch, int x, int y,
-           std::string_view name, std::string_view commonName, QRgb colour) {
-  if (!view.display.on(settings::kNamesMaster) || !view.display.on(nameSwitch)) return;
-  if (!commonName.empty()) {
-    canvas.text(x + 5, y - 5, commonName, colour);
-  } else if (view.zoomDegrees <= kNameLabelZoomDegrees) {
-    canvas.text(x + 5, y - 5, name, colour);
-  }
+std::string_view labelText(const SymbolView& view, DisplaySwitch nameSwitch, std::string_view name,
+                           std::string_view commonName) {
+  if (!view.display.on(settings::kNamesMaster) || !view.display.on(nameSwitch)) return {};
+  if (!commonName.empty()) return commonName;
+  if (view.zoomDegrees <= kNameLabelZoomDegrees) return name;
+  return {};
+}
+
+bool labelledBody(ephem::SolarSystemBody body) {
+  return body != ephem::SolarSystemBody::kNone && body != ephem::SolarSystemBody::kEarth;
+}
+
+void label(Canvas& canvas, const SymbolView& view, int x, int y, char displayType,
+           std::string_view name, std::string_view commonName) {
+  if (!view.labels) return;
+  const SymbolLabel l = symbolLabel(view, displayType, name, commonName);
+  if (!l.text.empty()) canvas.text(x + kLabelOffsetX, y + kLabelOffsetY, l.text, l.colour);
 }
 
 }  // namespace
+
+SymbolLabel symbolLabel(const SymbolView& view, char displayType, std::string_view name,
+                        std::string_view commonName) {
+  if (displayType == '*') {
+    if (!labelledBody(ephem::solarSystemBodyFromName(name))) return {};
+    return {labelText(view, settings::kNamesSolarSystem, name, commonName), CLR_WHITE};
+  }
+  const QRgb colour = symbolColour(displayType);
+  if (colour == 0) return {};
+  const bool star = displayType >= '0' && displayType <= '9';
+  const DisplaySwitch nameSwitch = star ? settings::kNamesStars : deepSkyStyle(displayType)->nameSwitch;
+  return {labelText(view, nameSwitch, name, commonName), colour};
+}
 
 QRgb symbolColour(char displayType) {
   if (displayType >= '0' && displayType <= '5') return CLR_WHITE;
@@ -91,9 +113,7 @@ void drawStarOrDeepSky(Canvas& canvas, const SymbolView& view, int x, int y, cha
                        std::string_view name, std::string_view commonName) {
   const QRgb colour = symbolColour(displayType);
   if (colour == 0) return;
-  const bool star = displayType >= '0' && displayType <= '9';
-  const DisplaySwitch nameSwitch = star ? settings::kNamesStars : deepSkyStyle(displayType)->nameSwitch;
-  label(canvas, view, nameSwitch, x, y, name, commonName, colour);
+  label(canvas, view, x, y, displayType, name, commonName);
   switch (displayType) {
     case '0': setSpans(canvas, x, y, kClass0, colour); break;
     case '1': setSpans(canvas, x, y, kClass1, colour); break;
@@ -121,9 +141,9 @@ void drawSolarSystem(Canvas& canvas, const SymbolView& view, int x, int y, std::
   };
 
   const SolarSystemBody body = ephem::solarSystemBodyFromName(name);
-  if (body == SolarSystemBody::kNone || body == SolarSystemBody::kEarth) return;
+  if (!labelledBody(body)) return;
 
-  label(canvas, view, settings::kNamesSolarSystem, x, y, name, commonName, CLR_WHITE);
+  label(canvas, view, x, y, '*', name, commonName);
   if (body == SolarSystemBody::kComet) {
     setSpans(canvas, x, y, kComet, CLR_CYAN);
     return;

@@ -19,10 +19,26 @@ struct SymbolView {
   bool flipHorizontal = false;
   int moonPhaseIndex = 0;  // 0-7
   settings::DisplaySwitches display;
+  // False: the figures alone; the labels are set afterwards where they fit (namefit.h).
+  bool labels = true;
 };
 
 // An object's name is used as a label only at this zoom or closer; a common name always.
 inline constexpr float kNameLabelZoomDegrees = 10.0f;
+// A label starts at (x + 5, y - 5) of its object's pel: two pels right of the widest figure.
+inline constexpr int kLabelOffsetX = 5;
+inline constexpr int kLabelOffsetY = -5;
+
+// The label an object carries by the name rules (the names master switch, its class's
+// switch, the common name at any zoom and the name only when zoomed in closely), and its
+// colour; an empty text when it carries none. Solar-system bodies outside the body table
+// and the Earth carry none.
+struct SymbolLabel {
+  std::string_view text;
+  QRgb colour = 0;
+};
+SymbolLabel symbolLabel(const SymbolView& view, char displayType, std::string_view name,
+                        std::string_view commonName);
 
 // Star and deep-sky types ("0"-"9", A B C D G O P Q X); other types draw nothing.
 void drawStarOrDeepSky(Canvas& canvas, const SymbolView& view, int x, int y, char displayType,

@@ -21,25 +21,58 @@ constexpr double kPoleTolerance = 1e-8;
 // asin that tolerates a ratio a rounding step outside [-1, 1].
 double safeAsin(double x) { return std::asin(std::clamp(x, -1.0, 1.0)); }
 
-// Geocentric direction of date: precession from J2000.0, then nutation.
-void toTrueEquatorOfDate(EphemerisState& state, double jdTdt, Vec3& p) {
-  precess(p, jdTdt, kFromJ2000, state.obliquity);
-  meanObliquity(state.obliquity, jdTdt);
-  applyNutation(state.nutation, state.obliquity, jdTdt, p);
+}  // namespace
+
+const FrameRotationCache& frameRotation(EphemerisState& state, double jdTdt) {
+  FrameRotationCache& cache = state.frameRotation;
+  if (jdTdt != cache.date) {
+    const Vec3 axes[3] = {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}};
+    for (int j = 0; j < 3; ++j) {
+      Vec3 v = axes[j];
+      precess(v, jdTdt, kFromJ2000, state.obliquity);
+      meanObliquity(state.obliquity, jdTdt);
+      applyNutation(state.nutation, state.obliquity, jdTdt, v);
+      cache.toTrueOfDate[0][j] = v.x;
+      cache.toTrueOfDate[1][j] = v.y;
+      cache.toTrueOfDate[2][j] = v.z;
+    }
+    cache.date = jdTdt;
+  }
+  return cache;
 }
 
-}  // namespace
+void toTrueEquatorOfDate(EphemerisState& state, double jdTdt, Vec3& v) {
+  const auto& m = frameRotation(state, jdTdt).toTrueOfDate;
+  v = {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
+       m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
+}
+
+void fromTrueEquatorOfDate(EphemerisState& state, double jdTdt, Vec3& v) {
+  const auto& m = frameRotation(state, jdTdt).toTrueOfDate;
+  v = {m[0][0] * v.x + m[1][0] * v.y + m[2][0] * v.z, m[0][1] * v.x + m[1][1] * v.y + m[2][1] * v.z,
+       m[0][2] * v.x + m[1][2] * v.y + m[2][2] * v.z};
+}
 
 void lightTimeCorrection(double jdTdt, const PositionSource& body, Vec3& q, const Vec3& e) {
   const double earthSun = norm(e);
+  auto lightTime = [&](const Vec3& at) {
+    const double p = norm(at - e);
+    const double r = norm(at);
+    return (p + kSunSchwarzschildLightTimeAu * std::log((earthSun + p + r) / (earthSun - p + r))) /
+           kLightAuPerDay;
+  };
+  const Vec3 atT = q;
+  const double tau1 = lightTime(q);
   PolarPosition polar;
-  for (int pass = 0; pass < 2; ++pass) {
-    const double p = norm(q - e);
-    const double r = norm(q);
-    const double tau =
-        (p + kSunSchwarzschildLightTimeAu * std::log((earthSun + p + r) / (earthSun - p + r))) /
-        kLightAuPerDay;
-    body(jdTdt - tau, q, polar);
+  body(jdTdt - tau1, q, polar);
+  const double tau2 = lightTime(q);
+  if (tau1 > 0.0 && std::isfinite(tau2)) {
+    // The second pass: t - tau2 lies within seconds of t - tau1, where the body runs on the
+    // straight line through its places at t and t - tau1 to within 1e-11 au (1e-6"), so
+    // the place is taken from that line instead of from a third run of the theory.
+    q = q + ((tau1 - tau2) / tau1) * (atT - q);
+  } else {
+    body(jdTdt - tau2, q, polar);
   }
 }
 
@@ -119,13 +152,16 @@ void reducePlanet(EphemerisState& state, const SiteConstants& site, const Positi
 
 void reduceSun(EphemerisState& state, const SiteConstants& site, const PositionSource& earth) {
   const double t = state.time.tdt;
+  // The Earth at t - tau, twice: over the 8 minutes of the light time the Earth runs on a
+  // straight line at its velocity (the one the planets' aberration takes) to within 1e-11 au,
+  // so the line stands for the two extra runs of the theory.
+  const Vec3& velocity = earthVelocity(state, earth, t);
   Vec3 rect = state.earth.rect;
-  PolarPosition polar = state.earth.polar;
-  double r = polar.radiusAu;
+  double r = state.earth.polar.radiusAu;
   for (int pass = 0; pass < 2; ++pass) {
     const double tau = r / kLightAuPerDay;
-    earth(t - tau, rect, polar);
-    r = polar.radiusAu;
+    rect = state.earth.rect - tau * velocity;
+    r = norm(rect);
   }
   Vec3 p = -1.0 * rect;
   toTrueEquatorOfDate(state, t, p);
@@ -200,6 +236,19 @@ void storeChartPlace(ChartPlace& place, double raRad, double decRad) {
     place.raHours = 0.0f;
     place.decDegrees = 0.0f;
   }
+}
+
+void catalogueFramePlace(EphemerisState& state, ChartPlace& place) {
+  const double t = state.time.tdt;
+  const PolarPosition& of = state.topocentric;
+  const double cd = std::cos(of.latitudeRad);
+  Vec3 v{cd * std::cos(of.longitudeRad), cd * std::sin(of.longitudeRad), std::sin(of.latitudeRad)};
+  fromTrueEquatorOfDate(state, t, v);
+  PolarPosition j2000;
+  cartesianToPolar(v, j2000);
+  j2000.radiusAu = of.radiusAu;
+  state.topocentricJ2000 = j2000;
+  storeChartPlace(place, j2000.longitudeRad, j2000.latitudeRad);
 }
 
 void topocentricPlace(EphemerisState& state, const SiteConstants& site, PolarPosition place,

@@ -52,7 +52,8 @@ class PositionSource {
 void reducePlanet(EphemerisState& state, const SiteConstants& site, const PositionSource& body,
                   const PositionSource& earth, double absoluteMagnitude, Vec3& q);
 
-// The Sun: the Earth at t - light time stands for light time and aberration together.
+// The Sun: the Earth at t - light time stands for light time and aberration together; it is
+// taken on the line through the Earth at t with its velocity (two passes of the light time).
 // Writes the place part of state.place (the caller sets the magnitude).
 void reduceSun(EphemerisState& state, const SiteConstants& site, const PositionSource& earth);
 
@@ -64,7 +65,9 @@ void topocentricPlace(EphemerisState& state, const SiteConstants& site, PolarPos
 
 // --- The steps, for the chains above, the Moon and the tests -------------------------
 
-// Two passes of light time: q is recomputed at t - tau from `body`; e stays at t.
+// Two passes of light time: q is recomputed at t - tau1 from `body`, then moved along the
+// line through its places at t and t - tau1 to t - tau2 (the theory is asked again only when
+// tau1 is not a positive number); e stays at t.
 void lightTimeCorrection(double jdTdt, const PositionSource& body, Vec3& q, const Vec3& e);
 
 // EO, SO, SE and the three cosines from p = q - e, q and e.
@@ -101,6 +104,21 @@ void diurnalAberration(const SiteConstants& site, double lastRad, double& raRad,
 // and 12 degrees Celsius: 0 below -2 degrees and at or above 90, a closed formula above
 // 15 degrees, four secant steps on the apparent altitude from -2 to 15 degrees.
 double refraction(double altitudeDeg);
+
+// The rotation from the mean equator and equinox of J2000.0 to the true equator and
+// equinox of jdTdt: precession, then nutation, as one matrix kept in state.frameRotation
+// for that date (its columns are the J2000.0 axes turned by precess and applyNutation).
+const FrameRotationCache& frameRotation(EphemerisState& state, double jdTdt);
+
+// A J2000.0 direction into the true equator and equinox of jdTdt, and back.
+void toTrueEquatorOfDate(EphemerisState& state, double jdTdt, Vec3& v);
+void fromTrueEquatorOfDate(EphemerisState& state, double jdTdt, Vec3& v);
+
+// The catalogue's frame: state.topocentric (true equator and equinox of state.time.tdt)
+// turned back by the inverse nutation and precession into the mean equator and equinox of
+// J2000.0, the frame of the catalogue's stars. Writes state.topocentricJ2000 and `place`
+// (hours and degrees, valid when finite; the magnitude is left alone).
+void catalogueFramePlace(EphemerisState& state, ChartPlace& place);
 
 // The chart form of a place: hours in [0, 24) even after rounding to float (a value that
 // rounds up to 24.0f becomes 0), degrees, and `valid` only when both are finite.

@@ -20,6 +20,26 @@ struct RecordPosition {
   }
 };
 
+// The Earth's heliocentric position at jdTdt into state.earth: from the cache when it holds
+// that date (restoring what the computation leaves in the theory), else from the theory.
+void earthAt(EphemerisContext& context, double jdTdt) {
+  EphemerisState& state = context.state;
+  EarthPositionCache& cache = state.earthPosition;
+  MeanAnomalies& anomalies = context.theory.state.meanAnomalies;
+  if (cache.date == jdTdt) {
+    state.earth = cache.position;
+    anomalies.earthDeg = cache.meanAnomalyDeg;
+    anomalies.t = cache.centuries;
+    return;
+  }
+  heliocentricPosition(jdTdt, context.theory.record(Body::Earth), context.theory.state,
+                       state.obliquity, state.earth.rect, state.earth.polar);
+  cache.date = jdTdt;
+  cache.position = state.earth;
+  cache.meanAnomalyDeg = anomalies.earthDeg;
+  cache.centuries = anomalies.t;
+}
+
 bool recordOf(SolarSystemBody body, Body& out) {
   switch (body) {
     case SolarSystemBody::kMercury: out = Body::Mercury; return true;
@@ -52,9 +72,9 @@ const char* solarSystemBodyName(SolarSystemBody body) {
 }
 
 int moonPhaseIndex(float moonPhaseValue) {
-  if (!(moonPhaseValue >= 0.0f)) return 5;  // NaN or negative: treat as full Moon
+  if (!(moonPhaseValue >= 0.0f)) return 4;  // NaN or negative: treat as full Moon
   if (!(moonPhaseValue < 8.0f)) moonPhaseValue = 0.0f;
-  int index = static_cast<int>(moonPhaseValue + 5.0f);
+  int index = static_cast<int>(moonPhaseValue + 4.5f);
   if (index > 7) index -= 8;
   return index;
 }
@@ -72,7 +92,7 @@ SolarSystemUpdate computeSolarSystemBody(EphemerisContext& context, SolarSystemB
   const PositionSource earthSource(earth);
 
   // The Earth first, always: the reduction and the inner planets' terms depend on it.
-  earth(t, state.earth.rect, state.earth.polar);
+  earthAt(context, t);
 
   Body recordBody;
   if (body == SolarSystemBody::kSun) {
@@ -93,7 +113,12 @@ SolarSystemUpdate computeSolarSystemBody(EphemerisContext& context, SolarSystemB
   }
 
   result.place = state.place;
-  result.status = state.place.valid ? SolarSystemStatus::kComputed : SolarSystemStatus::kInvalid;
+  if (state.place.valid) {
+    catalogueFramePlace(state, result.j2000Place);
+    result.j2000Place.magnitude = state.place.magnitude;
+  }
+  result.status = state.place.valid && result.j2000Place.valid ? SolarSystemStatus::kComputed
+                                                               : SolarSystemStatus::kInvalid;
   return result;
 }
 

@@ -7,7 +7,8 @@
 //   const vyr::ephem::SolarSystemUpdate u =
 //       vyr::ephem::updateSolarSystemBody(context, object.name, site);
 //   if (u.status == vyr::ephem::SolarSystemStatus::kComputed) {
-//     object.ra = u.place.raHours; object.dec = u.place.decDegrees; object.mag = u.place.magnitude;
+//     object.ra = u.j2000Place.raHours; object.dec = u.j2000Place.decDegrees;
+//     object.mag = u.place.magnitude;
 //     if (u.body == vyr::ephem::SolarSystemBody::kMoon) view.moonPhaseIndex = u.moonPhaseIndex;
 //   }
 //   // kSkipped (Earth, unknown names) and kInvalid (no finite place) leave the object alone.
@@ -79,8 +80,10 @@ inline constexpr float kSunMagnitude = -27.0f;
 inline constexpr float kMoonMagnitude = -10.0f;
 
 // The Moon's phase symbol index 0..7 from its phase value 0 <= v < 8: the integer part
-// of v + 5, less 8 above 7 (full Moon 0 -> 5, new Moon 4 -> 1). Out-of-range or NaN
-// values give the nearest sensible index (NaN gives 5, the full disc).
+// of v + 4.5, less 8 above 7, so that each figure stands for the 45 degrees of elongation
+// around its phase: full Moon (v = 0) -> 4, the white disk; last quarter (2) -> 6, lit on
+// the left; new Moon (4) -> 0, the dark disk; first quarter (6) -> 2, lit on the right.
+// NaN and negative values give 4 (the full disk), 8 and above count as 0.
 int moonPhaseIndex(float moonPhaseValue);
 
 enum class SolarSystemStatus {
@@ -92,14 +95,18 @@ enum class SolarSystemStatus {
 struct SolarSystemUpdate {
   SolarSystemStatus status = SolarSystemStatus::kSkipped;
   SolarSystemBody body = SolarSystemBody::kNone;
-  ChartPlace place;             // raHours in [0, 24), decDegrees, magnitude
+  ChartPlace place;             // apparent of date: raHours in [0, 24), decDegrees, magnitude
+  // The same place in the mean equator and equinox of J2000.0, the catalogue's frame: what
+  // the chart draws, centres and slews to among the stars (magnitude as in `place`).
+  ChartPlace j2000Place;
   float moonPhaseValue = 0.0f;  // Moon only
   int moonPhaseIndex = 0;       // Moon only
 };
 
 // Computes a body for an instant already set in context.state.time (UT and TDT): the Earth
-// first, then the body through the whole reduction to the topocentric place of `site`.
-// kEarth and kNone return kSkipped without computing.
+// first (from context.state.earthPosition when it holds that TDT), then the body through the
+// whole reduction to the topocentric place of `site`, and that place in the catalogue's
+// frame. kEarth and kNone return kSkipped without computing.
 SolarSystemUpdate computeSolarSystemBody(EphemerisContext& context, SolarSystemBody body,
                                          const SiteConstants& site);
 

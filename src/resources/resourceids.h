@@ -29,6 +29,7 @@ inline constexpr int IDM_ZOOM_IN = 1232;
 inline constexpr int IDM_ZOOM_SET = 1233;
 inline constexpr int IDM_LINES = 1240;
 inline constexpr int IDM_NAMES = 1250;
+inline constexpr int IDM_NAME_FIT = 1255;
 inline constexpr int IDM_DISPLAY_FILTER = 1260;
 inline constexpr int IDM_DATABASE = 1300;
 inline constexpr int IDM_QUERY = 1310;

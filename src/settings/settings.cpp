@@ -195,6 +195,7 @@ int readSettings(Settings& out, const char* argv0, const std::string& profilePat
   readFilter(profile, "LoadFilter", out.loadFilter);
   readFilter(profile, "DisplayFilter", out.displayFilter);
   readFilter(profile, "QueryFilter", out.queryFilter);
+  out.nameFit = profile.readString(kProfileApp, "NameFit", 1).value_or("N") == "Y";
   return 0;
 }
 
@@ -285,6 +286,16 @@ bool writeQueryFilter(const ObjectFilter& filter) {
     programSettings().queryFilter = filter;
   }
   return writeFilter("QueryFilter", filter, "Unable to write QueryFilter parameter\n");
+}
+
+bool writeNameFit(bool on) {
+  {
+    CriticalSection guard;
+    programSettings().nameFit = on;
+  }
+  if (writeString("NameFit", on ? "Y" : "N")) return true;
+  say("Unable to write NameFit parameter\n");
+  return false;
 }
 
 bool writeLocation(const std::string& timeZoneText, const std::string& latitudeText,

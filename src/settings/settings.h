@@ -56,6 +56,7 @@ struct Settings {
   ObjectFilter loadFilter;    // "LoadFilter"
   ObjectFilter displayFilter; // "DisplayFilter"
   ObjectFilter queryFilter;   // "QueryFilter"
+  bool nameFit = false;       // "NameFit": "Y" sets the labels only where they fit; missing: "N"
 
   bool firstRun() const { return setupFlag != "N"; }
 };
@@ -111,6 +112,7 @@ bool writeQuery(const QuerySettings& query);            // "Unable to write Quer
 bool writeLoadFilter(const ObjectFilter& filter);   // "Unable to write LoadFilter parameter\n"
 bool writeDisplayFilter(const ObjectFilter& filter);
 bool writeQueryFilter(const ObjectFilter& filter);
+bool writeNameFit(bool on);                             // "Unable to write NameFit parameter\n"
 // The Location keys in the dialog's order: TZ, Lat, Lon, Com, then Setup := "N". Each failure
 // shows its own box and the sequence goes on. True when all five were written.
 bool writeLocation(const std::string& timeZoneText, const std::string& latitudeText,

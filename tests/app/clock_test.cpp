@@ -1,4 +1,4 @@
-// The clock's tick: texts, universal date, the low-precision sidereal time, the centre in
+// The clock's tick: texts, universal date, the local sidereal time, the centre in
 // Clocking mode, and what a live tick publishes and posts.
 #include <gtest/gtest.h>
 
@@ -44,57 +44,50 @@ class Clock : public ::testing::Test {
   void SetUp() override { settings::applyTimeZone("CST+06CDT"); }
 };
 
-TEST_F(Clock, NewYearHalfPastMidnightInTexas) {
-  const ClockTime t = tick(utc(2026, 1, 1, 0, 30, 0)).time;
-  EXPECT_EQ(t.universalDayOfYear, 0);
-  EXPECT_EQ(t.universalSecondsOfDay, 1800);
-  // 24099.2 - 236.555 + 4.928 + (1800 - 23469 + 86400) = 88598.57, reduced once.
-  EXPECT_NEAR(t.siderealSeconds, 2198.57f, 0.01f);
-  EXPECT_NEAR(t.siderealHours, 0.6107f, 1e-4f);
-}
-
-TEST_F(Clock, SiderealSumIsReducedIntoOneDay) {
-  // Worked out by hand: 24099.2 + (day - 1) x 236.555 + ut / 86400 x 236.555 + local mean
-  // seconds, less whole days. The partial sums are floats, a few hundredths from exact here.
+// Local apparent sidereal times from an independent source (Swiss Ephemeris: its apparent
+// sidereal time at Greenwich less the west longitude), to the millisecond.
+TEST_F(Clock, SiderealTimeIsTheTrueOne) {
   const struct {
-    int dayOfYear, utSeconds;
-    std::int64_t lon;
-    float expected;
+    std::time_t now;
+    std::int64_t westLongitudeArcSeconds;
+    double seconds;
   } cases[] = {
-      // Late in the year at a late hour: 24099.2 + 85869.465 + 236.552 + 86399 = 196604.217,
-      // above two days, so two days come off.
-      {364, 86399, 0, 23804.217f},
-      // 31 December of a leap year, east of Greenwich: local mean 86399 + 23469 = 109868;
-      // 24099.2 + 86106.020 + 236.552 + 109868 = 220309.772.
-      {365, 86399, -kTexasArcSeconds, 47509.772f},
-      // 180 degrees west: local mean 86399 - 43200; 153404.217 less one day.
-      {364, 86399, 180 * 3600, 67004.217f},
-      // 1 January at 0h UT at Greenwich: 24099.2 - 236.555, nothing to reduce.
-      {0, 0, 0, 23862.645f},
-      // 180 degrees east at noon: local mean 43200 + 43200; 24099.2 + 47074.445 + 118.278 + 86400.
-      {200, 43200, -180 * 3600, 71291.923f},
-      // A damaged longitude (999 degrees) still gives a time of day: local mean 0 - 239999 + 86400,
-      // sum -129736.355, two days added.
-      {0, 0, 999 * 3600 + 59 * 60 + 59, 43063.645f},
+      // 00:30 UT on 1 January in Texas: the true value of 2026, not the 2198.57 s of a
+      // formula that ignores the year (295 s, 1.2 degrees, behind); in 1992 and 1996 that
+      // formula was 115 s and 122 s behind.
+      {utc(2026, 1, 1, 0, 30, 0), kTexasArcSeconds, 2493.996},
+      {utc(1992, 1, 1, 0, 30, 0), kTexasArcSeconds, 2313.601},
+      {utc(1996, 1, 1, 0, 30, 0), kTexasArcSeconds, 2320.372},
+      {utc(2026, 12, 5, 8, 58, 14), kTexasArcSeconds, 26627.412},
+      // The last second of a year, on the date line east of Greenwich.
+      {utc(2026, 12, 31, 23, 59, 59), -180 * 3600, 67300.955},
+      // J2000.0 at Greenwich.
+      {utc(2000, 1, 1, 12, 0, 0), 0, 67309.697},
   };
   for (const auto& c : cases) {
-    EXPECT_NEAR(chart::siderealSecondsOf(c.dayOfYear, c.utSeconds, c.lon), c.expected, 0.03f)
-        << c.dayOfYear << " " << c.utSeconds << " " << c.lon;
+    const ClockTime t = tick(c.now, c.westLongitudeArcSeconds).time;
+    // A float holds 86400 s to about 0.008 s.
+    EXPECT_NEAR(t.siderealSeconds, c.seconds, 0.02) << c.now;
+    EXPECT_FLOAT_EQ(t.siderealHours, t.siderealSeconds / 3600.0f) << c.now;
+    EXPECT_EQ(chart::siderealSecondsAt(c.now, c.westLongitudeArcSeconds), t.siderealSeconds);
   }
 }
 
-TEST_F(Clock, LongitudeSecondsOfTimeTruncateTowardZero) {
-  // 14 seconds of arc are 0 seconds of time either way round: the local mean time equals UT.
-  EXPECT_EQ(chart::siderealSecondsOf(10, 5000, 14), chart::siderealSecondsOf(10, 5000, 0));
-  EXPECT_EQ(chart::siderealSecondsOf(10, 5000, -14), chart::siderealSecondsOf(10, 5000, 0));
-  // +-29 seconds of arc are +-1 second of time, as +-15 are (flooring would give -2 for -29).
-  for (int sign : {1, -1}) {
-    EXPECT_EQ(chart::siderealSecondsOf(10, 5000, sign * 29), chart::siderealSecondsOf(10, 5000, sign * 15));
-    EXPECT_NE(chart::siderealSecondsOf(10, 5000, sign * 29), chart::siderealSecondsOf(10, 5000, sign * 30));
+TEST_F(Clock, SiderealTimeStaysWithinOneDay) {
+  // Any instant and longitude, a damaged one included, gives a time of day.
+  for (std::time_t now : {utc(2026, 12, 31, 23, 59, 59), utc(2000, 1, 1, 0, 0, 0), std::time_t{0},
+                          utc(2099, 6, 30, 12, 0, 0)}) {
+    for (std::int64_t lon : {std::int64_t{0}, kTexasArcSeconds, -kTexasArcSeconds,
+                             std::int64_t{180 * 3600}, std::int64_t{999 * 3600 + 59 * 60 + 59}}) {
+      const float s = chart::siderealSecondsAt(now, lon);
+      EXPECT_GE(s, 0.0f) << now << " " << lon;
+      EXPECT_LT(s, 86400.0f) << now << " " << lon;
+    }
   }
-  // The system-time form is the same formula.
-  const std::time_t now = utc(2026, 12, 5, 8, 58, 14);
-  EXPECT_EQ(chart::siderealSecondsAt(now, kTexasArcSeconds), tick(now).time.siderealSeconds);
+  // One second of time later the sky has turned a little more than a second.
+  const std::time_t now = utc(2026, 3, 20, 4, 0, 0);
+  const float turned = chart::siderealSecondsAt(now + 1, 0) - chart::siderealSecondsAt(now, 0);
+  EXPECT_NEAR(turned, 1.0027379f, 0.01f);
 }
 
 TEST_F(Clock, YearCountRule) {
@@ -209,7 +202,7 @@ TEST_F(Clock, LiveTickPublishesAndPosts) {
   const ClockTime t = latestClockTime();
   EXPECT_TRUE(clockTimePublished());
   EXPECT_EQ(t, tick(now).time);
-  EXPECT_NEAR(chart::chartSiderealSeconds(0), 2198.57f, 0.01f);
+  EXPECT_NEAR(chart::chartSiderealSeconds(0), 2493.996f, 0.02f);
   const ephem::ChartTime chartTime = ephem::readChartTime();
   EXPECT_EQ(chartTime.year, 2026);
   EXPECT_EQ(chartTime.month, 1);

@@ -187,6 +187,27 @@ TEST(ReferenceLines, EclipticCrossesTheEquinoxAndTheSolstice) {
   EXPECT_EQ(yellowNearCentre(6.0f, 0.0f), 0u);
 }
 
+TEST(ReferenceLines, GalacticPlaneRunsThroughItsJ2000Points) {
+  // Galactic longitude 0 and 180 degrees on the plane, in the mean equator and equinox of
+  // J2000.0 as the catalogue's stars are; the plane of the B1950.0 pole misses them by
+  // about 0.6 degrees (30 pels here).
+  const struct {
+    float raHours, decDegrees;
+  } points[] = {{17.760333f, -28.936174f}, {5.760333f, 28.936174f}};
+  for (const auto& p : points) {
+    const Frame f = makeFrame(10.0f, 640, 480, p.raHours, p.decDegrees, 0, 0);
+    QImage image = blackImage();
+    {
+      Canvas canvas(image);
+      drawGalacticPlane(canvas, f);
+    }
+    double nearest = 1e9;
+    for (auto [x, y] : pelsOf(image, CLR_GREEN)) nearest = std::min(nearest, std::hypot(x - 320.0, y - 240.0));
+    // The dots lie 0.1 degree (5 pels) apart along the line.
+    EXPECT_LE(nearest, 3.5) << p.raHours;
+  }
+}
+
 TEST(ReferenceLines, HorizonAtThePoleIsTheEquator) {
   const float lst = 3.0f * 3600.0f;
   const Frame f = makeFrame(30.0f, 640, 480, 3.0f, 0.0f, 0, 0);

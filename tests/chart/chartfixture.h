@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "chart/catalog.h"
+#include "chart/catalogloader.h"
 #include "chart/colours.h"
 
 namespace vyr::chart::testing {
@@ -57,6 +58,15 @@ inline PelSet within(const PelSet& pels, int x0, int y0, int x1, int y1) {
   for (auto p : pels)
     if (p.first >= x0 && p.first <= x1 && p.second >= y0 && p.second <= y1) out.insert(p);
   return out;
+}
+
+// The bundled catalogue of data/, loaded as the program loads it.
+inline CatalogLoadStatus loadBundledCatalogue(Catalogue& cat) {
+  CatalogSources src;
+  src.objectTablePath = std::string(VYR_SOURCE_DIR) + "/data/VyrData.dbf";
+  src.indexFilePath = std::string(VYR_SOURCE_DIR) + "/data/vyrlume.ndx";
+  src.objectEntries = 60000;
+  return catalogLoaderThread(cat, src);
 }
 
 // A catalogue of its own with room for n objects.

@@ -20,11 +20,7 @@ class Orion : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     cat_ = new Catalogue;
-    CatalogSources src;
-    src.objectTablePath = std::string(VYR_SOURCE_DIR) + "/data/VyrData.dbf";
-    src.indexFilePath = std::string(VYR_SOURCE_DIR) + "/data/vyrlume.ndx";
-    src.objectEntries = 60000;
-    status_ = catalogLoaderThread(*cat_, src);
+    status_ = testing::loadBundledCatalogue(*cat_);
   }
   static void TearDownTestSuite() { delete cat_; }
 

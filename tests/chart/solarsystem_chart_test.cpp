@@ -1,6 +1,6 @@
 // The solar system on the chart stands where vyrlume-ephem puts it: for each body the tool
-// prints, a chart centred on that place (drawn by vyrlume-chart) has the body in its middle
-// pel, in the body's colour.
+// prints in the chart's frame (--j2000), a chart centred on that place (drawn by
+// vyrlume-chart) has the body in its middle pel, in the body's colour.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -59,7 +59,7 @@ TEST(SolarSystemOnChart, BodiesStandWhereTheEphemerisPutsThem) {
                             "Com=COM1\nZoom=hex:1e000000\nObjects=hex:60ea0000\n";
 
   const std::string places = run(kBin + "vyrlume-ephem --utc " + kInstant +
-                                 " --lat +30:16:00 --lon +097:44:00");
+                                 " --lat +30:16:00 --lon +097:44:00 --j2000");
   std::istringstream lines(places);
   std::string row;
   int checked = 0;

@@ -11,6 +11,9 @@
 #include "ephem/angles.h"
 #include "ephem/apparent.h"
 #include "ephem/charttime.h"
+#include "ephem/heliocentric.h"
+#include "ephem/nutation1980.h"
+#include "ephem/precession.h"
 #include "ephem/solarsystem.h"
 
 namespace vyr::ephem {
@@ -108,6 +111,135 @@ TEST(earthVelocity, SameDateDoesNotRecompute) {
   EXPECT_NEAR(norm(v1), 0.0172, 1e-5);
 }
 
+// The Earth's position kept for a TDT gives every body of a chart the same bits as
+// computing the Earth anew for each: a chart's twelve records in a row, once with the cache
+// and once with it emptied before each body, at instants across two centuries.
+TEST(earthPositionCache, SameBitsAsComputingTheEarthForEachBody) {
+  const SiteConstants site = TestSite();
+  const char* const names[] = {"Sun",    "Moon",   "Mercury", "Venus", "Mars",  "Jupiter",
+                               "Saturn", "Uranus", "Neptune", "Pluto", "Earth", "Comet"};
+  const ChartTime times[] = {{1992, 10, 13, 0}, {2026, 12, 21, 3 * 3600}, {1901, 3, 1, 43210},
+                             {2099, 7, 31, 86399}};
+  EphemerisContext cached, uncached;
+  for (const ChartTime& time : times) {
+    for (const char* name : names) {
+      uncached.state.earthPosition.date = -1.0;
+      const SolarSystemUpdate a = updateSolarSystemBodyAt(cached, name, time, site);
+      const SolarSystemUpdate b = updateSolarSystemBodyAt(uncached, name, time, site);
+      ASSERT_EQ(a.status, b.status) << name;
+      EXPECT_EQ(a.place.raHours, b.place.raHours) << name;
+      EXPECT_EQ(a.place.decDegrees, b.place.decDegrees) << name;
+      EXPECT_EQ(a.place.magnitude, b.place.magnitude) << name;
+      EXPECT_EQ(a.j2000Place.raHours, b.j2000Place.raHours) << name;
+      EXPECT_EQ(a.j2000Place.decDegrees, b.j2000Place.decDegrees) << name;
+      EXPECT_EQ(a.moonPhaseValue, b.moonPhaseValue) << name;
+      EXPECT_EQ(cached.state.topocentric.longitudeRad, uncached.state.topocentric.longitudeRad) << name;
+      EXPECT_EQ(cached.state.topocentric.latitudeRad, uncached.state.topocentric.latitudeRad) << name;
+      EXPECT_EQ(cached.state.earth.rect.x, uncached.state.earth.rect.x) << name;
+    }
+    // Every body after the first of an instant took the Earth from the cache.
+    EXPECT_EQ(cached.state.earthPosition.date, cached.state.time.tdt);
+  }
+}
+
+// The light time's second pass takes the body on the line through its places at t and
+// t - tau1; running the theory a third time, at t - tau2, gives the same place to 2e-11 au
+// (largest found 9.4e-12) for every body, and the Sun's direction from the Earth on the line
+// of its velocity is the one from the theory's Earth at t - tau to 1e-11 (5.5e-12 found).
+TEST(lightTimeCorrection, SecondPassOnTheLineIsTheTheorysPlace) {
+  auto lightTime = [](const Vec3& q, const Vec3& e) {
+    const double p = norm(q - e), r = norm(q), E = norm(e);
+    return (p + kSunSchwarzschildLightTimeAu * std::log((E + p + r) / (E - p + r))) / kLightAuPerDay;
+  };
+  const Body bodies[] = {Body::Mercury, Body::Venus,   Body::Mars,  Body::Jupiter, Body::Saturn,
+                         Body::Uranus,  Body::Neptune, Body::Pluto, Body::Comet};
+  for (double t : {2448976.5, 2450539.6, 2460676.5, 2466154.5}) {
+    for (Body b : bodies) {
+      PlanetTheory theory;
+      ObliquityState obliquity;
+      Vec3 e, q;
+      PolarPosition polar;
+      heliocentricPosition(t, theory.record(Body::Earth), theory.state, obliquity, e, polar);
+      auto body = [&](double jd, Vec3& rect, PolarPosition& pol) {
+        heliocentricPosition(jd, theory.record(b), theory.state, obliquity, rect, pol);
+      };
+      body(t, q, polar);
+      Vec3 exact = q;
+      body(t - lightTime(exact, e), exact, polar);
+      body(t - lightTime(exact, e), exact, polar);
+      lightTimeCorrection(t, PositionSource(body), q, e);
+      EXPECT_LT(norm(q - exact), 2e-11) << static_cast<int>(b) << " " << t;
+    }
+    // The Sun's Earth.
+    PlanetTheory theory;
+    ObliquityState obliquity;
+    auto earth = [&](double jd, Vec3& rect, PolarPosition& pol) {
+      heliocentricPosition(jd, theory.record(Body::Earth), theory.state, obliquity, rect, pol);
+    };
+    EphemerisState state;
+    state.time.tdt = t;
+    state.time.ut = t;
+    earth(t, state.earth.rect, state.earth.polar);
+    Vec3 rect = state.earth.rect;
+    PolarPosition polar = state.earth.polar;
+    for (int pass = 0; pass < 2; ++pass) earth(t - polar.radiusAu / kLightAuPerDay, rect, polar);
+    Vec3 exact = -1.0 * rect;
+    toTrueEquatorOfDate(state, t, exact);
+    reduceSun(state, makeSiteConstants(33.0886, 97.7911), PositionSource(earth));
+    const PolarPosition& g = state.apparentGeocentric;
+    const Vec3 got{std::cos(g.latitudeRad) * std::cos(g.longitudeRad),
+                   std::cos(g.latitudeRad) * std::sin(g.longitudeRad), std::sin(g.latitudeRad)};
+    EXPECT_LT(norm(got - (1.0 / norm(exact)) * exact), 1e-11) << t;
+  }
+}
+
+// The frame rotation kept for a date turns a direction as precession and nutation do, in
+// both models of precession, and its transpose turns it back.
+TEST(frameRotation, IsPrecessionThenNutationAndItsTransposeUndoesIt) {
+  for (double jd : {2446895.5, kJ2000, 2461041.5, kJ2000 + 5.0 * kDaysPerCentury}) {
+    EphemerisState state;
+    const Vec3 start{0.6, -0.48, 0.64};
+    Vec3 v = start;
+    toTrueEquatorOfDate(state, jd, v);
+    EXPECT_EQ(state.frameRotation.date, jd);
+    Vec3 w = start;
+    EphemerisState fresh;
+    precess(w, jd, kFromJ2000, fresh.obliquity);
+    meanObliquity(fresh.obliquity, jd);
+    applyNutation(fresh.nutation, fresh.obliquity, jd, w);
+    EXPECT_LT(norm(v - w), 1e-15) << jd;
+    EXPECT_GT(norm(v - start), 1e-6) << jd;  // it did turn
+    fromTrueEquatorOfDate(state, jd, v);
+    EXPECT_LT(norm(v - start), 1e-15) << jd;
+  }
+}
+
+// The catalogue's frame: the topocentric place of date turned back to J2000.0 goes forward
+// again by precession and nutation to the same place. (Where it lies among the stars is
+// checked against an independent ephemeris with the chart, in tests/chart.)
+TEST(catalogueFramePlace, IsTheTopocentricPlaceInTheMeanEquatorOfJ2000) {
+  const SiteConstants site = TestSite();
+  for (int year : {1990, 2000, 2026, 2040}) {
+    EphemerisContext context;
+    const SolarSystemUpdate u = updateSolarSystemBodyAt(context, "Saturn", {year, 6, 1, 0}, site);
+    ASSERT_EQ(u.status, SolarSystemStatus::kComputed);
+    const PolarPosition& of = context.state.topocentric;
+    const PolarPosition& j2000 = context.state.topocentricJ2000;
+    const double t = context.state.time.tdt;
+    Vec3 v{std::cos(j2000.latitudeRad) * std::cos(j2000.longitudeRad),
+           std::cos(j2000.latitudeRad) * std::sin(j2000.longitudeRad), std::sin(j2000.latitudeRad)};
+    EphemerisState fresh;
+    precess(v, t, kFromJ2000, fresh.obliquity);
+    meanObliquity(fresh.obliquity, t);
+    applyNutation(fresh.nutation, fresh.obliquity, t, v);
+    const Vec3 w{std::cos(of.latitudeRad) * std::cos(of.longitudeRad),
+                 std::cos(of.latitudeRad) * std::sin(of.longitudeRad), std::sin(of.latitudeRad)};
+    EXPECT_LT(norm(v - w), 1e-14) << year;
+    EXPECT_NEAR(u.j2000Place.raHours, reduceRadians(j2000.longitudeRad) * 12.0 / kPi, 1e-5);
+    EXPECT_EQ(u.j2000Place.magnitude, u.place.magnitude);
+  }
+}
+
 // The reference figures of the almanac example, before the topocentric stage.
 TEST(reducePlanet, VenusAndTheSunBeforeTheTopocentricStage) {
   const SiteConstants site = TestSite();
@@ -160,8 +292,10 @@ TEST(moonPhaseIndex, Rule) {
   const struct {
     float value;
     int index;
-  } cases[] = {{0.0f, 5}, {2.0f, 7}, {2.99f, 7}, {3.0f, 0}, {4.0f, 1},
-               {6.0f, 3}, {7.9f, 4}, {7.9999f, 4}};
+  } cases[] = {// each figure covers the half step either side of its phase
+               {0.0f, 4},  {0.49f, 4}, {0.5f, 5},  {2.0f, 6},  {3.49f, 7},
+               {3.5f, 0},  {4.0f, 0},  {4.49f, 0}, {4.5f, 1},  {6.0f, 2},
+               {7.49f, 3}, {7.5f, 4},  {7.9999f, 4}};
   for (const auto& c : cases) EXPECT_EQ(moonPhaseIndex(c.value), c.index) << c.value;
   for (float bad : {-1.0f, 8.0f, std::numeric_limits<float>::quiet_NaN()}) {
     const int i = moonPhaseIndex(bad);

@@ -175,7 +175,11 @@ TEST(MoonPhase, IndexOfTheSymbol) {
     float value;
     int index;
   };
-  const Case cases[] = {{7.9f, 4}, {2.99f, 7}, {3.0f, 0}, {0.0f, 5}, {2.0f, 7}, {4.0f, 1}, {6.0f, 3}};
+  // The figure stands for the elongation around its phase: full Moon the white disk (4),
+  // last quarter lit on the left (6), new Moon the dark disk (0), first quarter lit on the
+  // right (2); values half a step on belong to the next figure.
+  const Case cases[] = {{0.0f, 4}, {2.0f, 6}, {4.0f, 0}, {6.0f, 2},
+                        {7.9f, 4}, {2.99f, 7}, {3.0f, 7}, {3.5f, 0}};
   for (const Case& c : cases) EXPECT_EQ(moonPhaseIndex(c.value), c.index) << c.value;
 }
 
@@ -209,6 +213,32 @@ TEST(MoonPhase, ReduceMoonAtKnownPhases) {
     EXPECT_NEAR(v, c.expected, 0.5 / 45.0) << c.month << "/" << c.day;
     EXPECT_GE(u.moonPhaseValue, 0.0f);
     EXPECT_LT(u.moonPhaseValue, 8.0f);
+  }
+}
+
+// The figure the chart shows at instants whose phase is known (UT): the total lunar
+// eclipse of 2025 September 7 (full Moon: the white disk, not a waning gibbous Moon), the
+// total solar eclipse of 2027 August 2 (new Moon: the dark disk, not a crescent), and the
+// first quarter of 2025 September 29 (half lit on the right, not gibbous).
+TEST(MoonPhase, FigureAtEclipsesAndFirstQuarter) {
+  struct Case {
+    int year, month, day, hour, minute;
+    int index;
+  };
+  const Case cases[] = {
+      {2025, 9, 7, 18, 12, 4},
+      {2027, 8, 2, 10, 7, 0},
+      {2025, 9, 29, 23, 54, 2},
+  };
+  const SiteConstants site = makeSiteConstants(30.27, 97.73);
+  for (const Case& c : cases) {
+    EphemerisContext context;
+    const double day = c.day + (c.hour + c.minute / 60.0) / 24.0;
+    setEphemerisTime(context.state.time, julianDateFromCalendar(c.year, c.month, day));
+    const SolarSystemUpdate u = computeSolarSystemBody(context, SolarSystemBody::kMoon, site);
+    ASSERT_EQ(u.status, SolarSystemStatus::kComputed);
+    EXPECT_EQ(u.moonPhaseIndex, c.index) << c.year << "-" << c.month << "-" << c.day
+                                         << " phase value " << u.moonPhaseValue;
   }
 }
 

@@ -132,6 +132,7 @@ TEST_F(SettingsFile, CompleteProfileAndDefaults) {
   EXPECT_EQ(s.query, settings::QuerySettings{});
   EXPECT_EQ(settings::encodeObjectFilter(s.loadFilter), settings::encodeObjectFilter(settings::defaultObjectFilter()));
   EXPECT_EQ(settings::encodeObjectFilter(s.queryFilter), settings::encodeObjectFilter(settings::defaultObjectFilter()));
+  EXPECT_FALSE(s.nameFit);  // missing NameFit: every label where the name rules put it
   // TZ applies to the process: CST is six hours behind universal time in January.
   EXPECT_STREQ(std::getenv("TZ"), "CST+06CDT");
   std::tm winter{};
@@ -194,6 +195,7 @@ TEST_F(SettingsFile, WritersRoundTripThroughTheProfile) {
   EXPECT_TRUE(settings::writeQuery(query));
   EXPECT_TRUE(settings::writeMinMaxFrame(0x0400));
   EXPECT_TRUE(settings::writeLocation("EST+05EDT", "+40:42:46", "+074:00:21", "COM2"));
+  EXPECT_TRUE(settings::writeNameFit(true));
   settings::closeSettingsProfile();
 
   settings::Settings again;
@@ -208,6 +210,17 @@ TEST_F(SettingsFile, WritersRoundTripThroughTheProfile) {
   EXPECT_EQ(again.site.timeZoneText, "EST+05EDT");
   EXPECT_EQ(again.site.telescopePort, "COM2");
   EXPECT_EQ(again.setupFlag, "N");
+  EXPECT_TRUE(again.nameFit);
+}
+
+TEST_F(SettingsFile, NameFitIsOnOnlyForY) {
+  for (const auto& [text, on] : {std::pair{"Y", true}, {"N", false}, {"y", false}, {"", false}, {"Yes", true}}) {
+    write(std::string(kComplete) + "NameFit=" + text + "\n");
+    settings::Settings s;
+    ASSERT_EQ(read(s).first, 0) << text;
+    EXPECT_EQ(s.nameFit, on) << text;  // a longer text is cut to its first character
+    settings::closeSettingsProfile();
+  }
 }
 
 TEST_F(SettingsFile, ViewWriterFailureGoesToStandardOutput) {

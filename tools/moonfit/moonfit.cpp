@@ -66,7 +66,7 @@ constexpr double kSideBandSeparation = 100.0 * 3600.0;
 // counts like 0.02" (the horizontal parallax changes by about 0.009" per km).
 constexpr double kDistanceWeight = 0.02;
 
-bool Diag() { return std::getenv("MOONFIT_DIAG") != nullptr; }
+bool diag() { return std::getenv("MOONFIT_DIAG") != nullptr; }
 
 struct Sample {
   double t = 0.0;
@@ -85,7 +85,7 @@ struct Arg {
   double phase = 0.0;  // arcseconds
 };
 
-cd RowExp(const Sample& s, const Row& r) {
+cd rowExp(const Sample& s, const Row& r) {
   cd e(1.0, 0.0);
   const cd* tab[4] = {s.eD, s.eLs, s.eL, s.eF};
   for (int j = 0; j < 4; ++j) {
@@ -96,25 +96,25 @@ cd RowExp(const Sample& s, const Row& r) {
   return e;
 }
 
-double ArgAngle(const Sample& s, const Arg& a) {
+double argAngle(const Sample& s, const Arg& a) {
   double x = a.phase;
   for (int i = 0; i < kMoonArgumentCount; ++i) x += a.m[i] * s.arg[i];
   return x * kRad;
 }
 
-double ArgRate(const Arg& a) {  // arcseconds per century
+double argRate(const Arg& a) {  // arcseconds per century
   double r = 0.0;
   for (int i = 0; i < kMoonArgumentCount; ++i) r += a.m[i] * kMoonArgumentPolynomials[i].c1;
   return r;
 }
 
-double RowRate(const Row& r) {
+double rowRate(const Row& r) {
   Arg a;
   for (int j = 0; j < 4; ++j) a.m[j] = r.m[j];
-  return ArgRate(a);
+  return argRate(a);
 }
 
-bool SameArg(const Arg& a, const Arg& b) { return std::equal(a.m, a.m + kMoonArgumentCount, b.m); }
+bool sameArg(const Arg& a, const Arg& b) { return std::equal(a.m, a.m + kMoonArgumentCount, b.m); }
 
 // One least-squares column: a basis function times T^tpow.
 enum class Basis { RowSin, RowCos, ArgCos, ArgSin, Poly };
@@ -125,26 +125,26 @@ struct Column {
   int tpow = 0;
 };
 
-double ColumnValue(const Sample& s, const Column& c) {
+double columnValue(const Sample& s, const Column& c) {
   double v;
   switch (c.basis) {
-    case Basis::RowSin: v = RowExp(s, c.row).imag(); break;
-    case Basis::RowCos: v = RowExp(s, c.row).real(); break;
-    case Basis::ArgCos: v = std::cos(ArgAngle(s, c.arg)); break;
-    case Basis::ArgSin: v = std::sin(ArgAngle(s, c.arg)); break;
+    case Basis::RowSin: v = rowExp(s, c.row).imag(); break;
+    case Basis::RowCos: v = rowExp(s, c.row).real(); break;
+    case Basis::ArgCos: v = std::cos(argAngle(s, c.arg)); break;
+    case Basis::ArgSin: v = std::sin(argAngle(s, c.arg)); break;
     default: v = 1.0; break;
   }
   for (int k = 0; k < c.tpow; ++k) v *= s.t;
   return v;
 }
 
-int Threads() {
+int threads() {
   const unsigned n = std::thread::hardware_concurrency();
   return n == 0 ? 4 : static_cast<int>(std::min(n, 16u));
 }
 
-void ParallelFor(std::size_t n, const std::function<void(std::size_t, int)>& body) {
-  const int nt = Threads();
+void parallelFor(std::size_t n, const std::function<void(std::size_t, int)>& body) {
+  const int nt = threads();
   std::vector<std::thread> pool;
   for (int k = 0; k < nt; ++k) {
     pool.emplace_back([&, k] {
@@ -156,17 +156,17 @@ void ParallelFor(std::size_t n, const std::function<void(std::size_t, int)>& bod
 
 // Least squares by the normal equations (the columns are nearly orthogonal sinusoids, so
 // the system is well conditioned) and a Cholesky factorisation.
-std::vector<double> Solve(const std::vector<Sample>& samples, const std::vector<Column>& cols,
+std::vector<double> solve(const std::vector<Sample>& samples, const std::vector<Column>& cols,
                           double Sample::*target) {
   const std::size_t n = cols.size();
   if (n == 0) return {};
-  const int nt = Threads();
+  const int nt = threads();
   std::vector<std::vector<double>> ata(nt, std::vector<double>(n * n, 0.0));
   std::vector<std::vector<double>> atb(nt, std::vector<double>(n, 0.0));
   std::vector<std::vector<double>> rowv(nt, std::vector<double>(n));
-  ParallelFor(samples.size(), [&](std::size_t i, int k) {
+  parallelFor(samples.size(), [&](std::size_t i, int k) {
     std::vector<double>& v = rowv[k];
-    for (std::size_t c = 0; c < n; ++c) v[c] = ColumnValue(samples[i], cols[c]);
+    for (std::size_t c = 0; c < n; ++c) v[c] = columnValue(samples[i], cols[c]);
     const double y = samples[i].*target;
     double* a = ata[k].data();
     for (std::size_t p = 0; p < n; ++p) {
@@ -214,18 +214,18 @@ std::vector<double> Solve(const std::vector<Sample>& samples, const std::vector<
   return x;
 }
 
-std::vector<double> Residual(const std::vector<Sample>& samples, const std::vector<Column>& cols,
+std::vector<double> residual(const std::vector<Sample>& samples, const std::vector<Column>& cols,
                              const std::vector<double>& x, double Sample::*target) {
   std::vector<double> r(samples.size());
-  ParallelFor(samples.size(), [&](std::size_t i, int) {
+  parallelFor(samples.size(), [&](std::size_t i, int) {
     double v = samples[i].*target;
-    for (std::size_t c = 0; c < cols.size(); ++c) v -= x[c] * ColumnValue(samples[i], cols[c]);
+    for (std::size_t c = 0; c < cols.size(); ++c) v -= x[c] * columnValue(samples[i], cols[c]);
     r[i] = v;
   });
   return r;
 }
 
-void Stats(const char* what, const std::vector<double>& r, const char* unit) {
+void stats(const char* what, const std::vector<double>& r, const char* unit) {
   double m = 0.0, s = 0.0;
   for (double v : r) {
     m = std::max(m, std::fabs(v));
@@ -236,22 +236,22 @@ void Stats(const char* what, const std::vector<double>& r, const char* unit) {
 
 // ---- terms fixed in advance ------------------------------------------------------------
 
-Arg MakeArg(std::initializer_list<std::pair<int, int>> m, double phase) {
+Arg makeArg(std::initializer_list<std::pair<int, int>> m, double phase) {
   Arg a;
   for (auto [i, k] : m) a.m[i] = k;
   a.phase = phase;
   return a;
 }
 
-const Arg kVenusArg = MakeArg({{kMoonVe, 18}, {kMoonEa, -16}, {kMoonL, -1}}, 0.0);
+const Arg kVenusArg = makeArg({{kMoonVe, 18}, {kMoonEa, -16}, {kMoonL, -1}}, 0.0);
 const Arg kVenusLatArg =
-    MakeArg({{kMoonVe, 18}, {kMoonEa, -16}, {kMoonL, -1}, {kMoonF, -1}}, -2355767.6);
-const Arg kVenusEarthArg = MakeArg({{kMoonVe, 2}, {kMoonEa, -3}}, 0.0);
+    makeArg({{kMoonVe, 18}, {kMoonEa, -16}, {kMoonL, -1}, {kMoonF, -1}}, -2355767.6);
+const Arg kVenusEarthArg = makeArg({{kMoonVe, 2}, {kMoonEa, -3}}, 0.0);
 const Arg kJupiterArg =
-    MakeArg({{kMoonEa, 2}, {kMoonJu, -2}, {kMoonD, 2}, {kMoonL, -1}}, 648431.172);
-const Arg kVeArg = MakeArg({{kMoonVe, 1}, {kMoonEa, -1}}, 648035.568);
-const Arg kLpLatArg = MakeArg({{kMoonLP, 1}}, 648002.556);
-const Arg kEaDLatArg = MakeArg({{kMoonEa, 1}, {kMoonD, 1}}, 996048.252);
+    makeArg({{kMoonEa, 2}, {kMoonJu, -2}, {kMoonD, 2}, {kMoonL, -1}}, 648431.172);
+const Arg kVeArg = makeArg({{kMoonVe, 1}, {kMoonEa, -1}}, 648035.568);
+const Arg kLpLatArg = makeArg({{kMoonLP, 1}}, 648002.556);
+const Arg kEaDLatArg = makeArg({{kMoonEa, 1}, {kMoonD, 1}}, 996048.252);
 
 // The table rows given in advance, in the tables' units.
 struct Preset {
@@ -275,10 +275,10 @@ const Preset kPresets[] = {
     {'F', {{0, 0, 1, 1}}, {1010, 1671}},
 };
 
-bool LatitudeTable(char t) { return t == 'B' || t == 'C' || t == 'F'; }
+bool latitudeTable(char t) { return t == 'B' || t == 'C' || t == 'F'; }
 
-void AddPreset(const Sample& s, const Preset& p, double& lon, double& lat, double& dist) {
-  const cd e = RowExp(s, p.row);
+void addPreset(const Sample& s, const Preset& p, double& lon, double& lat, double& dist) {
+  const cd e = rowExp(s, p.row);
   const double t = s.t;
   switch (p.table) {
     case 'A':
@@ -299,10 +299,10 @@ void AddPreset(const Sample& s, const Preset& p, double& lon, double& lat, doubl
   }
 }
 
-void AddFixedExplicit(const Sample& s, double& lon, double& lat, double& dist) {
+void addFixedExplicit(const Sample& s, double& lon, double& lat, double& dist) {
   const double t = s.t;
   {
-    const double g = ArgAngle(s, kVenusArg), c = std::cos(g), sn = std::sin(g);
+    const double g = argAngle(s, kVenusArg), c = std::cos(g), sn = std::sin(g);
     const double L0 = 6.367278 * c + 12.747036 * sn;
     const double L1 = 23123.7 * c - 10570.02 * sn;
     const double L2 = -85.52017636339 * c - 205.5794304596 * sn;
@@ -311,20 +311,20 @@ void AddFixedExplicit(const Sample& s, double& lon, double& lat, double& dist) {
     lon += L0 + 1e-5 * t * (L1 + t * (L2 + t * (L3 + t * L4)));
     dist += (5.01 * c + 2.72 * sn) * 1e-5 * t * t;
   }
-  lat += -1127.0 * std::sin(ArgAngle(s, kVenusLatArg)) * 1e-5 * t;
+  lat += -1127.0 * std::sin(argAngle(s, kVenusLatArg)) * 1e-5 * t;
   {
-    const double g = ArgAngle(s, kVenusEarthArg), c = std::cos(g), sn = std::sin(g);
+    const double g = argAngle(s, kVenusEarthArg), c = std::cos(g), sn = std::sin(g);
     lon += -0.34355 * c - 0.000276 * sn + 1e-5 * t * (105.9 * c + 336.53 * sn);
   }
-  lon += 1.14307 * std::sin(ArgAngle(s, kJupiterArg));
-  lon += 0.82155 * std::sin(ArgAngle(s, kVeArg));
-  lat += 8.04508 * std::sin(ArgAngle(s, kLpLatArg));
-  lat += 1.51021 * std::sin(ArgAngle(s, kEaDLatArg));
+  lon += 1.14307 * std::sin(argAngle(s, kJupiterArg));
+  lon += 0.82155 * std::sin(argAngle(s, kVeArg));
+  lat += 8.04508 * std::sin(argAngle(s, kLpLatArg));
+  lat += 1.51021 * std::sin(argAngle(s, kEaDLatArg));
 }
 
 // ---- reference samples -----------------------------------------------------------------
 
-std::vector<Sample> LoadSamples(double jd0, double jd1, double step) {
+std::vector<Sample> loadSamples(double jd0, double jd1, double step) {
   std::vector<Sample> out;
   const int32 flags = SEFLG_SWIEPH | SEFLG_NONUT | SEFLG_TRUEPOS | SEFLG_NOABERR | SEFLG_NOGDEFL;
   for (double jd = jd0; jd <= jd1; jd += step) {
@@ -351,8 +351,8 @@ std::vector<Sample> LoadSamples(double jd0, double jd1, double step) {
     double dl = xx[0] * 3600.0 - s.arg[kMoonLP];
     dl -= 1296000.0 * std::round(dl / 1296000.0);
     double lon = 0.0, lat = 0.0, dist = 0.0;
-    for (const Preset& p : kPresets) AddPreset(s, p, lon, lat, dist);
-    AddFixedExplicit(s, lon, lat, dist);
+    for (const Preset& p : kPresets) addPreset(s, p, lon, lat, dist);
+    addFixedExplicit(s, lon, lat, dist);
     s.lon = dl - lon;
     s.lat = xx[1] * 3600.0 - lat;
     s.dist = xx[2] * kAuKm - kMeanDistanceKm - dist;
@@ -363,7 +363,7 @@ std::vector<Sample> LoadSamples(double jd0, double jd1, double step) {
 
 // ---- table rows --------------------------------------------------------------------------
 
-std::vector<Row> Candidates(bool latitude) {
+std::vector<Row> candidates(bool latitude) {
   std::vector<Row> out;
   for (int d = -kMaxD; d <= kMaxD; ++d)
     for (int ls = -kMaxLs; ls <= kMaxLs; ++ls)
@@ -386,21 +386,21 @@ std::vector<Row> Candidates(bool latitude) {
   return out;
 }
 
-bool Contains(const std::vector<Row>& v, const Row& r) {
+bool contains(const std::vector<Row>& v, const Row& r) {
   return std::find(v.begin(), v.end(), r) != v.end();
 }
 
-bool IsPreset(char table, const Row& r) {
+bool isPreset(char table, const Row& r) {
   for (const Preset& p : kPresets)
     if (p.table == table && p.row == r) return true;
   return false;
 }
 
-bool Separated(const Row& r, const std::vector<Row>& family, const std::vector<double>& others) {
-  const double rate = std::fabs(RowRate(r));
+bool separated(const Row& r, const std::vector<Row>& family, const std::vector<double>& others) {
+  const double rate = std::fabs(rowRate(r));
   if (rate < kRowSeparation) return false;
   for (const Row& o : family)
-    if (!(o == r) && std::fabs(rate - std::fabs(RowRate(o))) < kRowSeparation) return false;
+    if (!(o == r) && std::fabs(rate - std::fabs(rowRate(o))) < kRowSeparation) return false;
   for (double o : others)
     if (std::fabs(rate - std::fabs(o)) < kArgSeparation) return false;
   return true;
@@ -408,9 +408,9 @@ bool Separated(const Row& r, const std::vector<Row>& family, const std::vector<d
 
 // A found explicit argument too close to a table row that wants in gives way: the tables'
 // arguments are the physical ones, and a real planetary term will be found again.
-void DropNear(std::vector<Arg>& args, const Row& r) {
-  const double rate = std::fabs(RowRate(r));
-  std::erase_if(args, [&](const Arg& a) { return std::fabs(rate - std::fabs(ArgRate(a))) < kArgSeparation; });
+void dropNear(std::vector<Arg>& args, const Row& r) {
+  const double rate = std::fabs(rowRate(r));
+  std::erase_if(args, [&](const Arg& a) { return std::fabs(rate - std::fabs(argRate(a))) < kArgSeparation; });
 }
 
 // Amplitude estimates of every candidate on the residuals, for the weights 1, T and
@@ -419,20 +419,20 @@ struct Projection {
   double a[3][2];  // [time power][0 = longitude or latitude, 1 = distance]
 };
 
-std::vector<Projection> Project(const std::vector<Sample>& samples, const std::vector<Row>& cand,
+std::vector<Projection> project(const std::vector<Sample>& samples, const std::vector<Row>& cand,
                                 const std::vector<double>& r0, const std::vector<double>& r1,
                                 bool latitude, double meanT2) {
-  const int nt = Threads();
+  const int nt = threads();
   const std::size_t nc = cand.size();
   std::vector<std::vector<double>> num(nt, std::vector<double>(nc * 6, 0.0));
   std::vector<std::vector<double>> den(nt, std::vector<double>(nc * 6, 0.0));
-  ParallelFor(samples.size(), [&](std::size_t i, int k) {
+  parallelFor(samples.size(), [&](std::size_t i, int k) {
     const Sample& s = samples[i];
     const double w[3] = {1.0, s.t, s.t * s.t - meanT2};
     double* nu = num[k].data();
     double* de = den[k].data();
     for (std::size_t c = 0; c < nc; ++c) {
-      const cd e = RowExp(s, cand[c]);
+      const cd e = rowExp(s, cand[c]);
       for (int p = 0; p < 3; ++p) {
         const double bs = w[p] * e.imag();
         nu[c * 6 + p * 2] += bs * r0[i];
@@ -461,7 +461,7 @@ std::vector<Projection> Project(const std::vector<Sample>& samples, const std::v
 
 // ---- explicit terms --------------------------------------------------------------------
 
-void Fft(std::vector<cd>& a) {
+void fft(std::vector<cd>& a) {
   const std::size_t n = a.size();
   for (std::size_t i = 1, j = 0; i < n; ++i) {
     std::size_t bit = n >> 1;
@@ -484,7 +484,7 @@ void Fft(std::vector<cd>& a) {
 }
 
 // Amplitude of the sinusoid of the given rate (radians per century) in the residual.
-double AmplitudeAt(const std::vector<Sample>& samples, const std::vector<double>& r, double rate) {
+double amplitudeAt(const std::vector<Sample>& samples, const std::vector<double>& r, double rate) {
   cd s(0.0, 0.0);
   for (std::size_t i = 0; i < samples.size(); ++i) s += r[i] * std::polar(1.0, -rate * samples[i].t);
   return 2.0 * std::abs(s) / static_cast<double>(samples.size());
@@ -496,7 +496,7 @@ struct Combo {
   int cost;
 };
 
-std::vector<Combo> BuildCombos() {
+std::vector<Combo> buildCombos() {
   struct Part {
     int v, e, m, j, s, lp, cost;
   };
@@ -534,7 +534,7 @@ std::vector<Combo> BuildCombos() {
             c.arg.m[kMoonSa] = p.s;
             c.arg.m[kMoonLP] = p.lp;
             c.cost = p.cost + std::abs(d) + std::abs(l) + std::abs(f) + std::abs(ls);
-            c.rate = ArgRate(c.arg);
+            c.rate = argRate(c.arg);
             out.push_back(c);
           }
   // The main problem's own arguments, so that the peak of a main-problem term not (yet)
@@ -551,7 +551,7 @@ std::vector<Combo> BuildCombos() {
           c.arg.m[kMoonL] = l;
           c.arg.m[kMoonF] = f;
           c.cost = std::abs(d) + order;
-          c.rate = ArgRate(c.arg);
+          c.rate = argRate(c.arg);
           out.push_back(c);
         }
   std::sort(out.begin(), out.end(), [](const Combo& a, const Combo& b) { return a.rate < b.rate; });
@@ -560,14 +560,14 @@ std::vector<Combo> BuildCombos() {
 
 // Explicit terms need a planet, or the Moon's mean longitude (the terms of the Earth's
 // figure) with an argument the tables cannot hold (odd F in longitude, even F in latitude).
-bool Allowed(const Arg& a, bool latitude) {
+bool allowed(const Arg& a, bool latitude) {
   if (a.m[kMoonVe] || a.m[kMoonMa] || a.m[kMoonJu] || a.m[kMoonSa]) return true;
   if (a.m[kMoonLP] == 0) return false;
   const bool fOdd = (std::abs(a.m[kMoonF]) % 2) == 1;
   return latitude ? !fOdd : fOdd;
 }
 
-bool Identify(const std::vector<Combo>& combos, double rateArcsec, double tolArcsec, bool latitude,
+bool identify(const std::vector<Combo>& combos, double rateArcsec, double tolArcsec, bool latitude,
               Arg& out) {
   int best = 1 << 30;
   double bestDelta = 0.0;
@@ -586,14 +586,14 @@ bool Identify(const std::vector<Combo>& combos, double rateArcsec, double tolArc
       }
     }
   }
-  if (!found || !Allowed(out, latitude)) return false;
-  if (ArgRate(out) < 0.0)
+  if (!found || !allowed(out, latitude)) return false;
+  if (argRate(out) < 0.0)
     for (int& m : out.m) m = -m;
   return true;
 }
 
 // Up to `want` new arguments from the peaks of the residual r above minAmp.
-std::vector<Arg> FindTerms(const std::vector<Sample>& samples, const std::vector<double>& r,
+std::vector<Arg> findTerms(const std::vector<Sample>& samples, const std::vector<double>& r,
                            double step, const std::vector<Combo>& combos, bool latitude,
                            const std::vector<Arg>& taken, const std::vector<double>& mainRates,
                            int want, double minAmp) {
@@ -603,7 +603,7 @@ std::vector<Arg> FindTerms(const std::vector<Sample>& samples, const std::vector
   while (n < samples.size() * 2) n <<= 1;
   std::vector<cd> a(n, 0.0);
   for (std::size_t i = 0; i < samples.size(); ++i) a[i] = r[i];
-  Fft(a);
+  fft(a);
   const double N = static_cast<double>(samples.size());
   const double binRate = 2.0 * kPi / (static_cast<double>(n) * step / 36525.0);  // rad/century
   struct Peak {
@@ -630,29 +630,29 @@ std::vector<Arg> FindTerms(const std::vector<Sample>& samples, const std::vector
     double lo = (p.k - 1.0) * binRate, hi = (p.k + 1.0) * binRate;
     const double g = 0.5 * (std::sqrt(5.0) - 1.0);
     double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
-    double f1 = AmplitudeAt(samples, r, x1), f2 = AmplitudeAt(samples, r, x2);
+    double f1 = amplitudeAt(samples, r, x1), f2 = amplitudeAt(samples, r, x2);
     for (int it = 0; it < 30; ++it) {
       if (f1 > f2) {
-        hi = x2, x2 = x1, f2 = f1, x1 = hi - g * (hi - lo), f1 = AmplitudeAt(samples, r, x1);
+        hi = x2, x2 = x1, f2 = f1, x1 = hi - g * (hi - lo), f1 = amplitudeAt(samples, r, x1);
       } else {
-        lo = x1, x1 = x2, f1 = f2, x2 = lo + g * (hi - lo), f2 = AmplitudeAt(samples, r, x2);
+        lo = x1, x1 = x2, f1 = f2, x2 = lo + g * (hi - lo), f2 = amplitudeAt(samples, r, x2);
       }
     }
     const double rate = 0.5 * (lo + hi) / kRad;  // arcsec per century
-    if (Diag()) std::printf("    peak %.4f\" at %.1f deg/cy", p.amp, rate / 3600.0);
+    if (diag()) std::printf("    peak %.4f\" at %.1f deg/cy", p.amp, rate / 3600.0);
     Arg arg;
     // 15 degrees per century: well inside the frequency resolution of two centuries.
-    bool ok = Identify(combos, rate, 15.0 * 3600.0, latitude, arg);
+    bool ok = identify(combos, rate, 15.0 * 3600.0, latitude, arg);
     if (ok) {
       for (const Arg& t : all)
-        if (SameArg(t, arg) || std::fabs(ArgRate(t) - ArgRate(arg)) < kArgSeparation) ok = false;
+        if (sameArg(t, arg) || std::fabs(argRate(t) - argRate(arg)) < kArgSeparation) ok = false;
       // Closer to a table argument is fine: the Venus term's side bands of the great
       // terms lie 131 degrees a century from them.
       for (double mr : mainRates)
-        if (std::fabs(std::fabs(mr) - ArgRate(arg)) < kSideBandSeparation) ok = false;
-      if (ArgRate(arg) < kArgSeparation) ok = false;  // left to the secular polynomial
+        if (std::fabs(std::fabs(mr) - argRate(arg)) < kSideBandSeparation) ok = false;
+      if (argRate(arg) < kArgSeparation) ok = false;  // left to the secular polynomial
     }
-    if (Diag()) {
+    if (diag()) {
       if (ok) {
         std::printf(" ->");
         for (int i = 0; i < kMoonArgumentCount; ++i)
@@ -669,7 +669,7 @@ std::vector<Arg> FindTerms(const std::vector<Sample>& samples, const std::vector
 
 // ---- output ------------------------------------------------------------------------------
 
-std::int16_t Clip16(long long v, const char* what) {
+std::int16_t clip16(long long v, const char* what) {
   if (v > 32767 || v < -32768) {
     std::fprintf(stderr, "moonfit: %s value %lld clipped to 16 bits\n", what, v);
     v = std::clamp<long long>(v, -32768, 32767);
@@ -678,12 +678,12 @@ std::int16_t Clip16(long long v, const char* what) {
 }
 
 // A value in table units as (high, low) with value = high*10000 + low, both of one sign.
-void Split(long long v, std::int16_t& hi, std::int16_t& lo, const char* what) {
-  hi = Clip16(v / 10000, what);
+void split(long long v, std::int16_t& hi, std::int16_t& lo, const char* what) {
+  hi = clip16(v / 10000, what);
   lo = static_cast<std::int16_t>(v % 10000);
 }
 
-std::string ArgText(const Arg& a) {
+std::string argText(const Arg& a) {
   std::string s = "{{";
   for (int i = 0; i < kMoonArgumentCount; ++i) s += (i ? ", " : "") + std::to_string(a.m[i]);
   char buf[64];
@@ -691,7 +691,7 @@ std::string ArgText(const Arg& a) {
   return s + buf;
 }
 
-std::string Num(double v) {
+std::string num(double v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.10g", v);
   std::string s = buf;
@@ -744,7 +744,7 @@ int main(int argc, char** argv) {
   const double jd1 = 2451545.0 + (toYear - 2000.0) * 365.25;
   std::printf("moonfit: reference %s, %.1f..%.1f, step %.3f d\n", ephe.c_str(), fromYear, toYear,
               step);
-  std::vector<Sample> samples = LoadSamples(jd0, jd1, step);
+  std::vector<Sample> samples = loadSamples(jd0, jd1, step);
   std::printf("  %zu samples\n", samples.size());
   double meanT2 = 0.0;
   for (const Sample& s : samples) meanT2 += s.t * s.t;
@@ -757,7 +757,7 @@ int main(int argc, char** argv) {
       {'C', 1, true, kMoonTableCRows - 2, {}},      {'B', 2, true, kMoonTableBRows - 2, {}},
   };
   const Row fiveL{{0, 0, 5, 0}};
-  const std::vector<Row> candLon = Candidates(false), candLat = Candidates(true);
+  const std::vector<Row> candLon = candidates(false), candLat = candidates(true);
   std::vector<Arg> lonArgs, latArgs;  // explicit terms found in the residuals
 
   auto buildCols = [&](bool latitude, bool distance) {
@@ -786,15 +786,15 @@ int main(int argc, char** argv) {
   std::vector<double> rLon, rLat, rDist;
   auto refit = [&] {
     const auto cl = buildCols(false, false), cdist = buildCols(false, true), cb = buildCols(true, false);
-    rLon = Residual(samples, cl, Solve(samples, cl, &Sample::lon), &Sample::lon);
-    rDist = Residual(samples, cdist, Solve(samples, cdist, &Sample::dist), &Sample::dist);
-    rLat = Residual(samples, cb, Solve(samples, cb, &Sample::lat), &Sample::lat);
-    Stats("longitude", rLon, "\"");
-    Stats("latitude", rLat, "\"");
-    Stats("distance", rDist, "km");
+    rLon = residual(samples, cl, solve(samples, cl, &Sample::lon), &Sample::lon);
+    rDist = residual(samples, cdist, solve(samples, cdist, &Sample::dist), &Sample::dist);
+    rLat = residual(samples, cb, solve(samples, cb, &Sample::lat), &Sample::lat);
+    stats("longitude", rLon, "\"");
+    stats("latitude", rLat, "\"");
+    stats("distance", rDist, "km");
   };
 
-  const auto combos = BuildCombos();
+  const auto combos = buildCombos();
   const std::vector<Arg> fixedLon = {kVenusArg, kVenusEarthArg, kJupiterArg, kVeArg, kVenusLatArg};
   const std::vector<Arg> fixedLat = {kLpLatArg, kEaDLatArg, kVenusLatArg};
   const int wantLon =
@@ -802,23 +802,23 @@ int main(int argc, char** argv) {
   const int wantLat = kMoonLongPeriodLatitudeTerms - 2;
   auto ratesOf = [](const std::vector<Arg>& a, const std::vector<Arg>& b) {
     std::vector<double> r;
-    for (const Arg& x : a) r.push_back(ArgRate(x));
-    for (const Arg& x : b) r.push_back(ArgRate(x));
+    for (const Arg& x : a) r.push_back(argRate(x));
+    for (const Arg& x : b) r.push_back(argRate(x));
     return r;
   };
   auto explicitPass = [&](int quotaLon, int quotaLat) {
     std::vector<double> mainLonRates, mainLatRates;
     for (const TableSel& t : tabs)
-      for (const Row& r : t.rows) (t.latitude ? mainLatRates : mainLonRates).push_back(RowRate(r));
+      for (const Row& r : t.rows) (t.latitude ? mainLatRates : mainLonRates).push_back(rowRate(r));
     for (const Preset& p : kPresets)
-      (LatitudeTable(p.table) ? mainLatRates : mainLonRates).push_back(RowRate(p.row));
-    mainLonRates.push_back(RowRate(fiveL));
+      (latitudeTable(p.table) ? mainLatRates : mainLonRates).push_back(rowRate(p.row));
+    mainLonRates.push_back(rowRate(fiveL));
     std::vector<Arg> takenLon = fixedLon, takenLat = fixedLat;
     takenLon.insert(takenLon.end(), lonArgs.begin(), lonArgs.end());
     takenLat.insert(takenLat.end(), latArgs.begin(), latArgs.end());
-    const auto nl = FindTerms(samples, rLon, step, combos, false, takenLon, mainLonRates,
+    const auto nl = findTerms(samples, rLon, step, combos, false, takenLon, mainLonRates,
                               std::min<int>(quotaLon, wantLon - static_cast<int>(lonArgs.size())), 0.002);
-    const auto nb = FindTerms(samples, rLat, step, combos, true, takenLat, mainLatRates,
+    const auto nb = findTerms(samples, rLat, step, combos, true, takenLat, mainLatRates,
                               std::min<int>(quotaLat, wantLat - static_cast<int>(latArgs.size())), 0.002);
     lonArgs.insert(lonArgs.end(), nl.begin(), nl.end());
     latArgs.insert(latArgs.end(), nb.begin(), nb.end());
@@ -829,14 +829,14 @@ int main(int argc, char** argv) {
   // Table rows in rounds, with the explicit terms searched between them.
   std::vector<Row> familyLon = {fiveL}, familyLat;
   for (const Preset& p : kPresets) {
-    std::vector<Row>& fam = LatitudeTable(p.table) ? familyLat : familyLon;
-    if (!Contains(fam, p.row)) fam.push_back(p.row);
+    std::vector<Row>& fam = latitudeTable(p.table) ? familyLat : familyLon;
+    if (!contains(fam, p.row)) fam.push_back(p.row);
   }
   refit();
   const int rounds = 8;
   for (int round = 0; round < rounds; ++round) {
-    const auto pl = Project(samples, candLon, rLon, rDist, false, meanT2);
-    const auto pb = Project(samples, candLat, rLat, rLat, true, meanT2);
+    const auto pl = project(samples, candLon, rLon, rDist, false, meanT2);
+    const auto pb = project(samples, candLat, rLat, rLat, true, meanT2);
     for (TableSel& t : tabs) {
       const auto& cand = t.latitude ? candLat : candLon;
       const auto& proj = t.latitude ? pb : pl;
@@ -845,9 +845,9 @@ int main(int argc, char** argv) {
       const TableSel& periodic = t.latitude ? tabs[3] : tabs[0];
       std::vector<std::pair<double, std::size_t>> score;
       for (std::size_t c = 0; c < cand.size(); ++c) {
-        if (Contains(t.rows, cand[c]) || IsPreset(t.name, cand[c])) continue;
+        if (contains(t.rows, cand[c]) || isPreset(t.name, cand[c])) continue;
         if (t.name == 'E' && cand[c] == fiveL) continue;
-        if (t.tpow > 0 && !Contains(periodic.rows, cand[c]) && !IsPreset(periodic.name, cand[c]) &&
+        if (t.tpow > 0 && !contains(periodic.rows, cand[c]) && !isPreset(periodic.name, cand[c]) &&
             !(periodic.name == 'E' && cand[c] == fiveL))
           continue;
         const double s = t.latitude ? std::fabs(proj[c].a[t.tpow][0])
@@ -862,15 +862,15 @@ int main(int argc, char** argv) {
       int taken = 0;
       for (std::size_t k = 0; k < score.size() && taken < take; ++k) {
         const Row& r = cand[score[k].second];
-        if (t.tpow == 0 && !Separated(r, family, others)) {
-          if (Diag() && score[k].first > 0.05)
+        if (t.tpow == 0 && !separated(r, family, others)) {
+          if (diag() && score[k].first > 0.05)
             std::printf("    %c rejects (%d,%d,%d,%d) score %.3f\n", t.name, r.m[0], r.m[1], r.m[2],
                         r.m[3], score[k].first);
           continue;
         }
-        if (t.tpow == 0) DropNear(t.latitude ? latArgs : lonArgs, r);
+        if (t.tpow == 0) dropNear(t.latitude ? latArgs : lonArgs, r);
         t.rows.push_back(r);
-        if (!Contains(family, r)) family.push_back(r);
+        if (!contains(family, r)) family.push_back(r);
         ++taken;
       }
     }
@@ -892,7 +892,7 @@ int main(int argc, char** argv) {
     for (const Arg& a : lonArgs) {
       double c = 0.0, s = 0.0;  // projection of the target on the argument
       for (std::size_t i = 0; i < samples.size(); ++i) {
-        const double g = ArgAngle(samples[i], a);
+        const double g = argAngle(samples[i], a);
         c += samples[i].lon * std::cos(g);
         s += samples[i].lon * std::sin(g);
       }
@@ -906,12 +906,12 @@ int main(int argc, char** argv) {
 
   std::printf("final:\n");
   const auto cl = buildCols(false, false), cdist = buildCols(false, true), cb = buildCols(true, false);
-  const auto xl = Solve(samples, cl, &Sample::lon);
-  const auto xd = Solve(samples, cdist, &Sample::dist);
-  const auto xb = Solve(samples, cb, &Sample::lat);
-  Stats("longitude", Residual(samples, cl, xl, &Sample::lon), "\"");
-  Stats("latitude", Residual(samples, cb, xb, &Sample::lat), "\"");
-  Stats("distance", Residual(samples, cdist, xd, &Sample::dist), "km");
+  const auto xl = solve(samples, cl, &Sample::lon);
+  const auto xd = solve(samples, cdist, &Sample::dist);
+  const auto xb = solve(samples, cb, &Sample::lat);
+  stats("longitude", residual(samples, cl, xl, &Sample::lon), "\"");
+  stats("latitude", residual(samples, cb, xb, &Sample::lat), "\"");
+  stats("distance", residual(samples, cdist, xd, &Sample::dist), "km");
 
   // Unpack the solution in column order.
   std::vector<OutRow> out[6];
@@ -1008,23 +1008,23 @@ int main(int argc, char** argv) {
         case 'E':
         case 'D': {
           const double scale = name == 'E' ? 1e4 : 1e5;
-          Split(std::llround(o.lon * scale), a, b, "longitude");
-          Split(std::llround(o.dist * scale), c, d, "distance");
+          split(std::llround(o.lon * scale), a, b, "longitude");
+          split(std::llround(o.dist * scale), c, d, "distance");
           if (d == 0 && c != 0) d = c > 0 ? 1 : -1;  // d = 0 would drop the distance term
           s += ", " + std::to_string(a) + ", " + std::to_string(b) + ", " + std::to_string(c) +
                ", " + std::to_string(d);
           break;
         }
         case 'A':
-          s += ", " + std::to_string(Clip16(std::llround(o.lon * 1e5), "A longitude")) + ", " +
-               std::to_string(Clip16(std::llround(o.dist * 1e5), "A distance"));
+          s += ", " + std::to_string(clip16(std::llround(o.lon * 1e5), "A longitude")) + ", " +
+               std::to_string(clip16(std::llround(o.dist * 1e5), "A distance"));
           break;
         case 'F':
-          Split(std::llround(o.lat * 1e4), a, b, "F latitude");
+          split(std::llround(o.lat * 1e4), a, b, "F latitude");
           s += ", " + std::to_string(a) + ", " + std::to_string(b);
           break;
         default:
-          s += ", " + std::to_string(Clip16(std::llround(o.lat * 1e5), "latitude"));
+          s += ", " + std::to_string(clip16(std::llround(o.lat * 1e5), "latitude"));
           break;
       }
       std::fprintf(f, "%s},\n", s.c_str());
@@ -1042,33 +1042,33 @@ int main(int argc, char** argv) {
                "    {%s,\n     {{6.367278, 12.747036}, {23123.7, -10570.02}, "
                "{-85.52017636339, -205.5794304596},\n      {-1.097555241866, 0.5219423171002}, "
                "{0.002088802640755, 0.004616541527921}},\n     {5.01, 2.72}},\n",
-               ArgText(kVenusArg).c_str());
+               argText(kVenusArg).c_str());
   std::fprintf(f,
                "    {{{0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 324000.0},\n     {{0.0, %s}, {0.0, %s}, {0.0, %s}, "
                "{0.0, %s}, {0.0, %s}},\n     {0.0, 0.0}},\n",
-               Num(poly[0]).c_str(), Num(poly[1] * 1e5).c_str(), Num(poly[2] * 1e5).c_str(),
-               Num(poly[3] * 1e5).c_str(), Num(poly[4] * 1e5).c_str());
+               num(poly[0]).c_str(), num(poly[1] * 1e5).c_str(), num(poly[2] * 1e5).c_str(),
+               num(poly[3] * 1e5).c_str(), num(poly[4] * 1e5).c_str());
   std::size_t k = 0;
   auto nextLon = [&]() { return k < lonFit.size() ? lonFit[k++] : (++k, ArgFit{}); };
   for (int i = 2; i < kMoonPlanetaryTerms1; ++i) {
     const ArgFit a = nextLon();
     std::fprintf(f, "    {%s,\n     {{%s, %s}, {%s, %s}, {0.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}},\n     {0.0, 0.0}},\n",
-                 ArgText(a.arg).c_str(), Num(a.c0).c_str(), Num(a.s0).c_str(),
-                 Num(a.c1 * 1e5).c_str(), Num(a.s1 * 1e5).c_str());
+                 argText(a.arg).c_str(), num(a.c0).c_str(), num(a.s0).c_str(),
+                 num(a.c1 * 1e5).c_str(), num(a.s1 * 1e5).c_str());
   }
   std::fprintf(f, "};\n\n");
   std::fprintf(f,
                "// Second planetary group: argument, cos/sin pairs of L0 (\"), L1 (1e-5\" T) and the\n"
                "// latitude (1e-5\" T).\n"
                "const MoonPlanetaryTerm2 kMoonPlanetary2[kMoonPlanetaryTerms2] = {\n");
-  std::fprintf(f, "    {%s, {0.0, 0.0}, {0.0, 0.0}, {0.0, -1127.0}},\n", ArgText(kVenusLatArg).c_str());
+  std::fprintf(f, "    {%s, {0.0, 0.0}, {0.0, 0.0}, {0.0, -1127.0}},\n", argText(kVenusLatArg).c_str());
   std::fprintf(f, "    {%s, {-0.34355, -0.000276}, {105.9, 336.53}, {0.0, 0.0}},\n",
-               ArgText(kVenusEarthArg).c_str());
+               argText(kVenusEarthArg).c_str());
   for (int i = 2; i < kMoonPlanetaryTerms2; ++i) {
     const ArgFit a = nextLon();
-    std::fprintf(f, "    {%s, {%s, %s}, {%s, %s}, {0.0, 0.0}},\n", ArgText(a.arg).c_str(),
-                 Num(a.c0).c_str(), Num(a.s0).c_str(), Num(a.c1 * 1e5).c_str(),
-                 Num(a.s1 * 1e5).c_str());
+    std::fprintf(f, "    {%s, {%s, %s}, {%s, %s}, {0.0, 0.0}},\n", argText(a.arg).c_str(),
+                 num(a.c0).c_str(), num(a.s0).c_str(), num(a.c1 * 1e5).c_str(),
+                 num(a.s1 * 1e5).c_str());
   }
   std::fprintf(f, "};\n\n");
   auto longPeriod = [&](const ArgFit& a) {
@@ -1077,20 +1077,20 @@ int main(int argc, char** argv) {
     double phase = std::atan2(a.c0, a.s0) / kRad;
     phase -= 1296000.0 * std::floor(phase / 1296000.0);
     arg.phase = phase;
-    return "    {" + ArgText(arg) + ", " + Num(std::hypot(a.c0, a.s0)) + "},\n";
+    return "    {" + argText(arg) + ", " + num(std::hypot(a.c0, a.s0)) + "},\n";
   };
   std::fprintf(f,
                "// Long-period longitude terms: argument with phase (\"), amplitude (\") of the sine.\n"
                "const MoonLongPeriodTerm kMoonLongPeriodLongitude[kMoonLongPeriodLongitudeTerms] = {\n");
-  std::fprintf(f, "    {%s, 1.14307},\n    {%s, 0.82155},\n", ArgText(kJupiterArg).c_str(),
-               ArgText(kVeArg).c_str());
+  std::fprintf(f, "    {%s, 1.14307},\n    {%s, 0.82155},\n", argText(kJupiterArg).c_str(),
+               argText(kVeArg).c_str());
   for (int i = 2; i < kMoonLongPeriodLongitudeTerms; ++i) std::fprintf(f, "%s", longPeriod(nextLon()).c_str());
   std::fprintf(f, "};\n\n");
   std::fprintf(f,
                "// Long-period latitude terms (B0): argument with phase (\"), amplitude (\").\n"
                "const MoonLongPeriodTerm kMoonLongPeriodLatitude[kMoonLongPeriodLatitudeTerms] = {\n");
-  std::fprintf(f, "    {%s, 8.04508},\n    {%s, 1.51021},\n", ArgText(kLpLatArg).c_str(),
-               ArgText(kEaDLatArg).c_str());
+  std::fprintf(f, "    {%s, 8.04508},\n    {%s, 1.51021},\n", argText(kLpLatArg).c_str(),
+               argText(kEaDLatArg).c_str());
   for (int i = 2; i < kMoonLongPeriodLatitudeTerms; ++i) {
     const std::size_t j = static_cast<std::size_t>(i - 2);
     std::fprintf(f, "%s", longPeriod(j < latFit.size() ? latFit[j] : ArgFit{}).c_str());

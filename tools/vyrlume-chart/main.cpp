@@ -4,8 +4,9 @@
 //
 //   vyrlume-chart --out FILE.png [--program-dir DIR] [--profile FILE] [--size WxH]
 //                 [--utc YYYY-MM-DDTHH:MM:SS] [--centre RA_HOURS DEC_DEGREES] [--zoom DEGREES]
-//                 [--mode manual|clock|telescope] [--flip-h] [--flip-v] [--list]
+//                 [--mode manual|clock|telescope] [--flip-h] [--flip-v] [--name-fit] [--list]
 //
+// --name-fit sets the labels only where they fit, as the profile's "NameFit=Y" does.
 // The PNG's pixel (x, y), y counted from the top, is chart pel (x, H - 1 - y). --list prints
 // the display list, one drawn object a line in drawing order: record number, display type,
 // x, y (chart pels, origin lower left), name. The settings and catalogue diagnostics that the
@@ -48,6 +49,7 @@ struct Options {
   int mode = chart::kModeClocking;
   bool flipH = false;
   bool flipV = false;
+  bool nameFit = false;
   bool list = false;
 };
 
@@ -60,7 +62,7 @@ void usage(std::FILE* to) {
   std::fputs(
       "usage: vyrlume-chart --out FILE.png [--program-dir DIR] [--profile FILE] [--size WxH]\n"
       "       [--utc YYYY-MM-DDTHH:MM:SS] [--centre RA_HOURS DEC_DEGREES] [--zoom DEGREES]\n"
-      "       [--mode manual|clock|telescope] [--flip-h] [--flip-v] [--list]\n",
+      "       [--mode manual|clock|telescope] [--flip-h] [--flip-v] [--name-fit] [--list]\n",
       to);
 }
 
@@ -122,6 +124,8 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
       o.flipH = true;
     } else if (a == "--flip-v") {
       o.flipV = true;
+    } else if (a == "--name-fit") {
+      o.nameFit = true;
     } else if (a == "--list") {
       o.list = true;
     } else {
@@ -239,6 +243,7 @@ int main(int argc, char** argv) {
   const chart::Frame frame = chart::takeFrame(view, chart::Frame{});
   chart::ChartInputs inputs = chart::programChartInputs(frame);
   inputs.afterStatusLine = nullptr;
+  inputs.nameFit = inputs.nameFit || o.nameFit;
   const chart::ChartResult result = chart::drawChart(image, chart::catalogue(), inputs);
 
   if (!image.save(QString::fromStdString(o.out), "PNG")) return fail("cannot write " + o.out);

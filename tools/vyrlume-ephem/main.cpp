@@ -7,7 +7,8 @@
 // declination (degrees) with 7 decimals, magnitude with 2; the Moon adds its phase value
 // and phase index. --geocentric prints the apparent geocentric place (before parallax,
 // diurnal aberration and refraction) with the true distance in au after the declination;
-// --tdt takes the instant as TDT instead of UT. Longitude texts are west positive, as in
+// --j2000 prints the topocentric place in the chart's frame, the mean equator and equinox of
+// J2000.0 of the catalogue's stars, instead of the apparent place of date; --tdt takes the instant as TDT instead of UT. Longitude texts are west positive, as in
 // the profile. A field without a finite value (a body the theories cannot place at that
 // instant) is "-". --help prints the usage to standard output; a refused argument is named
 // with the reason on standard error, and the status is then 2.
@@ -31,20 +32,21 @@ namespace {
 using namespace vyr::ephem;
 namespace tools = vyr::tools;
 
-void PrintUsage(std::FILE* to) {
+void printUsage(std::FILE* to) {
   std::fputs(
       "usage: vyrlume-ephem --utc YYYY-MM-DDTHH:MM:SS --lat +DD:MM:SS --lon +DDD:MM:SS"
-      " [--geocentric] [--tdt]\n"
+      " [--geocentric | --j2000] [--tdt]\n"
       "  --lat  latitude, north positive, -90 to +90 degrees\n"
       "  --lon  longitude, west positive, -180 to +180 degrees\n"
       "  --geocentric  apparent geocentric place and true distance (au)\n"
+      "  --j2000  the chart's place: topocentric, mean equator and equinox of J2000.0\n"
       "  --tdt  the instant is terrestrial dynamical time, not UT\n"
       "A field that has no finite value is printed as \"-\".\n",
       to);
 }
 
 // "+DD:MM:SS" (degreeDigits 2) or "+DDD:MM:SS" (3): the sign belongs to the whole angle.
-tools::Parsed<double> ParseSiteAngle(std::string_view text, std::size_t degreeDigits, int limit) {
+tools::Parsed<double> parseSiteAngle(std::string_view text, std::size_t degreeDigits, int limit) {
   const std::string form = degreeDigits == 2 ? "+DD:MM:SS" : "+DDD:MM:SS";
   const tools::Parsed<double> malformed{std::nullopt, "not " + form};
   if (text.size() != degreeDigits + 7 || (text[0] != '+' && text[0] != '-')) return malformed;
@@ -69,17 +71,20 @@ struct Options {
   double latitudeDeg = 0.0;
   double westLongitudeDeg = 0.0;
   bool geocentric = false;
+  bool j2000 = false;
   bool tdt = false;
 };
 
 // Reads the command line into `o`; the refusal's words, or nothing when it is fine.
-std::optional<std::string> ParseArguments(int argc, char** argv, Options& o) {
+std::optional<std::string> parseArguments(int argc, char** argv, Options& o) {
   bool haveTime = false, haveLat = false, haveLon = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const bool hasValue = i + 1 < argc;
     if (arg == "--geocentric") {
       o.geocentric = true;
+    } else if (arg == "--j2000") {
+      o.j2000 = true;
     } else if (arg == "--tdt") {
       o.tdt = true;
     } else if (arg == "--utc") {
@@ -92,7 +97,7 @@ std::optional<std::string> ParseArguments(int argc, char** argv, Options& o) {
     } else if (arg == "--lat" || arg == "--lon") {
       const bool lat = arg == "--lat";
       if (!hasValue) return tools::missingValue(arg, lat ? "+DD:MM:SS" : "+DDD:MM:SS");
-      const auto a = lat ? ParseSiteAngle(argv[++i], 2, 90) : ParseSiteAngle(argv[++i], 3, 180);
+      const auto a = lat ? parseSiteAngle(argv[++i], 2, 90) : parseSiteAngle(argv[++i], 3, 180);
       if (!a.value) return tools::badValue(arg, argv[i], a.reason);
       (lat ? o.latitudeDeg : o.westLongitudeDeg) = *a.value;
       (lat ? haveLat : haveLon) = true;
@@ -103,12 +108,13 @@ std::optional<std::string> ParseArguments(int argc, char** argv, Options& o) {
   if (!haveTime) return std::string("--utc is required");
   if (!haveLat) return std::string("--lat is required");
   if (!haveLon) return std::string("--lon is required");
+  if (o.geocentric && o.j2000) return std::string("--geocentric and --j2000 exclude each other");
   return std::nullopt;
 }
 
 // A body's line field: the value with `decimals` decimals, or "-" where it is not finite
 // (a body the theories cannot place at that instant).
-std::string Field(double value, int decimals) {
+std::string field(double value, int decimals) {
   if (!std::isfinite(value)) return " -";
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, " %.*f", decimals, value);
@@ -117,7 +123,7 @@ std::string Field(double value, int decimals) {
 
 // The instant in both scales; with --tdt the UT is found from TDT by iterating the
 // Delta T of the UT year (two passes are exact to far below a microsecond).
-EphemerisTime InstantOf(const Options& o) {
+EphemerisTime instantOf(const Options& o) {
   const double jd = chartTimeJulianDateUt(o.instant);
   EphemerisTime time;
   setEphemerisTime(time, jd);
@@ -138,17 +144,17 @@ EphemerisTime InstantOf(const Options& o) {
 
 int main(int argc, char** argv) {
   if (vyr::tools::asksForHelp(argc, argv)) {
-    PrintUsage(stdout);
+    printUsage(stdout);
     return 0;
   }
   Options options;
-  if (const auto refusal = ParseArguments(argc, argv, options)) {
+  if (const auto refusal = parseArguments(argc, argv, options)) {
     std::fprintf(stderr, "vyrlume-ephem: %s\n", refusal->c_str());
-    PrintUsage(stderr);
+    printUsage(stderr);
     return 2;
   }
   const SiteConstants site = makeSiteConstants(options.latitudeDeg, options.westLongitudeDeg);
-  const EphemerisTime time = InstantOf(options);
+  const EphemerisTime time = instantOf(options);
 
   EphemerisContext context;
   for (const SolarSystemName& row : kSolarSystemNames) {
@@ -157,19 +163,20 @@ int main(int argc, char** argv) {
     const SolarSystemUpdate u = computeSolarSystemBody(context, row.body, site);
     const bool computed = u.status == SolarSystemStatus::kComputed;
     const double unknown = std::numeric_limits<double>::quiet_NaN();
-    const PolarPosition& p =
-        options.geocentric ? context.state.apparentGeocentric : context.state.topocentric;
+    const PolarPosition& p = options.geocentric ? context.state.apparentGeocentric
+                             : options.j2000    ? context.state.topocentricJ2000
+                                                : context.state.topocentric;
     double hours = unknown;
     if (computed)
       hours = (options.geocentric ? reduceRadians(p.longitudeRad) : p.longitudeRad) * 12.0 / kPi;
     if (hours >= 24.0 - 0.5e-7) hours = 0.0;  // never print 24.0000000
     std::string line = row.prefix;
-    line += Field(hours, 7);
-    line += Field(computed ? p.latitudeRad * kRadToDeg : unknown, 7);
-    if (options.geocentric) line += Field(computed ? p.radiusAu : unknown, 7);
-    line += Field(computed ? u.place.magnitude : unknown, 2);
+    line += field(hours, 7);
+    line += field(computed ? p.latitudeRad * kRadToDeg : unknown, 7);
+    if (options.geocentric) line += field(computed ? p.radiusAu : unknown, 7);
+    line += field(computed ? u.place.magnitude : unknown, 2);
     if (row.body == SolarSystemBody::kMoon)
-      line += computed ? Field(u.moonPhaseValue, 4) + " " + std::to_string(u.moonPhaseIndex) : " - -";
+      line += computed ? field(u.moonPhaseValue, 4) + " " + std::to_string(u.moonPhaseIndex) : " - -";
     std::puts(line.c_str());
   }
   return 0;
