@@ -1,9 +1,16 @@
 #include "app/slewrequest.h"
 
 #include "app/chartcentre.h"
+#include "app/programthreads.h"
+#include "scope/telescopesequences.h"
 
 namespace vyr::app {
 
-void requestSlew(float raHours, float decDegrees) { centreChartOn(raHours, decDegrees); }
+void requestSlew(float raHours, float decDegrees) {
+  // The telescope first (it refuses a place out of range with its own message), then the chart,
+  // which a Center would move as well; in Telescope mode the reports move the chart instead.
+  if (telescopeRunning()) scope::slewTelescope(raHours, decDegrees);
+  centreChartOn(raHours, decDegrees);
+}
 
 }  // namespace vyr::app

@@ -1,5 +1,6 @@
 // The Slew buttons of the database dialogs: one entry point for sending the telescope to an
-// object. The chart is centred on it as Center does; the telescope's slew joins here.
+// object. While the telescope is connected the slew command goes out; the chart is centred on
+// the object as Center does (not in Telescope mode, where the reports move it).
 //
 // Thread: GUI.
 #pragma once
