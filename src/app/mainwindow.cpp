@@ -190,12 +190,11 @@ void MainFrame::requestClose() {
 
 bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  const auto* k = static_cast<QKeyEvent*>(event);
   switch (type) {
     case QEvent::ShortcutOverride:  // comes first for a key that may be a shortcut (Alt+V)
     case QEvent::KeyPress:
       // Alt is alone only until another key, anywhere: Alt+V opens View and nothing more.
-      if (k->key() != Qt::Key_Alt) loneAlt_ = false;
+      if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Alt) loneAlt_ = false;
       break;
     case QEvent::KeyRelease: break;
     case QEvent::MouseButtonPress:
@@ -205,6 +204,8 @@ bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
       return QMainWindow::eventFilter(watched, event);
     default: return QMainWindow::eventFilter(watched, event);
   }
+  // Only key events come this far.
+  const auto* k = static_cast<QKeyEvent*>(event);
   // Keys meant for this window alone: not for a dialog, the help window or an open menu.
   auto* widget = qobject_cast<QWidget*>(watched);
   if (type == QEvent::ShortcutOverride || k->isAutoRepeat() || !widget || widget->window() != this ||
