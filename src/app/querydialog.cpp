@@ -1,5 +1,7 @@
 #include "app/querydialog.h"
 
+#include <QKeyEvent>
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +53,15 @@ QueryDialog::QueryDialog(QWidget* owner) : DatabaseDialog(owner, res::IDD_QUERY,
   grid->addWidget(cancel, 3, 1);
   connect(ok, &QPushButton::clicked, this, [this] { onOk(); });
   connect(cancel, &QPushButton::clicked, this, [this] { destroyDialog(); });
+}
+
+void QueryDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();
+    onOk();
+    return;
+  }
+  DatabaseDialog::keyPressEvent(event);
 }
 
 void QueryDialog::onOk() {

@@ -22,6 +22,8 @@ class QueryDialog : public DatabaseDialog {
 
  protected:
   void closeRequested() override { destroyDialog(); }
+  // Enter in the dialog is Ok: the search is what it is there for.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void onOk();

@@ -3,6 +3,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTest>
 
 #include "app/identifylist.h"
 #include "app/programhelp.h"
@@ -67,6 +68,19 @@ TEST_F(ListsTest, OkStoresTheQueryWithTheLimitHeldInRange) {
     EXPECT_EQ(dialog(res::IDD_QUERY_LIST), nullptr);
     EXPECT_FALSE(db::QueryListOpen || db::ListBusy);
   }
+}
+
+TEST_F(ListsTest, EnterInTheQueryDialogIsOk) {
+  frame_->command(res::IDM_QUERY);
+  QDialog* q = dialog(res::IDD_QUERY);
+  ASSERT_NE(q, nullptr);
+  field(q, res::IDC_QUERY_ARGUMENT)->setText("M 4");
+  QTest::keyClick(field(q, res::IDC_QUERY_LIMIT), Qt::Key_Return);
+  SelectionList* list = dialog<SelectionList>(res::IDD_QUERY_LIST);
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(waitFor([list] { return !list->filling(); }));
+  EXPECT_EQ(settings::programSettings().query.searchArgument, "M 4");
+  click(list, res::IDC_LIST_EXIT);
 }
 
 TEST_F(ListsTest, OkIsRefusedWhileAQueryOrADetailIsUnderWay) {
