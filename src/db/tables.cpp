@@ -150,14 +150,4 @@ void storeLogFields(LogTable& t, const LogFields& texts) { storeTexts(t, texts, 
 void trimObjectFields(ObjectFields& texts) { trimTexts(texts, kObjectFieldTexts); }
 void trimLogFields(LogFields& texts) { trimTexts(texts, kLogFieldTexts); }
 
-std::string productionIndexPath(const std::string& tablePath) {
-  const std::size_t slash = tablePath.find_last_of('/');
-  const std::size_t dot = tablePath.find_last_of('.');
-  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-  if (!hasExtension) return tablePath + ".mdx";
-  const std::string ext = tablePath.substr(dot + 1);
-  const bool upper = !ext.empty() && ext.find_first_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos;
-  return tablePath.substr(0, dot) + (upper ? ".MDX" : ".mdx");
-}
-
 }  // namespace vyr::db

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "db/tabletags.h"
+#include "db/xbase/fileio.h"
 #include "db/xbase/xbase.h"
 
 namespace vyr::db {
@@ -122,6 +123,6 @@ void trimLogFields(LogFields& texts = logFields());
 std::vector<xbase::TagDef> tagDefs(std::span<const TagLayout> tags);
 
 // The production index file of a table: the same name with the extension .mdx.
-std::string productionIndexPath(const std::string& tablePath);
+using xbase::productionIndexPath;
 
 }  // namespace vyr::db
