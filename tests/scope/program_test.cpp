@@ -6,101 +6,34 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
-#include <cmath>
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 
-#include "app/identify.h"
 #include "app/mainwindow.h"
 #include "app/programthreads.h"
-#include "settings/settings.h"
 #include "app/startup.h"
 #include "app/telescopelink.h"
-#include "chart/canvas.h"
-#include "chart/catalog.h"
-#include "chart/chartdraw.h"
-#include "chart/chartsurface.h"
-#include "chart/colours.h"
-#include "coord/coordtext.h"
-#include "chart/plotthread.h"
 #include "chart/viewstate.h"
-#include "platform/semaphores.h"
+#include "programchecks.h"
 #include "resources/resourceids.h"
 #include "scope/telescopesequences.h"
 #include "scope/telescopethread.h"
+#include "settings/settings.h"
 #include "simulator.h"
 
-namespace vyr::app {
+namespace vyr::app::testing {
 namespace {
 
 namespace fs = std::filesystem;
 using scope::testing::Simulator;
-
-bool pumpUntil(const std::function<bool()>& done, int limitMs = 20000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > limitMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-  return true;
-}
-
-// A catalogue object by its common name.
-const chart::CatalogObject* named(const char* commonName) {
-  const chart::Catalogue& cat = chart::catalogue();
-  for (std::int32_t i = 0; i < cat.Vdat_cnt.load(); ++i) {
-    std::string name(chart::objectCommonName(cat.objects[i]));
-    coord::trimBlanks(name);
-    if (name == commonName) return &cat.objects[i];
-  }
-  return nullptr;
-}
-
-// Whether the last chart drew the object within two pels of its centre.
-bool drawnAtCentre(const chart::CatalogObject* object, QSize size) {
-  const chart::Catalogue& cat = chart::catalogue();
-  MutexHold hold(semaphores().plot);
-  for (const DrawnObject& d : identifyHooks().displayList()) {
-    if (&cat.objects[d.catalogueIndex] != object) continue;
-    return std::abs(d.x - size.width() / 2) <= 2 && std::abs(d.y - size.height() / 2) <= 2;
-  }
-  return false;
-}
-
-// Whether the chart's status line shows the report, pel for pel (a symbol may cover a few).
-bool statusLineShows(const std::string& report) {
-  QImage chart;
-  chart::chartSurface().withImage([&](const QImage* image) {
-    if (image) chart = image->copy();
-  });
-  if (chart.isNull() || report.empty()) return false;
-  QImage reference(chart.size(), QImage::Format_RGB32);
-  reference.fill(Qt::black);
-  {
-    chart::Canvas canvas(reference);
-    canvas.text(2, 3, report, chart::CLR_RED);
-  }
-  int textPels = 0;
-  int shown = 0;
-  for (int y = 0; y < chart.height(); ++y) {
-    for (int x = 0; x < chart.width(); ++x) {
-      if (reference.pixel(x, y) != (chart::CLR_RED | 0xff000000u)) continue;
-      ++textPels;
-      shown += chart.pixel(x, y) == reference.pixel(x, y) ? 1 : 0;
-    }
-  }
-  return textPels > 100 && shown >= textPels * 9 / 10;
-}
 
 bool menuShowsPortOpen(MainMenu& menu, bool open) {
   for (int id : {res::IDM_TELESCOPE_MODE, res::IDM_BEGIN, res::IDM_ALIGN, res::IDM_SLEW, res::IDM_END,
@@ -142,12 +75,7 @@ TEST(TelescopeInTheProgram, FollowsTheSimulatorAndEndsTheLinkFirstAtExit) {
     if (entry.path().filename() == "VYRLUME.INI") continue;
     fs::copy(entry.path(), dir / entry.path().filename(), fs::copy_options::recursive);
   }
-  // Lines on, names off: the status line stands clear of the labels.
-  std::string display = "Display=hex:";
-  for (int i = 0; i < 21; ++i) display += i == settings::kNamesMaster ? "0000" : "0100";
-  std::ofstream(dir / "VYRLUME.INI") << "[Vyrlume]\nSetup=N\nLat=+33:05:19\nLon=+097:47:28\nTZ=CST+06CDT\n"
-                                        "Com=COM1\nZoom=hex:64000000\nObjects=hex:60ea0000\nMinMaxFrame=hex:00100000\n"
-                                     << display << "\n";
+  std::ofstream(dir / "VYRLUME.INI") << telescopeTestProfile();
   const fs::path before = fs::current_path();
   fs::current_path(dir);
 
@@ -252,4 +180,4 @@ TEST(TelescopeInTheProgram, FollowsTheSimulatorAndEndsTheLinkFirstAtExit) {
 }
 
 }  // namespace
-}  // namespace vyr::app
+}  // namespace vyr::app::testing
