@@ -148,7 +148,7 @@ def main():
     names = [n for n, _ in objects.OBJECT_FIELDS]
     write_table(data_path, objects.OBJECT_FIELDS, ([r[n] for n in names] for r in table),
                 date)
-    write_table(log_path, objects.LOG_FIELDS, [], date)
+    write_table(log_path, objects.LOG_FIELDS, [objects.SAMPLE_LOG_ENTRY], date)
 
     # vyrlume.ndx
     labels = indexfile.label_lines(load_json(src, 'constellations.json'))

@@ -21,6 +21,13 @@ LOG_FIELDS = [
     ('OBIMAGE', 12), ('OBMES', 3), ('OBG', 1), ('OBHER', 3), ('OBT', 1),
 ]
 LOG_TAGGED = ('OBMES',)
+# The one observation the log ships with, so that a first View in the log detail shows a
+# picture (data/Images/M42.png); values in LOG_FIELDS order.
+SAMPLE_LOG_ENTRY = [
+    'M 42', '260110', '21:40 CST', 'Good', "85'", '48', '8in SCT f/10',
+    'Trapezium split into four stars at 48x.', 'Wings of nebulosity run past the field edge.',
+    'Sketched, then scanned: press View to see it.', 'M42.png', '042', '', '', '',
+]
 
 # Star display classes: the first class whose upper limit is above the magnitude.
 STAR_CLASS_LIMITS = [
