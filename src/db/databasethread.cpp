@@ -84,7 +84,45 @@ void openIndex(xbase::Context& ctx, OpenTable<N>& t, const TableNames& names) {
   reportIndexOpen(code, names);
 }
 
-// Purge (pack first) or reindex: the production index is rebuilt from the tag list.
+// Makes the production index anew from the tag list. The old index is closed first, but its
+// file stays until the new one is renamed over it: a crash leaves the one or the other.
+template <std::size_t N>
+int createIndex(xbase::Context& ctx, OpenTable<N>& t, const std::vector<xbase::TagDef>& tags) {
+  if (t.index != nullptr) xbase::i4close(*t.table);
+  ctx.errorCode = 0;
+  t.index = xbase::i4create(*t.table, tags);
+  const int code = ctx.errorCode;
+  return t.index == nullptr && code == 0 ? xbase::e4index : code;
+}
+
+// Removes the records marked deleted and leaves the table with an index from the tag list.
+// The pack rebuilds an open index together with the table and replaces both in one step, so
+// that whatever a crash cuts off, the next open finds the two describing the same records,
+// of before or of after the pack (journal.h). The index must therefore be there, and be the
+// tag list's, before the pack: one that failed to open or holds other tags is made first.
+template <std::size_t N>
+int purge(xbase::Context& ctx, OpenTable<N>& t, const std::vector<xbase::TagDef>& tags, const TableNames& names,
+          const std::function<void()>& packed) {
+  if (t.index == nullptr || t.index->tagDefs() != tags) {
+    const int code = createIndex(ctx, t, tags);
+    // Not packed without an index: no index file would follow the new record numbers.
+    if (code != 0) return code;
+  }
+  ctx.errorCode = 0;
+  const int packCode = xbase::d4pack(*t.table);
+  t.index = t.table->index();  // the pack's rebuilt index, or the old one if it failed early
+  if (packCode == 0) {
+    if (packed) packed();
+    return 0;
+  }
+  // The table is left as it was (or, when the pack was cut off between its decision and its
+  // renames, closed, and the next open finishes it); the indexes are still rebuilt for it.
+  std::printf("%s = %d\n", names.dbf, packCode);
+  std::fflush(stdout);
+  return createIndex(ctx, t, tags);
+}
+
+// Purge or reindex, with the result shown as the menu command's box.
 template <std::size_t N>
 void rebuild(xbase::Context& ctx, OpenTable<N>& t, const std::vector<xbase::TagDef>& tags,
              const TableNames& names, bool pack, const std::function<void()>& packed = {}) {
@@ -93,28 +131,7 @@ void rebuild(xbase::Context& ctx, OpenTable<N>& t, const std::vector<xbase::TagD
     // The table failed to open at start (and was reported then); nothing to rebuild.
     code = xbase::e4param;
   } else {
-    if (t.index != nullptr) xbase::i4close(*t.table);
-    t.index = nullptr;
-    if (pack) {
-      // Packing renumbers the records, so the old index would point at the wrong ones if the
-      // rebuild below never happened: remove it first, and a start after an interruption
-      // asks for a reindex instead of seeking through stale keys. The pack itself writes a
-      // new file and renames it over the old, so no kept record is ever lost.
-      std::remove(productionIndexPath(t.table->path()).c_str());
-      ctx.errorCode = 0;
-      const int packCode = xbase::d4pack(*t.table);
-      if (packCode != 0) {
-        // The table is left as it was; the indexes are still rebuilt for it below.
-        std::printf("%s = %d\n", names.dbf, packCode);
-        std::fflush(stdout);
-      } else if (packed) {
-        packed();
-      }
-    }
-    ctx.errorCode = 0;
-    t.index = xbase::i4create(*t.table, tags);
-    code = ctx.errorCode;
-    if (t.index == nullptr && code == 0) code = xbase::e4index;
+    code = pack ? purge(ctx, t, tags, names, packed) : createIndex(ctx, t, tags);
   }
   if (code != 0) {
     errorBox(std::string("An error occured rebuilding ") + names.base + " indexes");

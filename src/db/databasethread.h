@@ -43,9 +43,9 @@ void databaseOpenThread(const DatabasePaths& paths, QueueSlot& slot);
 // What UM_QUERY runs on the database thread; without one the request is ignored.
 void setQueryListFiller(std::function<void()> filler);
 
-// Packing VyrData renumbers its records. After a purge has packed it, the hook gets the new
-// number of every old record (index: the old number; 0 for a removed record, and at index
-// 0), on the database thread, before the indexes are rebuilt and the result is shown.
+// Packing VyrData renumbers its records. After a purge has packed it (its index rebuilt with
+// it), the hook gets the new number of every old record (index: the old number; 0 for a
+// removed record, and at index 0), on the database thread, before the result is shown.
 using PurgeRenumberHook = std::function<void(const std::vector<std::int32_t>& newNumbers)>;
 void setPurgeRenumberHook(PurgeRenumberHook hook);
 

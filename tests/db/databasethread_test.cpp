@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "db/busymarks.h"
 #include "db/tables.h"
+#include "db/xbase/verify.h"
 #include "platform/messages.h"
 #include "support/crashpoint.h"
 #include "tablefixture.h"
@@ -101,6 +103,29 @@ class DatabaseThreadTest : public ::testing::Test {
       out.push_back(s);
     }
     xbase::d4close(t);
+    return out;
+  }
+
+  // The object table's index, opened as the next start opens it, is there and agrees with the
+  // records in every tag.
+  void expectIndexVerifies(const std::string& what) {
+    xbase::Context ctx;
+    xbase::code4init(ctx);
+    auto t = xbase::d4open(ctx, paths_.objectTable);
+    ASSERT_TRUE(t) << what;
+    ASSERT_NE(xbase::i4open(*t), nullptr) << what << ": no index";
+    for (const xbase::TagCheck& c : xbase::verifyIndex(*t))
+      EXPECT_TRUE(c.problems == 0 && c.error == 0)
+          << what << ": tag " << c.tag << ": " << (c.details.empty() ? "" : c.details.front());
+    xbase::d4close(t);
+  }
+
+  // The files in the test's folder.
+  std::vector<std::string> files() const {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(paths_.objectTable).parent_path()))
+      out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
     return out;
   }
 
@@ -222,11 +247,11 @@ TEST_F(DatabaseThreadTest, PurgeRemovesOnlyDeletedRecordsAndRebuildsTheIndex) {
 }
 
 // However far a purge or reindex gets before its writes stop (a full disk), every record not
-// marked deleted is still in the table afterwards.
+// marked deleted is still in the table afterwards, with an index that agrees with it.
 TEST_F(DatabaseThreadTest, InterruptedPurgeOrReindexLosesNoKeptRecord) {
   std::size_t failures = 0;
   for (int request : {MSG_PURGE_VYRDATA, MSG_REINDEX_VYRDATA}) {
-    for (long writes = 0; writes < 12; ++writes) {
+    for (long writes = 0; writes < 20; ++writes) {  // past the purge's last step
       const std::size_t before = boxes_.boxes().size();
       Record gone = object("GONE");
       gone["*"] = "";
@@ -237,6 +262,7 @@ TEST_F(DatabaseThreadTest, InterruptedPurgeOrReindexLosesNoKeptRecord) {
       xbase::setWriteFault(xbase::WriteFault::None, 0);
       EXPECT_EQ(kept(paths_.objectTable), (std::vector<std::string>{"A", "B", "C"}))
           << request << " after " << writes;
+      expectIndexVerifies(std::to_string(request) + " after " + std::to_string(writes));
       EXPECT_FALSE(DatabaseBusy);
       const auto boxes = boxes_.boxes();
       ASSERT_EQ(boxes.size(), before + 1);
@@ -246,29 +272,57 @@ TEST_F(DatabaseThreadTest, InterruptedPurgeOrReindexLosesNoKeptRecord) {
   EXPECT_GT(failures, 0u);  // the stopped writes really cut some rebuilds short
 }
 
-// The same when the process dies in the middle (a crash or power cut at any write): the
-// purge runs in a child of this process on these very tables, and dies at each of its writes
-// in turn until one run gets through.
-TEST_F(DatabaseThreadTest, CrashDuringPurgeLosesNoKeptRecord) {
-  long crashes = 0;
-  for (long writes = 0;; ++writes) {
-    ASSERT_LT(writes, 500) << "the purge never got through";
-    Record gone = object("GONE");
-    gone["*"] = "";
-    ASSERT_TRUE(makeObjects({object("A"), gone, object("B")}));
-    ASSERT_TRUE(makeLog({}));
-    const crashpoint::Outcome end = crashpoint::runWithCrashAt(writes, [&] { run({MSG_PURGE_VYRDATA}, false); });
-    ASSERT_NE(end, crashpoint::Outcome::Broken) << "after " << writes;
-    EXPECT_EQ(kept(paths_.objectTable), (std::vector<std::string>{"A", "B"})) << "after " << writes;
-    if (end == crashpoint::Outcome::Finished) {
-      EXPECT_EQ(names(paths_.objectTable, "DNAME1"), (std::vector<std::string>{"A", "B"}));
-      break;
-    }
-    ++crashes;
+// When the process dies in the middle (a crash or power cut at any write, sync, rename or
+// removal), the next start finds VyrData and its index describing the same records, those of
+// before or of after the purge, and asks for no reindex. The purge runs in a child of this
+// process on these very tables, killed at each of its steps in turn until one run gets
+// through. A table whose index was missing at start gets one before it is packed; a crash
+// before that leaves it as it was, without one.
+TEST_F(DatabaseThreadTest, CrashDuringPurgeLeavesTableAndIndexAgreeing) {
+  Record gone = object("GONE");
+  gone["*"] = "";
+  const std::vector<std::string> before{"C", "*GONE", "A", "B"}, after{"C", "A", "B"};
+  const std::string mdx = productionIndexPath(paths_.objectTable);
+  for (const bool indexed : {true, false}) {
+    const long steps = crashpoint::atEveryStep(
+        [&] {
+          ASSERT_TRUE(makeObjects({object("C"), gone, object("A"), object("B")}, indexed));
+          if (!indexed) std::filesystem::remove(mdx);
+          ASSERT_TRUE(makeLog({}));
+        },
+        [&] { run({MSG_PURGE_VYRDATA}, false); },
+        [&](long step, bool finished) {
+          const std::string what = (indexed ? "indexed, step " : "no index, step ") + std::to_string(step);
+          const std::size_t shown = boxes_.boxes().size();
+          run();  // the next start
+          const std::vector<std::string> texts = boxes_.texts();
+          const std::vector<std::string> news(texts.begin() + static_cast<std::ptrdiff_t>(shown), texts.end());
+          const std::vector<std::string> records = names(paths_.objectTable, "DNAME1");
+          const bool hasIndex = std::filesystem::exists(mdx);
+          // Whatever the purge left beside the files, the next open finished or removed.
+          std::vector<std::string> expectedFiles{"VyrData.dbf", "VyrData.mdx", "VyrLogf.dbf", "VyrLogf.mdx"};
+          if (!hasIndex) expectedFiles.erase(expectedFiles.begin() + 1);
+          EXPECT_EQ(files(), expectedFiles) << what;
+          if (!hasIndex) {
+            EXPECT_FALSE(indexed) << what;
+            EXPECT_EQ(news, std::vector<std::string>{kDataIndexMissing}) << what;
+            EXPECT_EQ(records, before) << what;
+            return;
+          }
+          EXPECT_EQ(news, std::vector<std::string>{}) << what;
+          if (finished) {
+            EXPECT_EQ(records, after) << what;
+          } else {
+            EXPECT_TRUE(records == before || records == after) << what;
+          }
+          expectIndexVerifies(what);
+          EXPECT_EQ(walk(paths_.objectTable, "DNAME1", "DNAME1"), (std::vector<std::string>{"A", "B", "C"})) << what;
+        });
+    // The pack writes the new table and index, the journal, and renames: many steps, and the
+    // child died at each of them.
+    EXPECT_GE(steps, 10) << indexed;
+    if (HasFailure()) return;
   }
-  // The pack writes a new file and renames it, the rebuild writes the index: several writes,
-  // and the child died at each of them.
-  EXPECT_GE(crashes, 3);
 }
 
 TEST_F(DatabaseThreadTest, QueryRequestRunsTheInstalledFillerOrNothing) {

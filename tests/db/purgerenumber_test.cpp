@@ -1,4 +1,4 @@
-// A purge of VyrData hands out the new record numbers before the indexes are rebuilt.
+// A purge of VyrData hands out the new record numbers before it shows its result.
 #include <gtest/gtest.h>
 
 #include <chrono>

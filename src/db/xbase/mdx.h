@@ -67,6 +67,8 @@ struct TagDef {
   std::string filter;  // empty: every record
   bool unique = false;
   bool descending = false;
+
+  bool operator==(const TagDef&) const = default;
 };
 
 class Tag {
