@@ -22,6 +22,7 @@
 #include <mutex>
 #include <thread>
 
+#include "support/eventwait.h"
 #include "app/databasedialogs.h"
 #include "app/mainwindow.h"
 #include "app/selectionlist.h"
@@ -184,14 +185,7 @@ class DialogsTest : public ::testing::Test {
 
   // Lets the event loop run until the condition holds (false after the time-out).
   static bool waitFor(const std::function<bool()>& condition, int ms = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return support::waitFor(condition, ms);
   }
   static void settle() {
     QCoreApplication::processEvents();

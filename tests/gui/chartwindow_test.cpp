@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 
+#include "support/eventwait.h"
 #include "app/identify.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
@@ -46,16 +47,7 @@ std::string profileText() {
 
 long gDrawingsBefore = 0;
 
-bool waitFor(const std::function<bool()>& done, int limitMs = 60000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > limitMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-  return true;
-}
+bool waitFor(const std::function<bool()>& done, int limitMs = 60000) { return support::waitFor(done, limitMs); }
 
 // Starts the program in a scratch program directory, runs check once the window is shown,
 // then chooses Exit. Returns the exit status.

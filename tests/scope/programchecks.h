@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "support/eventwait.h"
 #include "app/identify.h"
 #include "chart/canvas.h"
 #include "chart/catalog.h"
@@ -25,14 +26,7 @@ namespace vyr::app::testing {
 
 // Lets the event loop run until done holds; false after the limit.
 inline bool pumpUntil(const std::function<bool()>& done, int limitMs = 20000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > limitMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-  return true;
+  return support::waitFor(done, limitMs);
 }
 
 // A catalogue object by its common name.
