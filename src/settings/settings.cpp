@@ -67,6 +67,13 @@ bool writeFilter(const char* key, const ObjectFilter& filter, const char* failur
   return false;
 }
 
+// The in-memory value first, inside the critical section the workers' snapshots take.
+template <typename T>
+void storeInMemory(T Settings::*field, const T& value) {
+  CriticalSection guard;
+  programSettings().*field = value;
+}
+
 }  // namespace
 
 Settings& programSettings() {
@@ -215,38 +222,26 @@ std::int32_t zoomSettingFrom(float zoomDegrees) {
 }
 
 bool writeMinMaxFrame(std::uint32_t flags) {
-  {
-    CriticalSection guard;
-    programSettings().minMaxFrame = flags;
-  }
+  storeInMemory(&Settings::minMaxFrame, flags);
   return writeInt32("MinMaxFrame", static_cast<std::int32_t>(flags));
 }
 
 bool writeZoom(std::int32_t zoomDegrees) {
-  {
-    CriticalSection guard;
-    programSettings().zoomDegrees = zoomDegrees;
-  }
+  storeInMemory(&Settings::zoomDegrees, zoomDegrees);
   if (writeInt32("Zoom", zoomDegrees)) return true;
   say("Unable to write Zoom parameter\n");
   return false;
 }
 
 bool writeObjects(std::int32_t buffers) {
-  {
-    CriticalSection guard;
-    programSettings().objectBuffers = buffers;
-  }
+  storeInMemory(&Settings::objectBuffers, buffers);
   if (writeInt32("Objects", buffers)) return true;
   errorBox("Unable to write Objects parameter");
   return false;
 }
 
 bool writeDisplay(const DisplaySwitches& display) {
-  {
-    CriticalSection guard;
-    programSettings().display = display;
-  }
+  storeInMemory(&Settings::display, display);
   const auto bytes = encodeDisplaySwitches(display);
   if (writeBytes("Display", bytes.data(), bytes.size())) return true;
   say("Unable to write Display parameter\n");
@@ -254,10 +249,7 @@ bool writeDisplay(const DisplaySwitches& display) {
 }
 
 bool writeQuery(const QuerySettings& query) {
-  {
-    CriticalSection guard;
-    programSettings().query = query;
-  }
+  storeInMemory(&Settings::query, query);
   const auto bytes = encodeQuerySettings(query);
   if (writeBytes("Query", bytes.data(), bytes.size())) return true;
   say("Unable to write Query parameter\n");
@@ -265,34 +257,22 @@ bool writeQuery(const QuerySettings& query) {
 }
 
 bool writeLoadFilter(const ObjectFilter& filter) {
-  {
-    CriticalSection guard;
-    programSettings().loadFilter = filter;
-  }
+  storeInMemory(&Settings::loadFilter, filter);
   return writeFilter("LoadFilter", filter, "Unable to write LoadFilter parameter\n");
 }
 
 bool writeDisplayFilter(const ObjectFilter& filter) {
-  {
-    CriticalSection guard;
-    programSettings().displayFilter = filter;
-  }
+  storeInMemory(&Settings::displayFilter, filter);
   return writeFilter("DisplayFilter", filter, "Unable to write DisplayFilter parameter\n");
 }
 
 bool writeQueryFilter(const ObjectFilter& filter) {
-  {
-    CriticalSection guard;
-    programSettings().queryFilter = filter;
-  }
+  storeInMemory(&Settings::queryFilter, filter);
   return writeFilter("QueryFilter", filter, "Unable to write QueryFilter parameter\n");
 }
 
 bool writeNameFit(bool on) {
-  {
-    CriticalSection guard;
-    programSettings().nameFit = on;
-  }
+  storeInMemory(&Settings::nameFit, on);
   if (writeString("NameFit", on ? "Y" : "N")) return true;
   say("Unable to write NameFit parameter\n");
   return false;
