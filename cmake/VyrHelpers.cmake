@@ -46,7 +46,12 @@ function(vyr_fuzz name)
   target_link_libraries(fuzz_${name} PRIVATE ${F_LIBS} Threads::Threads)
   target_include_directories(fuzz_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   add_test(NAME fuzz_${name}_corpus COMMAND fuzz_${name} --replay ${CMAKE_CURRENT_SOURCE_DIR}/corpus)
+  # The suite's run is repeatable (one seed); a run by hand without --seed explores anew.
   add_test(NAME fuzz_${name}
-           COMMAND fuzz_${name} --seconds ${F_SECONDS} --corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus)
-  set_tests_properties(fuzz_${name}_corpus fuzz_${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+           COMMAND fuzz_${name} --seconds ${F_SECONDS} --seed 20261225 --corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus)
+  # abort_on_error: an undefined-behaviour report then ends in SIGABRT, which the driver's
+  # handler catches to save the input (the sanitizer's own exit skips it).
+  set_tests_properties(fuzz_${name}_corpus fuzz_${name} PROPERTIES
+                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:abort_on_error=1"
+                       TIMEOUT 300)
 endfunction()

@@ -35,6 +35,9 @@ TEST(Expressions, CharacterResults) {
       {"NAME-CODE", "Ab cdX1    ", 11},  // the left side's trailing blanks move to the end
       {"SUBSTR(NAME,4,2)", "cd", 2},
       {"SUBSTR(NAME,4)", "cd   ", 5},
+      // Constant counts far outside any field (a fuzzer's find) give empty texts, no overflow.
+      {"SUBSTR(NAME,111111111111)", "", 0},
+      {"SUBSTR(NAME,-99999999999)", "Ab cd   ", 8},
       {"LEFT(NAME,2)", "Ab", 2},
       {"RIGHT(CODE,2)", "1 ", 2},
       {"UPPER(NAME)", "AB CD   ", 8},

@@ -10,6 +10,9 @@ namespace vyr::xbase {
 
 namespace {
 
+// The largest character count a constant argument of SUBSTR, LEFT, RIGHT or STR is taken as.
+constexpr double kMaxConstantWidth = 1e6;
+
 enum class Op {
   Literal, Field, Deleted, Recno,
   Not, And, Or,
@@ -572,9 +575,12 @@ class Parser {
     if (args.size() > 0) n.a = args[0];
     if (args.size() > 1) n.b = args[1];
     if (args.size() > 2) n.c = args[2];
+    // A constant argument as a count of characters: any literal is held to a range no key
+    // reaches, so a huge, negative or non-finite one cannot overflow the width arithmetic.
     auto constNumber = [&](int i, double& v) {
       if (i < 0 || at(i).op != Op::Literal || at(i).type != ValueType::Numeric) return false;
-      v = at(i).literal.number;
+      const double x = at(i).literal.number;
+      v = x != x ? 0.0 : std::clamp(x, -kMaxConstantWidth, kMaxConstantWidth);
       return true;
     };
     const int argWidth = n.a >= 0 ? at(n.a).width : 0;
