@@ -16,7 +16,7 @@ namespace {
 
 const std::vector<uint8_t>& tableBytes() {
   static const std::vector<uint8_t> bytes = [] {
-    std::ifstream in(std::string(VYR_SOURCE_DIR) + "/tests/xbase/samples/INCR.DBF", std::ios::binary);
+    std::ifstream in(std::string(VYR_SOURCE_DIR) + "/tests/db/xbase/samples/INCR.DBF", std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }();
   return bytes;

@@ -1,8 +1,8 @@
 // The chart window's arrow-key arithmetic and the identify hit test.
 #include <gtest/gtest.h>
 
-#include "app/chartkeys.h"
-#include "app/identify.h"
+#include "app/window/chartkeys.h"
+#include "app/window/identify.h"
 #include "chart/viewstate.h"
 
 namespace vyr::app {

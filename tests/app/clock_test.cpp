@@ -6,8 +6,8 @@
 #include <ctime>
 #include <thread>
 
-#include "app/clockthread.h"
-#include "app/clocktime.h"
+#include "app/window/clockthread.h"
+#include "app/window/clocktime.h"
 #include "settings/settings.h"
 #include "chart/charttexts.h"
 #include "chart/siderealclock.h"

@@ -1,5 +1,5 @@
 // The View command "Names That Fit": its place in the menu, and what choosing it does.
-#include "app/namefit.h"
+#include "app/window/namefit.h"
 
 #include <QAction>
 #include <QMenuBar>
@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/menutree.h"
+#include "app/window/menutree.h"
 #include "platform/messages.h"
 #include "platform/msgqueue.h"
 #include "platform/workers.h"

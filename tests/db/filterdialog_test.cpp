@@ -1,4 +1,4 @@
-#include "app/filterdialog.h"
+#include "app/dialogs/filterdialog.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -76,7 +76,7 @@ class RecordEditsTest : public ::testing::Test {
            run(tool + logPath() + " >/dev/null 2>&1 && echo log ok");
   }
   std::string independentRead(const std::string& path) {
-    return run(std::string(VYR_PYTHON) + " " + VYR_SOURCE_DIR + "/tests/xbase/read_with_python_dbf.py " + path +
+    return run(std::string(VYR_PYTHON) + " " + VYR_SOURCE_DIR + "/tests/db/xbase/read_with_python_dbf.py " + path +
                " 2>&1");
   }
 

@@ -3,11 +3,11 @@
 // failed writes that keep the input, and the log entries added from the detail.
 #include <filesystem>
 
-#include "app/clocktime.h"
-#include "app/identifylist.h"
-#include "app/logdetail.h"
-#include "app/objectdetail.h"
-#include "app/selectionlist.h"
+#include "app/window/clocktime.h"
+#include "app/window/identifylist.h"
+#include "app/database/logdetail.h"
+#include "app/database/objectdetail.h"
+#include "app/database/selectionlist.h"
 #include "db/xbase/fileio.h"
 #include "dialogfixture.h"
 

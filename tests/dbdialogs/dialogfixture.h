@@ -23,9 +23,9 @@
 #include <thread>
 
 #include "support/eventwait.h"
-#include "app/databasedialogs.h"
-#include "app/mainwindow.h"
-#include "app/selectionlist.h"
+#include "app/database/databasewiring.h"
+#include "app/window/mainwindow.h"
+#include "app/database/selectionlist.h"
 #include "chart/catalog.h"
 #include "chart/viewstate.h"
 #include "db/busymarks.h"
@@ -257,7 +257,7 @@ class DialogsTest : public ::testing::Test {
   }
   // The table as python3-dbf reads it: the fields line, the count, then one line per record.
   static std::string independentRead(const std::string& path) {
-    return run(std::string(VYR_PYTHON) + " " + VYR_SOURCE_DIR + "/tests/xbase/read_with_python_dbf.py " + path +
+    return run(std::string(VYR_PYTHON) + " " + VYR_SOURCE_DIR + "/tests/db/xbase/read_with_python_dbf.py " + path +
                " 2>&1");
   }
   static std::string run(const std::string& command) {

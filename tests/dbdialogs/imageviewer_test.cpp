@@ -1,14 +1,14 @@
 // Starting the image viewer: which program, and an image name from the table reaching it as
 // one literal argument whatever it holds; and the viewer's own window.
-#include "app/imageviewer.h"
+#include "app/database/imageviewer.h"
 
 #include <QImage>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "app/logdetail.h"
-#include "app/objectdetail.h"
+#include "app/database/logdetail.h"
+#include "app/database/objectdetail.h"
 #include "dialogfixture.h"
 #include "viewerwindow.h"
 

@@ -5,11 +5,11 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "app/identifylist.h"
-#include "app/programhelp.h"
-#include "app/objectdetail.h"
-#include "app/querydialog.h"
-#include "app/selectionlist.h"
+#include "app/window/identifylist.h"
+#include "app/start/programhelp.h"
+#include "app/database/objectdetail.h"
+#include "app/database/querydialog.h"
+#include "app/database/selectionlist.h"
 #include "dialogfixture.h"
 #include "../db/listline.h"
 

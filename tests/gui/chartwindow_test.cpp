@@ -16,9 +16,9 @@
 #include <functional>
 
 #include "support/eventwait.h"
-#include "app/identify.h"
-#include "app/mainwindow.h"
-#include "app/startup.h"
+#include "app/window/identify.h"
+#include "app/window/mainwindow.h"
+#include "app/start/startup.h"
 #include "chart/canvas.h"
 #include "chart/catalog.h"
 #include "chart/chartdraw.h"

@@ -16,14 +16,14 @@
 #include <functional>
 #include <memory>
 
-#include "app/buffersdialog.h"
-#include "app/displayswitchesdialog.h"
-#include "app/filenamesdialog.h"
-#include "app/filterdialog.h"
-#include "app/locationdialog.h"
-#include "app/productinfo.h"
-#include "app/programhelp.h"
-#include "app/zoomdialog.h"
+#include "app/dialogs/buffersdialog.h"
+#include "app/dialogs/displayswitchesdialog.h"
+#include "app/dialogs/filenamesdialog.h"
+#include "app/dialogs/filterdialog.h"
+#include "app/dialogs/locationdialog.h"
+#include "app/start/productinfo.h"
+#include "app/start/programhelp.h"
+#include "app/dialogs/zoomdialog.h"
 #include "chart/catalog.h"
 #include "menufixture.h"
 #include "platform/gui/helpwindow.h"

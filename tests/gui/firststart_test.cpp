@@ -12,8 +12,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/mainwindow.h"
-#include "app/startup.h"
+#include "app/window/mainwindow.h"
+#include "app/start/startup.h"
 #include "chart/chartsurface.h"
 #include "chart/colours.h"
 #include "chart/plotthread.h"

@@ -12,11 +12,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/mainwindow.h"
-#include "app/menucommands.h"
-#include "app/programthreads.h"
+#include "app/window/mainwindow.h"
+#include "app/window/menucommands.h"
+#include "app/start/programthreads.h"
 #include "../scope/simulator.h"
-#include "app/telescopelink.h"
+#include "app/window/telescopelink.h"
 #include "db/busymarks.h"
 #include "menufixture.h"
 #include "platform/messages.h"

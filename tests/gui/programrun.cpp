@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/mainwindow.h"
-#include "app/programthreads.h"
-#include "app/startup.h"
+#include "app/window/mainwindow.h"
+#include "app/start/programthreads.h"
+#include "app/start/startup.h"
 #include "resources/resourceids.h"
 #include "settings/settings.h"
 

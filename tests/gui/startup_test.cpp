@@ -19,10 +19,10 @@
 #include <sys/wait.h>
 #include <thread>
 
-#include "app/mainwindow.h"
-#include "app/programthreads.h"
+#include "app/window/mainwindow.h"
+#include "app/start/programthreads.h"
 #include "settings/settings.h"
-#include "app/startup.h"
+#include "app/start/startup.h"
 #include "chart/viewstate.h"
 #include "platform/gui/helpwindow.h"
 #include "platform/semaphores.h"

@@ -17,10 +17,10 @@
 #include <fstream>
 #include <optional>
 
-#include "app/mainwindow.h"
-#include "app/programthreads.h"
-#include "app/startup.h"
-#include "app/telescopelink.h"
+#include "app/window/mainwindow.h"
+#include "app/start/programthreads.h"
+#include "app/start/startup.h"
+#include "app/window/telescopelink.h"
 #include "chart/viewstate.h"
 #include "programchecks.h"
 #include "resources/resourceids.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "support/eventwait.h"
-#include "app/identify.h"
+#include "app/window/identify.h"
 #include "chart/canvas.h"
 #include "chart/catalog.h"
 #include "chart/chartdraw.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/mainwindow.h"
-#include "app/selectionlist.h"
+#include "app/window/mainwindow.h"
+#include "app/database/selectionlist.h"
 #include "chart/viewstate.h"
 #include "gui/programrun.h"
 #include "programchecks.h"

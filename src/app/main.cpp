@@ -1,4 +1,0 @@
-// Vyrlume's entry point; the start-up sequence lives in the application shell.
-#include "app/startup.h"
-
-int main(int argc, char** argv) { return vyr::app::runVyrlume(argc, argv); }

@@ -1,0 +1,80 @@
+#include "app/start/programhelp.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+
+#include "platform/messagebox.h"
+#include "resources/resourceids.h"
+
+namespace vyr::app {
+
+ProgramHelp::ProgramHelp(const QString& helpFilePath, QWidget* frame) : frame_(frame) {
+  auto panels = gui::HelpWindow::load(helpFilePath);
+  if (!panels) {
+    errorBox("Unable to load Vyrlume.hlp.");
+    return;
+  }
+  // Not a child of the frame: help stays usable beside a minimized chart.
+  window_ = new gui::HelpWindow(std::move(*panels));
+  window_->setWindowIcon(frame ? frame->windowIcon() : QIcon());
+  qApp->installEventFilter(this);
+}
+
+ProgramHelp::~ProgramHelp() {
+  if (qApp) qApp->removeEventFilter(this);
+  delete window_.data();
+}
+
+void ProgramHelp::contents() {
+  if (window_) window_->showContents();
+}
+
+void ProgramHelp::index() {
+  if (window_) window_->showIndex();
+}
+
+void ProgramHelp::usingHelp() {
+  if (window_) window_->showUsingHelp();
+}
+
+void ProgramHelp::panel(int id) {
+  if (!window_) return;
+  if (!window_->showPanel(id)) errorBox("Unable to display Help Item.");
+}
+
+bool ProgramHelp::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1) {
+    return QObject::eventFilter(watched, event);
+  }
+  if (!window_) return false;
+  // A menu open with an item highlighted: that item's panel.
+  const int item = highlighted_ ? highlighted_() : 0;
+  if (item != 0) {
+    if (QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) menu->close();
+    panel(res::helpPanelOf(item));
+    return true;
+  }
+  QWidget* target = qobject_cast<QWidget*>(watched);
+  if (!target) return false;
+  // The chart window: its own panel.
+  if (frame_ && target->window() == frame_) {
+    panel(res::HELP_PANEL_MAIN);
+    return true;
+  }
+  // A dialog: the panel of its identifier. Message boxes have none.
+  auto* dialog = qobject_cast<QDialog*>(target->window());
+  if (dialog && !qobject_cast<QMessageBox*>(dialog)) {
+    bool numbered = false;
+    const int id = dialog->objectName().toInt(&numbered);
+    if (numbered) {
+      panel(res::helpPanelOf(id));
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace vyr::app

@@ -1,0 +1,202 @@
+#include "app/start/startup.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/window/identify.h"
+#include "app/database/databasewiring.h"
+#include "app/window/mainwindow.h"
+#include "app/start/productinfo.h"
+#include "app/start/programhelp.h"
+#include "app/start/programthreads.h"
+#include "app/window/telescopelink.h"
+#include "settings/settings.h"
+#include "chart/viewstate.h"
+#include "platform/gui/guibridge.h"
+#include "platform/messagebox.h"
+#include "platform/semaphores.h"
+#include "resources/resourceids.h"
+
+namespace vyr::app {
+namespace {
+
+std::atomic<bool> gStartupPhase{true};
+
+void say(const char* line) {
+  std::fputs(line, stdout);
+  std::fflush(stdout);
+}
+
+// What the window system said while it started: held back, so that a start that fails ends
+// with one line of our own instead of Qt's report, and passed on once it has started.
+struct HeldMessage {
+  QtMsgType type;
+  std::string category;
+  QString text;
+};
+std::vector<HeldMessage> gHeldMessages;
+bool gReportNoWindowSystem = true;
+
+std::string environmentText(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::string(name) + "=\"" + value + "\"" : std::string(name) + " not set";
+}
+
+// Qt ends the process with a fatal message when no platform can start (no display, a wrong
+// DISPLAY, a missing plugin); that would be an abort. This ends it with status 1 instead.
+void holdWindowSystemMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type != QtFatalMsg) {
+    gHeldMessages.push_back({type, context.category ? context.category : "", text});
+    return;
+  }
+  if (gReportNoWindowSystem) {
+    const std::string line = "vyrlume: cannot open a window: the window system did not start (" +
+                             environmentText("DISPLAY") + ", " + environmentText("WAYLAND_DISPLAY") + ", " +
+                             environmentText("QT_QPA_PLATFORM") + ")\n";
+    std::fputs(line.c_str(), stderr);
+    say("End Vyrlume\n");
+  }
+  std::fflush(nullptr);
+  // Nothing of the run is left to save, and the half-made application must not be torn down.
+  ::_exit(1);
+}
+
+// Creates the application; when the window system cannot start, the process ends with status 1
+// (with a line on standard error and the end line when reportFailure is set).
+std::unique_ptr<QApplication> startWindowSystem(bool reportFailure) {
+  static int appArgc = 1;
+  static char appName[] = "vyrlume";
+  static char* appArgv[] = {appName, nullptr};
+  gReportNoWindowSystem = reportFailure;
+  gHeldMessages.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(holdWindowSystemMessage);
+  auto app = std::make_unique<QApplication>(appArgc, appArgv);
+  qInstallMessageHandler(previous);
+  for (const HeldMessage& m : gHeldMessages) {
+    const QMessageLogger logger(nullptr, 0, nullptr, m.category.c_str());
+    switch (m.type) {
+      case QtDebugMsg: logger.debug("%s", qUtf8Printable(m.text)); break;
+      case QtInfoMsg: logger.info("%s", qUtf8Printable(m.text)); break;
+      case QtWarningMsg: logger.warning("%s", qUtf8Printable(m.text)); break;
+      default: logger.critical("%s", qUtf8Printable(m.text)); break;
+    }
+  }
+  gHeldMessages.clear();
+  return app;
+}
+
+// The semaphores start a run as created: events posted, the mutex free.
+void resetSemaphores() {
+  ProgramSemaphores& s = semaphores();
+  s.timer.post();
+  s.vlog.post();
+  s.c14.post();
+}
+
+// The client window's destruction step: stop the workers in order, close VLOGSEM, close
+// the profile.
+void clientDestroyed() {
+  shutdownWorkers();
+  // VLOGSEM lives for the whole process here; nothing waits on it any more.
+  if (!settings::closeSettingsProfile()) say("Unable to close file vyrlume.ini\n");
+}
+
+}  // namespace
+
+bool startupPhase() { return gStartupPhase.load(); }
+
+int runVyrlume(int argc, char** argv) {
+  gStartupPhase = true;
+  say("\nBeg Vyrlume\n");
+
+  settings::Settings& s = settings::programSettings();
+  std::string failure;
+  if (settings::readSettings(s, argc > 0 ? argv[0] : nullptr, settings::kProfileFileName, &failure) != 0) {
+    say("Initialization Error\n");
+    // Started from a desktop menu nobody sees standard output: where a window can be shown,
+    // the reason is shown in a box as well.
+    std::unique_ptr<QApplication> ownApp;
+    if (!QApplication::instance()) ownApp = startWindowSystem(false);
+    gui::GuiBridge bridge;
+    errorBox(failure);
+    return 1;
+  }
+  s.site.constants = settings::computeSiteConstants(s.site.latitude, s.site.longitude);
+  chart::initViewState(chart::viewState(), static_cast<float>(s.zoomDegrees), s.display);
+  identifyListOpen() = false;
+
+  // The window system for this thread.
+  std::unique_ptr<QApplication> ownApp;
+  if (!QApplication::instance()) ownApp = startWindowSystem(true);
+  QApplication::setWindowIcon(programIcon());
+  gui::GuiBridge bridge;
+
+  // The frame and its client; the client's creation prepares nothing that needs a worker.
+  auto frame = std::make_unique<MainFrame>();
+  bridge.setBoxOwner(frame->chart());
+  frame->chart()->setDestroyStep(clientDestroyed);
+  // A double click on the chart lists the objects under the pointer; a purge renumbers.
+  installDatabaseDialogs(frame->chart());
+  // The Telescope menu drives the telescope link.
+  installTelescopeLink(*frame);
+
+  auto help = std::make_unique<ProgramHelp>(QString::fromStdString(s.helpFilePath), frame.get());
+  frame->setHelp(help.get());
+  help->setHighlightedItem([menu = &frame->menu()] { return menu->highlightedItem(); });
+
+  // Initial check marks: Clock, and the two master switches; the flips start off.
+  MainMenu& menu = frame->menu();
+  menu.setChecked(res::IDM_CLOCK, true);
+  menu.setChecked(res::IDM_LINES, s.display.on(settings::kLinesMaster));
+  menu.setChecked(res::IDM_NAMES, s.display.on(settings::kNamesMaster));
+  menu.setChecked(res::IDM_NAME_FIT, s.nameFit);
+  menu.setChecked(res::IDM_FLIP_HORIZONTAL, false);
+  menu.setChecked(res::IDM_FLIP_VERTICAL, false);
+
+  // Clean-up: help, then the frame (whose client runs the thread shutdown). A worker that is
+  // waiting on a message box gets its safe answer, so none is left waiting on the loop.
+  const auto cleanUp = [&](int status) {
+    help.reset();
+    bridge.abandonPendingBoxes();
+    frame.reset();
+    say("End Vyrlume\n");
+    return status;
+  };
+
+  resetSemaphores();
+  startInitialWorkers();
+
+  // The splash: closes itself once the catalogue is loaded, unless this is the first run.
+  {
+    ProductInfoDialog splash(frame->chart(), true, s.firstRun(), waitForCatalogLoader);
+    splash.exec();
+  }
+  if (s.firstRun()) firstRunBox(res::kProductBanner, kFirstRunText);
+
+  waitForCatalogLoader();
+  const chart::CatalogLoadStatus loaded = catalogLoadStatus().load();
+  if (chart::endsProgram(loaded)) {
+    errorBox(chart::catalogFailureText(loaded));
+    return cleanUp(chart::kCatalogFailureExitStatus);
+  }
+  startDatabaseThread();
+
+  placeAndShowFrame(frame.get(), s.minMaxFrame);
+  frame->setWindowTitle(QString::fromUtf8(res::kProductBanner));
+  // The desktop's task entry shows the window title and icon.
+  frame->setWindowIconText(QString::fromUtf8(res::kProductBanner));
+
+  gStartupPhase = false;
+  QApplication::exec();
+
+  return cleanUp(0);
+}
+
+}  // namespace vyr::app

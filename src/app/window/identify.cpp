@@ -1,0 +1,34 @@
+#include "app/window/identify.h"
+
+namespace vyr::app {
+
+std::vector<std::int32_t> collectIdentifyHits(std::span<const DrawnObject> drawn, std::int32_t pointX,
+                                              std::int32_t pointY) {
+  std::vector<std::int32_t> hits;
+  for (const DrawnObject& object : drawn) {
+    const std::int64_t dx = std::int64_t{pointX} - object.x;
+    const std::int64_t dy = std::int64_t{pointY} - object.y;
+    if (dx * dx < 5 && dy * dy < 5) {
+      hits.push_back(object.catalogueIndex);
+      if (hits.size() == kMaxIdentifyHits) break;
+    }
+  }
+  return hits;
+}
+
+IdentifyHooks& identifyHooks() {
+  static IdentifyHooks hooks;
+  return hooks;
+}
+
+bool& identifyListOpen() {
+  static bool open = false;
+  return open;
+}
+
+std::vector<std::int32_t>& identifyHits() {
+  static std::vector<std::int32_t> hits;
+  return hits;
+}
+
+}  // namespace vyr::app

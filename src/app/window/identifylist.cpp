@@ -1,0 +1,130 @@
+#include "app/window/identifylist.h"
+
+#include <QListWidget>
+#include <QPointer>
+#include <algorithm>
+#include <cstring>
+
+#include "app/window/identify.h"
+#include "app/window/mainwindow.h"
+#include "chart/chartdraw.h"
+#include "chart/charttexts.h"
+#include "db/busymarks.h"
+#include "db/recordedits.h"
+#include "resources/resourceids.h"
+
+namespace vyr::app {
+namespace {
+
+constexpr ObjectListIds kIds{res::IDD_SELECTION_LIST, res::IDC_IDENTIFY_LIST, res::IDC_IDENTIFY_EXIT,
+                             res::IDC_IDENTIFY_CENTER, res::IDC_IDENTIFY_SLEW};
+constexpr std::size_t kLineChars = 37;
+
+// Copies at most `room` characters of the text into the line at `column`, and a terminator
+// after it when the text is shorter than its room.
+void putTerminated(char* line, std::size_t column, std::string_view text, std::size_t room) {
+  const std::size_t n = std::min(std::find(text.begin(), text.end(), '\0') - text.begin(),
+                                 static_cast<std::ptrdiff_t>(room));
+  std::memcpy(line + column, text.data(), n);
+  if (n < room) line[column + n] = '\0';
+}
+
+}  // namespace
+
+std::string identifyLine(const chart::CatalogObject& object) {
+  char line[kLineChars + 1];
+  std::memset(line, ' ', kLineChars);
+  line[kLineChars] = '\0';
+  putTerminated(line, 0, chart::objectName(object), 10);
+  putTerminated(line, 22, chart::objectCommonName(object), 15);
+  return line;  // up to the first terminator
+}
+
+std::string identifyLine(const db::ObjectFields& fields) {
+  char line[kLineChars + 1];
+  std::memset(line, ' ', kLineChars);
+  line[kLineChars] = '\0';
+  putTerminated(line, 0, fields.DNAME1, 10);
+  putTerminated(line, 11, fields.DNAME2, 10);
+  putTerminated(line, 22, fields.DCOMON, 15);
+  return line;
+}
+
+IdentifyList::IdentifyList(QWidget* owner, std::vector<std::int32_t> hits, std::function<void()> onClosed)
+    : ObjectListDialog(owner, kIds, "Name1      Name2      Common Name"),
+      hits_(std::move(hits)),
+      onClosed_(std::move(onClosed)) {
+  const chart::Catalogue& cat = chart::catalogue();
+  const std::int32_t kept = cat.objects ? cat.Vdat_cnt.load() : 0;
+  std::erase_if(hits_, [kept](std::int32_t i) { return i < 0 || i >= kept; });
+  for (std::int32_t index : hits_) {
+    const chart::CatalogObject& object = cat.objects[static_cast<std::size_t>(index)];
+    std::string line = identifyLine(object);
+    // The record's names when nothing else uses the tables just now.
+    if (!db::DatabaseBusy.exchange(true)) {
+      if (const auto record = db::readObjectRecord(object.recordNumber)) line = identifyLine(record->fields);
+      db::DatabaseBusy = false;
+    }
+    list_->addItem(fieldText(line));
+  }
+  if (list_->count() > 0) list_->setCurrentRow(0);
+}
+
+IdentifyList::~IdentifyList() {
+  // Only a ListBusy of its own detail dialog, and only when no fill or detail holds it now.
+  if (setListBusy_ && !db::DatabaseBusy) db::ListBusy = false;
+  if (onClosed_) onClosed_();
+}
+
+std::optional<ListObject> IdentifyList::objectOfLine(int row) const {
+  if (row < 0 || static_cast<std::size_t>(row) >= hits_.size()) return std::nullopt;
+  return listObjectOf(chart::catalogue().objects[static_cast<std::size_t>(hits_[static_cast<std::size_t>(row)])]);
+}
+
+IdentifyList* openIdentifyList(QWidget* owner, const std::vector<std::int32_t>& hits,
+                               std::function<void()> onClosed) {
+  const std::int32_t kept = chart::catalogue().objects ? chart::catalogue().Vdat_cnt.load() : 0;
+  if (std::none_of(hits.begin(), hits.end(), [kept](std::int32_t i) { return i >= 0 && i < kept; })) return nullptr;
+  auto* dialog = new IdentifyList(owner, hits, std::move(onClosed));
+  dialog->adjustSize();
+  dialog->show();
+  return dialog;
+}
+
+void installIdentifyList(ChartWindow* window) {
+  IdentifyHooks& hooks = identifyHooks();
+  hooks.displayList = [] {
+    // Called with the PLOT mutex held: the last chart's display list is stable meanwhile.
+    std::vector<DrawnObject> drawn;
+    const chart::Catalogue& cat = chart::catalogue();
+    const std::int32_t count = chart::displayListCount().load();
+    drawn.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    for (std::int32_t n = 0; n < count; ++n) {
+      const chart::CatalogObject* o = chart::displayListEntry(cat, n);
+      if (!o) break;
+      drawn.push_back({o->chartX, o->chartY, static_cast<std::int32_t>(o - cat.objects.get())});
+    }
+    return drawn;
+  };
+  QPointer<ChartWindow> chartWindow(window);
+  hooks.openList = [chartWindow](const std::vector<std::int32_t>& hits, std::int32_t x, std::int32_t y) {
+    if (!chartWindow) return false;
+    auto repaint = [chartWindow](const QRect& r) {
+      if (chartWindow) chartWindow->update(r);
+    };
+    chart::markPosition(chart::positionMarker(), x, y, chartWindow->height(), repaint);
+    IdentifyList* list = openIdentifyList(chartWindow, hits, [chartWindow, repaint] {
+      identifyListOpen() = false;
+      chart::markPosition(chart::positionMarker(), 0, 0, chartWindow ? chartWindow->height() : 0, repaint);
+    });
+    if (!list) {
+      chart::markPosition(chart::positionMarker(), 0, 0, chartWindow->height(), repaint);
+      return false;
+    }
+    chartWindow->placeIdentifyList(list, x, y);
+    list->setListSides(chartWindow->listAtLeft(), chartWindow->listAtTop());
+    return true;
+  };
+}
+
+}  // namespace vyr::app
