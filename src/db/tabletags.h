@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace vyr {
@@ -58,6 +59,18 @@ inline constexpr std::array<FieldLayout, 15> LogFieldLayout{{
     {"OBHER", 'C', 3},
     {"OBT", 'C', 1},
 }};
+
+// A field's place in its layout, by name, worked out when compiled (a name that is not in
+// the layout does not compile): `constexpr std::size_t kDRA = objectField("DRA");`.
+template <std::size_t N>
+consteval std::size_t fieldIndex(const std::array<FieldLayout, N>& layout, std::string_view name) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (layout[i].name == name) return i;
+  }
+  throw "not a field of the layout";
+}
+consteval std::size_t objectField(std::string_view name) { return fieldIndex(ObjectFieldLayout, name); }
+consteval std::size_t logField(std::string_view name) { return fieldIndex(LogFieldLayout, name); }
 
 // The production index tags of VyrData, in this order.
 inline constexpr std::array<TagLayout, 6> ObjectTags{{

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "cp437.h"
 #include "db/xbase/expr.h"
 
 namespace vyr::dbtool {
@@ -32,13 +31,14 @@ bool isNumber(std::string_view s) {
 
 }  // namespace
 
-std::string exportValue(const xbase::FieldInfo& field, std::string_view stored) {
+std::string exportValue(const xbase::FieldInfo& field, std::string_view stored, db::CodePage page) {
   // Leading blanks of a text are part of it (" X" is not "X"); those of a number, a date or
   // a logical only align it.
-  return cp437ToUtf8(trimmed(stored, field.type != 'C'));
+  return db::toUtf8(trimmed(stored, field.type != 'C'), page);
 }
 
-bool importValue(const xbase::FieldInfo& field, std::string_view value, std::string& stored, std::string& why) {
+bool importValue(const xbase::FieldInfo& field, std::string_view value, db::CodePage page, std::string& stored,
+                 std::string& why) {
   const size_t width = static_cast<size_t>(field.width);
   const auto quoted = [&] { return "\"" + std::string(value) + "\""; };
   std::string text;
@@ -84,8 +84,8 @@ bool importValue(const xbase::FieldInfo& field, std::string_view value, std::str
     }
     default: {
       std::string bad;
-      if (!utf8ToCp437(value, text, bad)) {
-        why = quoted() + " holds " + bad + ", which code page 437 has no code for";
+      if (!db::fromUtf8(value, text, bad, page)) {
+        why = quoted() + " holds " + bad + ", which " + db::codePageName(page) + " has no code for";
         if (bad.rfind("U+", 0) != 0) why = quoted() + " holds " + bad;
         return false;
       }

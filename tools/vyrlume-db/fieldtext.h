@@ -6,17 +6,19 @@
 #include <string>
 #include <string_view>
 
+#include "db/codepage.h"
 #include "db/xbase/record.h"
 
 namespace vyr::dbtool {
 
-// The value of a field as stored (its width of code page 437 bytes), for a CSV field.
-std::string exportValue(const xbase::FieldInfo& field, std::string_view stored);
+// The value of a field as stored (its width of the table's code page bytes), for a CSV field.
+std::string exportValue(const xbase::FieldInfo& field, std::string_view stored, db::CodePage page);
 
 // What to store for a value read from a CSV field: `stored` gets exactly the field's width.
 // False, with the reason in `why`, for a text longer than the field or with a character that
-// code page 437 lacks, a number that does not parse or fit, a date that is not one, a logical
+// the code page lacks, a number that does not parse or fit, a date that is not one, a logical
 // that is not T, F, Y, N or ?.
-bool importValue(const xbase::FieldInfo& field, std::string_view value, std::string& stored, std::string& why);
+bool importValue(const xbase::FieldInfo& field, std::string_view value, db::CodePage page, std::string& stored,
+                 std::string& why);
 
 }  // namespace vyr::dbtool

@@ -3,7 +3,8 @@
 //   vyrlume-db info FILE.dbf            header, fields, and each tag of the production index
 //   vyrlume-db walk FILE.dbf TAG        key <tab> record number, one line per entry in tag order
 //   vyrlume-db seek FILE.dbf TAG TEXT   seek result code and the record reached
-//   vyrlume-db verify FILE.dbf          checks the header and every tag against the records
+//   vyrlume-db verify FILE.dbf          checks the header and every tag against the records, and
+//                                       warns of values the program cannot read
 //   vyrlume-db reindex FILE.dbf         rebuilds the .mdx (from the program's tag lists if missing)
 //   vyrlume-db pack FILE.dbf            removes the records marked deleted
 //   vyrlume-db export FILE.dbf [TAG] [--deleted]   the records as CSV on standard output
@@ -22,8 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "cp437.h"
 #include "csv.h"
+#include "db/codepage.h"
+#include "db/fieldchecks.h"
 #include "db/tabletags.h"
 #include "db/xbase/fileio.h"
 #include "db/xbase/verify.h"
@@ -50,7 +52,7 @@ constexpr const char* kUsage =
     "(RFC 4180, UTF-8) to standard output, in record order or in the tag's order, deleted\n"
     "records only with --deleted (marked \"*\" in a first column); import reads such a file,\n"
     "its header row naming the fields in any order, and adds all its rows or none.\n"
-    "The tables hold their texts in code page 437.\n";
+    "The tables hold their texts in the code page their header names (437 or 1252).\n";
 
 // An argument refused: what and why on standard error, then the usage.
 int refuse(const std::string& what) {
@@ -168,8 +170,29 @@ bool report(const std::string& what, const Findings& f, const std::string& count
   return f.problems == 0;
 }
 
+// The program's own tables: a warning for each record holding a value that the program cannot
+// read (the detail dialogs and import refuse such values). Warnings are no damage.
+void warnOfValues(Table& t) {
+  const vyr::db::TableKind kind = vyr::db::tableKindOf(t);
+  if (kind == vyr::db::TableKind::Other) return;
+  long warned = 0;
+  for (long r = 1; r <= d4recCount(t); ++r) {
+    const char* record = d4scan(t, r);
+    if (!record || record[0] == '*') continue;
+    const std::vector<vyr::db::FieldProblem> problems = vyr::db::storedRecordProblems(t, kind, record);
+    if (problems.empty()) continue;
+    std::string line;
+    for (const auto& p : problems)
+      line += (line.empty() ? "" : "; ") + std::string(vyr::db::fieldName(kind, p.field)) + " " + p.message;
+    std::printf("warning: record %ld: %s\n", r, line.c_str());
+    ++warned;
+  }
+  std::printf("values: %ld records with values the program cannot read\n", warned);
+}
+
 int verify(Table& t, Context& ctx) {
   bool ok = report("table " + t.path(), verifyTable(t), std::to_string(d4recCount(t)) + " records");
+  warnOfValues(t);
   if (!i4open(t)) return failed(ctx, "index");
   std::printf("index %s\n", t.index()->path().c_str());
   for (const auto& c : verifyIndex(t))
@@ -254,15 +277,16 @@ int mark(Table& t, Context& ctx, const std::vector<std::string>& args, bool dele
 }
 
 bool codePageKnown(const Table& t, const std::string& verb) {
-  if (vyr::dbtool::isCodePage437(t.languageDriver())) return true;
+  if (vyr::db::codePageOf(t) != vyr::db::CodePage::Unknown) return true;
   char hex[8];
   std::snprintf(hex, sizeof hex, "0x%02X", t.languageDriver());
-  failedBecause(verb + ": " + t.path() + ": its language driver " + hex + " names a code page other than 437");
+  failedBecause(verb + ": " + t.path() + ": its language driver " + hex + " names a code page other than 437 or 1252");
   return false;
 }
 
 int exportCsv(Table& t, Context& ctx, const std::string* tagName, bool withDeleted) {
   if (!codePageKnown(t, "export")) return 1;
+  const vyr::db::CodePage page = vyr::db::codePageOf(t);
   std::vector<long> order;
   if (tagName) {
     if (!i4open(t)) return failed(ctx, "export: index");
@@ -288,7 +312,7 @@ int exportCsv(Table& t, Context& ctx, const std::string* tagName, bool withDelet
     row.clear();
     if (withDeleted) row.push_back(deleted ? "*" : "");
     for (const auto& f : t.fields())
-      row.push_back(vyr::dbtool::exportValue(f->info, std::string_view(record + f->info.offset, static_cast<size_t>(f->info.width))));
+      row.push_back(vyr::dbtool::exportValue(f->info, std::string_view(record + f->info.offset, static_cast<size_t>(f->info.width)), page));
     out += csvRow(row);
     if (out.size() > 1 << 16) {
       std::fwrite(out.data(), 1, out.size(), stdout);
@@ -305,6 +329,7 @@ int importCsv(Table& t, Context& ctx, const std::string& csvPath) {
   if (!in) return failedBecause("import: " + csvPath + ": cannot be read (" + std::strerror(errno) + ")");
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!codePageKnown(t, "import")) return 1;
+  const vyr::db::CodePage page = vyr::db::codePageOf(t);
   std::vector<vyr::dbtool::CsvRow> rows;
   std::string error;
   if (!vyr::dbtool::parseCsv(text, rows, error)) return refused(error);
@@ -327,6 +352,7 @@ int importCsv(Table& t, Context& ctx, const std::string& csvPath) {
     columns.push_back(field);
   }
   std::vector<std::string> records;
+  const vyr::db::TableKind kind = vyr::db::tableKindOf(t);
   for (size_t i = 1; i < rows.size(); ++i) {
     const auto& row = rows[i];
     const std::string where = "row " + std::to_string(row.number);
@@ -341,8 +367,15 @@ int importCsv(Table& t, Context& ctx, const std::string& csvPath) {
         continue;
       }
       std::string stored, why;
-      if (!vyr::dbtool::importValue(*columns[c], value, stored, why)) return refused(where + ", field " + columns[c]->name + ": " + why);
+      if (!vyr::dbtool::importValue(*columns[c], value, page, stored, why)) return refused(where + ", field " + columns[c]->name + ": " + why);
       record.replace(static_cast<size_t>(columns[c]->offset), stored.size(), stored);
+    }
+    // The program's own tables take only what the program can read back, as its dialogs do.
+    if (record[0] != '*') {
+      const auto problems = vyr::db::storedRecordProblems(t, kind, record.data());
+      if (!problems.empty())
+        return refused(where + ", field " + std::string(vyr::db::fieldName(kind, problems.front().field)) + ": " +
+                       problems.front().message);
     }
     records.push_back(std::move(record));
   }

@@ -1,12 +1,19 @@
 // The conversions of vyrlume-db's export and import: code page 437 and RFC 4180 CSV.
 #include <gtest/gtest.h>
 
-#include "cp437.h"
 #include "csv.h"
+#include "db/codepage.h"
 
 namespace {
 
 using namespace vyr::dbtool;
+using vyr::db::CodePage;
+using vyr::db::codePageOf;
+
+std::string cp437ToUtf8(std::string_view b) { return vyr::db::toUtf8(b, CodePage::Cp437); }
+bool utf8ToCp437(std::string_view u, std::string& out, std::string& bad) {
+  return vyr::db::fromUtf8(u, out, bad, CodePage::Cp437);
+}
 
 TEST(CodePage437, EveryByteGoesToUtf8AndBack) {
   std::string all;
@@ -44,10 +51,20 @@ TEST(CodePage437, RefusesWhatItHasNoCodeFor) {
     EXPECT_FALSE(utf8ToCp437(c.utf8, out, bad)) << c.utf8;
     EXPECT_EQ(bad, c.bad) << c.utf8;
   }
-  EXPECT_TRUE(isCodePage437(0x1B));
-  EXPECT_TRUE(isCodePage437(0x01));
-  EXPECT_FALSE(isCodePage437(0x57));  // ANSI
-  EXPECT_FALSE(isCodePage437(0x02));  // code page 850
+  EXPECT_EQ(codePageOf(0x1B), CodePage::Cp437);
+  EXPECT_EQ(codePageOf(0x01), CodePage::Cp437);
+  EXPECT_EQ(codePageOf(0x57), CodePage::Cp1252);  // ANSI
+  EXPECT_EQ(codePageOf(0x02), CodePage::Unknown);  // code page 850
+}
+
+TEST(CodePage1252, ReadsAndWritesItsOwnCodes) {
+  std::string out, bad;
+  ASSERT_TRUE(vyr::db::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC", out, bad, CodePage::Cp1252)) << bad;
+  EXPECT_EQ(out, "caf\xE9 \x80");
+  EXPECT_EQ(vyr::db::toUtf8("caf\xE9 \x80\x81", CodePage::Cp1252), "caf\xC3\xA9 \xE2\x82\xAC\xEF\xBF\xBD");
+  EXPECT_FALSE(vyr::db::fromUtf8("\xE2\x94\x80", out, bad, CodePage::Cp1252));  // a box line, 437 only
+  EXPECT_EQ(bad, "U+2500");
+  EXPECT_FALSE(vyr::db::fromUtf8("\xC3\xA9", out, bad, CodePage::Unknown));
 }
 
 TEST(Csv, RowsAreQuotedWhereTheyMustBe) {

@@ -1,14 +1,17 @@
-#include "cp437.h"
+#include "db/codepage.h"
 
 #include <array>
 #include <cstdio>
 
-namespace vyr::dbtool {
+#include "db/xbase/dbf.h"
+#include "db/xbase/mdx.h"
+
+namespace vyr::db {
 
 namespace {
 
-// The characters of the codes 0x80-0xFF (codes below 0x80 are ASCII).
-constexpr std::array<char32_t, 128> kHigh = {
+// The characters of the codes 0x80-0xFF in code page 437 (codes below 0x80 are ASCII).
+constexpr std::array<char32_t, 128> kHigh437 = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 80-87
     0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  // 88-8F
     0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 90-97
@@ -26,6 +29,24 @@ constexpr std::array<char32_t, 128> kHigh = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0-F7
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8-FF
 };
+
+// Code page 1252: 0x80-0x9F below (0 where it has no character), then Latin-1 from 0xA0.
+constexpr std::array<char32_t, 32> kHigh1252 = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,       // 88-8F
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,  // 98-9F
+};
+
+// The character of a code of 0x80 or above; 0 where the code page has none.
+char32_t highCharacter(unsigned char b, CodePage page) {
+  switch (page) {
+    case CodePage::Cp437: return kHigh437[b - 0x80];
+    case CodePage::Cp1252: return b < 0xA0 ? kHigh1252[b - 0x80] : b;
+    case CodePage::Unknown: break;
+  }
+  return 0;
+}
 
 void putUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -73,29 +94,43 @@ bool nextUtf8(std::string_view s, size_t& at, char32_t& c) {
 
 }  // namespace
 
-bool isCodePage437(uint8_t languageDriver) {
+CodePage codePageOf(std::uint8_t languageDriver) {
   // The dBASE language drivers of code page 437 (U.S., and the OEM drivers of western Europe
-  // that share it); 0 says nothing and is taken as 437, the engine's own.
+  // that share it), and those of the Windows ANSI page.
   switch (languageDriver) {
     case 0x00: case 0x01: case 0x09: case 0x0B: case 0x0D: case 0x0F:
     case 0x11: case 0x15: case 0x18: case 0x19: case 0x1B:
-      return true;
+      return CodePage::Cp437;
+    case 0x03: case 0x57: case 0x58: case 0x59:
+      return CodePage::Cp1252;
     default:
-      return false;
+      return CodePage::Unknown;
   }
 }
 
-std::string cp437ToUtf8(std::string_view bytes) {
+CodePage codePageOf(const xbase::Table& table) { return codePageOf(table.languageDriver()); }
+
+const char* codePageName(CodePage page) {
+  switch (page) {
+    case CodePage::Cp437: return "code page 437";
+    case CodePage::Cp1252: return "code page 1252";
+    case CodePage::Unknown: break;
+  }
+  return "an unknown code page";
+}
+
+std::string toUtf8(std::string_view bytes, CodePage page) {
   std::string out;
   out.reserve(bytes.size());
   for (const char ch : bytes) {
     const auto b = static_cast<unsigned char>(ch);
-    putUtf8(out, b < 0x80 ? b : kHigh[b - 0x80]);
+    const char32_t c = b < 0x80 ? b : highCharacter(b, page);
+    putUtf8(out, c == 0 && b != 0 ? 0xFFFD : c);
   }
   return out;
 }
 
-bool utf8ToCp437(std::string_view utf8, std::string& out, std::string& bad) {
+bool fromUtf8(std::string_view utf8, std::string& out, std::string& bad, CodePage page) {
   out.clear();
   for (size_t at = 0; at < utf8.size();) {
     char32_t c;
@@ -107,17 +142,17 @@ bool utf8ToCp437(std::string_view utf8, std::string& out, std::string& bad) {
       out += static_cast<char>(c);
       continue;
     }
-    size_t code = 0;
-    while (code < kHigh.size() && kHigh[code] != c) ++code;
-    if (code == kHigh.size()) {
+    unsigned code = 0x80;
+    while (code <= 0xFF && highCharacter(static_cast<unsigned char>(code), page) != c) ++code;
+    if (code > 0xFF) {
       char buf[16];
       std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
       bad = buf;
       return false;
     }
-    out += static_cast<char>(0x80 + code);
+    out += static_cast<char>(code);
   }
   return true;
 }
 
-}  // namespace vyr::dbtool
+}  // namespace vyr::db
