@@ -22,9 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < row.fields.size(); ++i) {
       const auto& field = fields[i % 4];
       std::string stored, why;
-      if (dbtool::importValue(field, row.fields[i], stored, why) && stored.size() != static_cast<size_t>(field.width))
+      if (dbtool::importValue(field, row.fields[i], db::CodePage::Cp437, stored, why) && stored.size() != static_cast<size_t>(field.width))
         std::abort();
-      dbtool::exportValue(field, row.fields[i]);
+      dbtool::exportValue(field, row.fields[i], db::CodePage::Cp437);
     }
   }
   return 0;

@@ -11,22 +11,13 @@
 namespace vyr::db {
 namespace {
 
-// Copies up to `chars` characters of the text into the line at `column`.
+// Copies up to `chars` characters of the text into the line at `column`, blanks after a
+// shorter one (a line rewritten after an edit keeps nothing of the old text).
 void put(std::string& line, std::size_t column, std::string_view text, std::size_t chars) {
-  const std::size_t n = std::min({chars, text.size(), line.size() - column});
+  const std::size_t room = std::min(chars, line.size() - column);
+  const std::size_t n = std::min(room, text.size());
   line.replace(column, n, text.substr(0, n));
-}
-
-void putObjectColumns(std::string& line, const ObjectFields& o) {
-  put(line, 7, o.DNAME1, 10);
-  put(line, 18, o.DNAME2, 10);
-  put(line, 29, o.DCOMON, 10);
-  put(line, 45, o.DDSPLY, 1);
-  put(line, 48, o.DRA, 10);
-  put(line, 59, o.DDEC, 9);
-  put(line, 69, o.DMAG1, 4);
-  put(line, 74, o.DDATA, 11);
-  put(line, 86, o.DCON, 3);
+  line.replace(column + n, room - n, room - n, ' ');
 }
 
 void putLogColumns(std::string& line, const LogFields& l) {
@@ -65,6 +56,18 @@ bool seekReached(int code) { return code >= 0 && code != xbase::r4eof; }
 
 }  // namespace
 
+void putObjectColumns(std::string& line, const ObjectFields& o) {
+  put(line, 7, o.DNAME1, 10);
+  put(line, 18, o.DNAME2, 10);
+  put(line, 29, o.DCOMON, 10);
+  put(line, 45, o.DDSPLY, 1);
+  put(line, 48, o.DRA, 10);
+  put(line, 59, o.DDEC, 9);
+  put(line, 69, o.DMAG1, 4);
+  put(line, 74, o.DDATA, 11);
+  put(line, 86, o.DCON, 3);
+}
+
 std::int32_t clampSearchLimit(long limit) {
   return static_cast<std::int32_t>(std::clamp(limit, 1L, static_cast<long>(kMaxListLines)));
 }
@@ -84,6 +87,40 @@ std::string magnitudeText(float magnitude) {
   return std::string(text).substr(0, sizeof(ObjectFields::DMAG1) - 1);
 }
 
+namespace {
+
+// The deleted objects, in record order, whose field of the sequence begins with the search
+// key and whose line passes the filter: they are in no tag.
+void fillDeleted(ObjectTable& objects, const QuerySequence& sequence, const QueryRequest& request,
+                 QueryListResult& result) {
+  if (!objects.isOpen()) return;
+  std::size_t field = 0;
+  for (std::size_t i = 0; i < ObjectFieldLayout.size(); ++i) {
+    if (ObjectFieldLayout[i].name == sequence.objectTag) field = i;
+  }
+  const std::int32_t limit = clampSearchLimit(request.limit);
+  ObjectFields o{};
+  for (long r = 1; r <= xbase::d4recCount(*objects.table) && result.dataLines < limit; ++r) {
+    if (xbase::d4go(*objects.table, r) != 0 || !xbase::d4deleted(*objects.table)) continue;
+    loadObjectFields(objects, o);
+    const std::string_view text(reinterpret_cast<const char*>(&o) + kObjectFieldTexts[field].offset);
+    if (text.substr(0, request.searchKey.size()) != request.searchKey) continue;
+    std::string line(kListLineChars, ' ');
+    putObjectColumns(line, o);
+    if (!linePasses(line, request.filter)) continue;
+    result.lines.push_back({std::move(line), static_cast<std::int32_t>(r), true});
+    ++result.dataLines;
+  }
+}
+
+// Every list ends in the end line; one with no data line says so first.
+QueryListResult& ended(QueryListResult& result) {
+  if (result.dataLines == 0) result.lines.push_back({kNoMatchLine, 0});
+  return ended(result);
+}
+
+}  // namespace
+
 QueryListResult fillQueryList(ObjectTable& objects, LogTable& log, const QueryRequest& request,
                               const CurrentPlaceLookup& currentPlace) {
   QueryListResult result;
@@ -91,16 +128,20 @@ QueryListResult fillQueryList(ObjectTable& objects, LogTable& log, const QueryRe
   for (std::size_t i = 0; i < kQuerySequences.size(); ++i) {
     if (request.sequence[i] != 0) sequence = &kQuerySequences[i];
   }
-  if (sequence == nullptr) return result;
+  if (sequence == nullptr) return ended(result);
+  if (request.deletedOnly) {
+    fillDeleted(objects, *sequence, request, result);
+    return ended(result);
+  }
   // Without the table that is not driving, the lines lack its columns (objects mode) or
   // every line lacks its object and none passes (log mode).
   const bool objectTagSelected = selectTag(objects, sequence->objectTag);
   const bool logTagSelected = selectTag(log, sequence->logTag);
   const bool logMode = sequence->logMode;
-  if (!(logMode ? logTagSelected : objectTagSelected)) return result;
+  if (!(logMode ? logTagSelected : objectTagSelected)) return ended(result);
 
   xbase::Table& driving = logMode ? *log.table : *objects.table;
-  if (!seekReached(xbase::d4seek(driving, request.searchKey))) return result;
+  if (!seekReached(xbase::d4seek(driving, request.searchKey))) return ended(result);
 
   const std::int32_t limit = clampSearchLimit(request.limit);
   ObjectFields o{};
@@ -143,13 +184,13 @@ QueryListResult fillQueryList(ObjectTable& objects, LogTable& log, const QueryRe
       ++result.dataLines;
     }
   }
-  result.lines.push_back({kEndOfListLine, 0});
-  return result;
+  return ended(result);
 }
 
 void serveQueryList(const QueryListClient& client, ObjectTable& objects, LogTable& log) {
-  QueryListResult result =
-      fillQueryList(objects, log, queryRequestFrom(settings::settingsSnapshot()), client.currentPlace);
+  QueryRequest request = queryRequestFrom(settings::settingsSnapshot());
+  request.deletedOnly = client.deletedOnly;
+  QueryListResult result = fillQueryList(objects, log, request, client.currentPlace);
   LogDetailOpen = false;
   DatabaseBusy = false;
   ListBusy = false;

@@ -4,9 +4,10 @@
 //
 //   vyr::db::QueryRequest q = vyr::db::queryRequestFrom(settings::settingsSnapshot());
 //   vyr::db::QueryListResult r = vyr::db::fillQueryList(objectTable(), logTable(), q, lookup);
-//   // r.lines: the data lines, then "****** End Of List ******"; empty when the seek found nothing
+//   // r.lines: the data lines, then "****** End Of List ******"; "No objects match" before it
+//   // when none was found
 //
-// Line columns (0-based, characters copied):
+// Line columns (0-based, characters copied; putObjectColumns writes the object's):
 //    0  6  OBDATE, or a single "*" when OBDATE is six blanks       (log entry)
 //    7 10  DNAME1; in a line with a log entry OBINDX               (object / log entry)
 //   18 10  DNAME2      29 10  DCOMON      40  3  OBMES (log)      45  1  DDSPLY
@@ -40,6 +41,7 @@ inline constexpr std::int32_t kMaxListLines = 256;
 inline constexpr const char* kListHeader =
     " OBDATE NAME1      NAME2      COMMON     MES DSP RA         DEC       MAG1 DATA        CON G HER T";
 inline constexpr const char* kEndOfListLine = "****** End Of List ******";
+inline constexpr const char* kNoMatchLine = "No objects match";
 
 // One sequence of the Query dialog: its button label, whether the log drives it, and the
 // tags it selects in VyrData and VyrLogf.
@@ -66,6 +68,7 @@ struct QueryRequest {
   std::string searchKey;                                        // at most 18 characters
   std::int32_t limit = 1;                                       // listed lines, 1 to 256
   ObjectFilter filter;                                          // the query filter
+  bool deletedOnly = false;  // list the objects marked deleted instead (not kept in the profile)
 };
 
 // The query the settings hold: "Query" and "QueryFilter".
@@ -90,11 +93,12 @@ std::string magnitudeText(float magnitude);
 struct ListLine {
   std::string text;
   std::int32_t recordNumber;  // the line's VyrData record; 0 on the end line
+  bool deleted = false;       // the object is marked deleted
 };
 
 struct QueryListResult {
-  // The data lines, then the end line; empty when the seek found nothing (or the tables or
-  // the tags are missing).
+  // The data lines, then the end line; when there is none (nothing found, or the tables or
+  // the tags are missing), kNoMatchLine and the end line.
   std::vector<ListLine> lines;
   std::int32_t dataLines = 0;
 };
@@ -103,14 +107,20 @@ struct QueryListResult {
 // the driving table not open or without its index, lists nothing), seeks the search key in the driving table and skips through it, joining each
 // object with its oldest log entry (objects mode) or each log entry with its object (log
 // mode), until `limit` lines passed the filter or the order ends. `currentPlace` gives the
-// solar-system objects ("*") their current position and magnitude.
+// solar-system objects ("*") their current position and magnitude. With `deletedOnly`, the
+// objects marked deleted instead, in record order, whose field of the sequence begins with
+// the search key (lines marked `deleted`).
 QueryListResult fillQueryList(ObjectTable& objects, LogTable& log, const QueryRequest& request,
                               const CurrentPlaceLookup& currentPlace);
+
+// Writes the object's columns of a list line (kListLineChars characters).
+void putObjectColumns(std::string& line, const ObjectFields& object);
 
 // What a selection list hands the database thread for its fill.
 struct QueryListClient {
   CurrentPlaceLookup currentPlace;                // called on the database thread
   std::function<void(QueryListResult)> filled;    // called on the database thread at the end
+  bool deletedOnly = false;                       // the deleted objects instead
 };
 
 // UM_QUERY's work on the database thread: the fill of the query the settings hold, then

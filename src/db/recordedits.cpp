@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "db/fieldchecks.h"
+
 namespace vyr::db {
 namespace {
 
 constexpr std::size_t kNameChars = sizeof(ObjectFields::DNAME1) - 1;
 static_assert(sizeof(ObjectFields::DNAME1) == sizeof(LogFields::OBINDX), "the log links by the whole name");
 
-constexpr const char* kObjectWriteError = "d4write(VYRDATA) error";
-constexpr const char* kLogWriteError = "d4write(VYRLOGF) error";
+constexpr const char* kObjectWriteError = "The object could not be saved in the database.";
+constexpr const char* kLogWriteError = "The observation could not be saved in the log.";
+constexpr const char* kObjectAddError = "The object could not be added to the database.";
+constexpr const char* kLogAddError = "The observation could not be added to the log.";
 
 template <std::size_t N>
 void selectTag(OpenTable<N>& t, std::string_view name) {
@@ -98,26 +102,42 @@ std::optional<ObjectRecord> readObjectRecord(long recordNumber, ObjectTable& obj
 }
 
 std::vector<LogEntryLine> listLogEntries(std::string_view name, LogTable& log) {
-  std::vector<LogEntryLine> lines;
+  struct Found {
+    LogEntryLine line;
+    long date;
+    std::string time;
+  };
+  std::vector<Found> found;
   LogFields entry{};
-  walkEntriesOf(log, nameKey(name), kMaxLogEntries, [&] {
+  const std::string key = nameKey(name);
+  walkEntriesOf(log, key, SIZE_MAX, [&] {
     loadLogFields(log, entry);
-    lines.push_back({xbase::d4recno(*log.table), logDateLine(entry.OBDATE)});
+    found.push_back({{xbase::d4recno(*log.table), logDateLine(entry.OBDATE), false}, dateKey(entry.OBDATE), entry.OBTIME});
   });
+  // The deleted entries are in no tag: the table itself, so that they can be recalled.
+  if (log.isOpen()) {
+    for (long r = 1; r <= xbase::d4recCount(*log.table); ++r) {
+      if (xbase::d4go(*log.table, r) != 0 || !xbase::d4deleted(*log.table)) continue;
+      loadLogFields(log, entry);
+      if (std::string_view(entry.OBINDX) != key) continue;
+      found.push_back({{r, logDateLine(entry.OBDATE), true}, dateKey(entry.OBDATE), entry.OBTIME});
+    }
+  }
+  // By the real date (two-digit years in their window), then the time; the deleted last.
+  std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+    if (a.line.deleted != b.line.deleted) return b.line.deleted;
+    return a.date != b.date ? a.date < b.date : a.time < b.time;
+  });
+  std::vector<LogEntryLine> lines;
+  for (std::size_t i = 0; i < found.size() && i < kMaxLogEntries; ++i) lines.push_back(std::move(found[i].line));
   return lines;
 }
 
 std::string logDateLine(std::string_view obdate) {
   std::string line(15, ' ');
-  line.replace(2, std::min<std::size_t>(obdate.size(), 6), obdate.substr(0, 6));
-  if (line[3] == ' ') line[1] = '*';
-  return line;
-}
-
-std::string newLogDateLine(std::string_view obdate) {
-  std::string line(49, ' ');
-  line.replace(3, std::min<std::size_t>(obdate.size(), 6), obdate.substr(0, 6));
-  if (line[3] == ' ') line[2] = '*';
+  const std::string shown = shownDate(obdate);
+  line.replace(2, std::min<std::size_t>(shown.size(), 13), shown.substr(0, 13));
+  if (shown.empty()) line[1] = '*';
   return line;
 }
 
@@ -127,10 +147,10 @@ EditResult recallObject(long recordNumber, ObjectTable& objects) {
 }
 
 EditResult appendObject(const ObjectFields& fields, ObjectTable& objects) {
-  if (!objects.isOpen() || xbase::d4append_start(*objects.table, 1) != 0) return {"d4append_start(VYRDATA) failed"};
+  if (!objects.isOpen() || xbase::d4append_start(*objects.table, 1) != 0) return {kObjectAddError};
   xbase::d4blank(*objects.table);
   storeObjectFields(objects, fields);
-  if (xbase::d4append(*objects.table) != 0) return {"d4append(VYRDATA) failed"};
+  if (xbase::d4append(*objects.table) != 0) return {kObjectAddError};
   return {nullptr, xbase::d4recno(*objects.table)};
 }
 
@@ -173,7 +193,7 @@ EditResult deleteObject(long recordNumber, ObjectTable& objects) {
 }
 
 EditResult appendLogEntry(std::string_view name, std::string_view date, std::string_view time, LogTable& log) {
-  if (!log.isOpen() || xbase::d4append_start(*log.table, 1) != 0) return {"d4append_start(VYRLOGF) failed"};
+  if (!log.isOpen() || xbase::d4append_start(*log.table, 1) != 0) return {kLogAddError};
   xbase::d4blank(*log.table);
   LogFields entry{};
   loadLogFields(log, entry);  // all blanks
@@ -181,9 +201,9 @@ EditResult appendLogEntry(std::string_view name, std::string_view date, std::str
   setText(entry.OBDATE, sizeof entry.OBDATE, date);
   setText(entry.OBTIME, sizeof entry.OBTIME, time);
   storeLogFields(log, entry);
-  if (xbase::d4append(*log.table) != 0) return {"d4append(VYRLOGF) failed"};
+  if (xbase::d4append(*log.table) != 0) return {kLogAddError};
   const long recordNumber = xbase::d4recno(*log.table);
-  if (recordNumber < 1) return {"d4recno(VYRLOGF) failed"};
+  if (recordNumber < 1) return {kLogAddError};
   return {nullptr, recordNumber};
 }
 

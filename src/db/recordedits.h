@@ -4,7 +4,7 @@
 //
 //   if (auto r = vyr::db::readObjectRecord(12420)) show(r->fields);
 //   vyr::db::EditResult w = vyr::db::updateObject(12420, edited, nameAsRead);
-//   if (!w.ok()) vyr::errorBox(w.error);    // "d4write(VYRDATA) error"; nothing was changed
+//   if (!w.ok()) vyr::errorBox(w.error);    // "The object could not be saved ..."; nothing changed
 //
 // Thread: main thread, while the dialog holds DatabaseBusy (busymarks.h).
 #pragma once
@@ -47,17 +47,16 @@ std::optional<ObjectRecord> readObjectRecord(long recordNumber, ObjectTable& obj
 struct LogEntryLine {
   long recordNumber;
   std::string line;
+  bool deleted;  // marked deleted: listed so that it can be recalled
 };
-// The log entries of the object whose DNAME1 is `name` (all 18 characters count): at most
-// kMaxLogEntries of them, oldest date and time first.
+// The log entries of the object whose DNAME1 is `name` (all 18 characters count), ordered by
+// their real date (shownDate's window) and time, then those marked deleted: at most
+// kMaxLogEntries of them.
 std::vector<LogEntryLine> listLogEntries(std::string_view name, LogTable& log = logTable());
 
-// A log-date line as listed on creation: 15 characters, OBDATE at column 2, "*" at column 1
-// when the date's second character is blank.
+// A log-date line: 15 characters, the date with its four-digit year at column 2, "*" at
+// column 1 when the date is blank.
 std::string logDateLine(std::string_view obdate);
-// The line of an entry added while the dialog is open: 49 characters, OBDATE at column 3,
-// "*" at column 2 when its first character is blank.
-std::string newLogDateLine(std::string_view obdate);
 
 // With VyrLogf in the order OBINDX1: seeks the oldest entry linked to the object whose DNAME1
 // is `key` (18 characters); false when the record reached is not one of its entries.
@@ -68,25 +67,24 @@ std::string nameKey(std::string_view name);
 
 // Clears the deletion mark of the record and writes it.
 EditResult recallObject(long recordNumber, ObjectTable& objects = objectTable());
-// Appends the texts as a new record ("d4append_start(VYRDATA) failed", "d4append(VYRDATA)
-// failed"); recordNumber is the new record's.
+// Appends the texts as a new record (its error: "The object could not be added to the database."); recordNumber is the new record's.
 EditResult appendObject(const ObjectFields& fields, ObjectTable& objects = objectTable());
-// Writes the texts to the record ("d4write(VYRDATA) error"). When DNAME1 differs from
+// Writes the texts to the record (its error: "The object could not be saved in the database."). When DNAME1 differs from
 // `nameAsRead`, the object's log entries (OBINDX = nameAsRead) are renamed with it in the
 // same step: on any failure the record and every entry are left as they were.
 EditResult updateObject(long recordNumber, const ObjectFields& fields, std::string_view nameAsRead,
                         ObjectTable& objects = objectTable(), LogTable& log = logTable());
-// Marks the record deleted and writes it ("d4write(VYRDATA) error").
+// Marks the record deleted and writes it (its error: "The object could not be saved in the database.").
 EditResult deleteObject(long recordNumber, ObjectTable& objects = objectTable());
 
 // Appends an entry holding only the object's name, the date and the time
-// ("d4append_start(VYRLOGF) failed", "d4append(VYRLOGF) failed", "d4recno(VYRLOGF) failed").
+// (its error: "The observation could not be added to the log.").
 EditResult appendLogEntry(std::string_view name, std::string_view date, std::string_view time,
                           LogTable& log = logTable());
 // VyrLogf record `recordNumber`; nothing when it cannot be read.
 std::optional<LogRecord> readLogEntry(long recordNumber, LogTable& log = logTable());
 EditResult recallLogEntry(long recordNumber, LogTable& log = logTable());
-// Writes the texts to the entry ("d4write(VYRLOGF) error").
+// Writes the texts to the entry (its error: "The observation could not be saved in the log.").
 EditResult writeLogEntry(long recordNumber, const LogFields& fields, LogTable& log = logTable());
 EditResult deleteLogEntry(long recordNumber, LogTable& log = logTable());
 

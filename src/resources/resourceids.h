@@ -79,6 +79,7 @@ inline constexpr int IDC_IDENTIFY_SLEW = 2293;
 inline constexpr int IDC_IDENTIFY_LIST = 2294;
 inline constexpr int IDC_QUERY_ARGUMENT = 2301;
 inline constexpr int IDC_QUERY_LIMIT = 2302;
+inline constexpr int IDC_QUERY_DELETED = 2303;  // "Deleted objects": the switch that lists them
 inline constexpr int IDC_QUERY_SEQUENCE_FIRST = 2311;  // the nine sequences 2311-2319
 inline constexpr int IDC_LIST_EXIT = 2351;
 inline constexpr int IDC_LIST_CENTER = 2352;
@@ -92,11 +93,13 @@ inline constexpr int IDC_DETAIL_CENTER = 2365;
 inline constexpr int IDC_DETAIL_SLEW = 2366;
 inline constexpr int IDC_DETAIL_LOG_LIST = 2370;
 inline constexpr int IDC_DETAIL_FIELD_FIRST = 2371;  // DNAME1 ... DDESCR: 2371-2384
+inline constexpr int IDC_DETAIL_COMPUTED_NOTE = 2385;  // the read-only note of a computed body
 inline constexpr int IDC_LOG_EXIT = 2401;
 inline constexpr int IDC_LOG_UPDATE = 2402;
 inline constexpr int IDC_LOG_DELETE = 2403;
 inline constexpr int IDC_LOG_VIEW = 2404;
-inline constexpr int IDC_LOG_FIELD_FIRST = 2411;  // OBINDX ... OBT: 2411-2425 (see logdetail.cpp)
+inline constexpr int IDC_LOG_FIELD_FIRST = 2411;  // OBINDX ... OBT: 2411-2425, in LogFieldLayout order
+inline constexpr int IDC_LOG_BROWSE = 2426;       // copies a chosen image into the image directory
 
 // Controls.
 inline constexpr int DID_OK = 1;

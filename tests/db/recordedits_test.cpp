@@ -139,23 +139,20 @@ TEST_F(RecordEditsTest, AnObjectWith300EntriesLists256) {
   EXPECT_EQ(lines.back().line, "  240255       ");
 }
 
-TEST(LogDateLine, BothFormsMarkABlankDate) {
+TEST(LogDateLine, ShowsFourDigitYearsAndMarksABlankDate) {
   struct Case {
     const char* date;
     const char* listed;
-    const char* added;
   };
   const Case cases[] = {
-      {"240105", "  240105       ", "   240105                                        "},
-      {"      ", " *             ", "  *                                              "},
-      // The listed form tests the date's second character, the added form its first.
-      {"2 0105", " *2 0105       ", "   2 0105                                        "},
-      {" 40105", "   40105       ", "  * 40105                                        "},
+      {"240105", "  2024-01-05   "},
+      {"980105", "  1998-01-05   "},  // the window 1950-2049
+      {"500101", "  1950-01-01   "},
+      {"491231", "  2049-12-31   "},
+      {"      ", " *             "},
+      {"2 0105", "  2 0105       "},  // not a date: shown as stored
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(logDateLine(c.date), c.listed) << c.date;
-    EXPECT_EQ(newLogDateLine(c.date), c.added) << c.date;
-  }
+  for (const Case& c : cases) EXPECT_EQ(logDateLine(c.date), c.listed) << c.date;
 }
 
 TEST_F(RecordEditsTest, AddUpdateDeleteAndALogEntryReachTheFiles) {

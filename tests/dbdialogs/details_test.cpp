@@ -303,7 +303,7 @@ TEST_F(DetailsTest, AddEntryAppendsAnEntryStampedWithTheClock) {
   EXPECT_EQ(field(log, kOBDATE)->text(), "260412");
   EXPECT_EQ(field(log, kOBTIME)->text(), "21:05 CDT");
   EXPECT_EQ(lines(listIn(d, res::IDC_DETAIL_LOG_LIST)),
-            (std::vector<std::string>{"  231120       ", "  240105       ", db::newLogDateLine("260412"), "Add Entry"}));
+            (std::vector<std::string>{"  231120       ", "  240105       ", db::logDateLine("260412"), "Add Entry"}));
   field(log, kOBLINE1)->setText("Seen with averted vision");
   click(log, res::IDC_LOG_EXIT);
   EXPECT_EQ(dialog(res::IDD_LOG_DETAIL), nullptr);

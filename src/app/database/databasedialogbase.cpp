@@ -12,6 +12,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
+#include <string>
+
+#include "db/tables.h"
 
 namespace vyr::app {
 namespace {
@@ -66,10 +69,10 @@ QPushButton* DatabaseDialog::button(int id, const char* label) {
   return b;
 }
 
-QLineEdit* DatabaseDialog::entry(int id, int chars) {
+QLineEdit* DatabaseDialog::entry(int id, int chars, bool limited) {
   auto* e = new QLineEdit(this);
   e->setObjectName(QString::number(id));
-  e->setMaxLength(chars);
+  if (limited) e->setMaxLength(chars);
   // As wide as its text can grow, so a long field shows whole and a short one stays small.
   const int frame = 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8;
   e->setFixedWidth(e->fontMetrics().horizontalAdvance(QString(std::max(chars, 3) + 1, QLatin1Char('0'))) + frame);
@@ -109,15 +112,57 @@ void DatabaseDialog::closeEvent(QCloseEvent* event) {
   closeRequested();
 }
 
-QString fieldText(std::string_view text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+QString fieldText(std::string_view text, db::CodePage page) {
+  const std::string utf8 = db::toUtf8(text, page);
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-void readEntry(const QLineEdit* entry, char* out, std::size_t size) {
-  const QByteArray bytes = entry->text().toLatin1();
-  const std::size_t n = std::min(static_cast<std::size_t>(bytes.size()), size - 1);
-  std::memcpy(out, bytes.constData(), n);
-  std::memset(out + n, 0, size - n);
+namespace {
+
+template <std::size_t N>
+db::CodePage codePageOfOpen(const db::OpenTable<N>& t) {
+  return t.isOpen() ? db::codePageOf(*t.table) : db::CodePage::Cp437;
+}
+
+}  // namespace
+
+db::CodePage objectCodePage() { return codePageOfOpen(db::objectTable()); }
+db::CodePage logCodePage() { return codePageOfOpen(db::logTable()); }
+
+bool readEntry(const QLineEdit* entry, char* out, std::size_t size, db::CodePage page, const char* label,
+               std::string& why) {
+  std::memset(out, 0, size);
+  const QByteArray utf8 = entry->text().toUtf8();
+  std::string bytes, bad;
+  if (!db::fromUtf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), bytes, bad, page)) {
+    // Name the character as the user sees it, and its code.
+    QString shown;
+    if (bad.rfind("U+", 0) == 0) {
+      const char32_t c = static_cast<char32_t>(std::stoul(bad.substr(2), nullptr, 16));
+      shown = QString::fromUcs4(&c, 1);
+    }
+    why = std::string(label) + ": \"" + shown.toStdString() + "\" (" + bad + ") has no code in the table's " +
+          db::codePageName(page) + "; leave it out or write it another way";
+    return false;
+  }
+  if (bytes.size() > size - 1) {
+    why = std::string(label) + " holds at most " + std::to_string(size - 1) + " characters; this text has " +
+          std::to_string(bytes.size());
+    return false;
+  }
+  std::memcpy(out, bytes.data(), bytes.size());
+  return true;
+}
+
+std::string entryBytes(const QLineEdit* entry, db::CodePage page) {
+  std::string out;
+  for (const char32_t c : entry->text().toUcs4()) {
+    const QString one = QString::fromUcs4(&c, 1);
+    std::string bytes, bad;
+    const QByteArray utf8 = one.toUtf8();
+    out += db::fromUtf8(utf8.toStdString(), bytes, bad, page) ? bytes : std::string("?");
+  }
+  return out;
 }
 
 }  // namespace vyr::app

@@ -10,7 +10,10 @@
 #include <QDialog>
 #include <QPoint>
 #include <QSize>
+#include <string>
 #include <string_view>
+
+#include "db/codepage.h"
 
 class QLineEdit;
 class QListWidget;
@@ -47,8 +50,9 @@ class DatabaseDialog : public QDialog {
 
   // A push button with its identifier; Enter never presses it for the user.
   QPushButton* button(int id, const char* label);
-  // An entry field with its identifier that takes at most `chars` characters.
-  QLineEdit* entry(int id, int chars);
+  // An entry field with its identifier, `chars` characters wide. It takes at most that many
+  // when `limited`; otherwise a longer text stays as typed for the reading to refuse or adopt.
+  QLineEdit* entry(int id, int chars, bool limited = true);
   // A list box with its identifier in a fixed-pitch font.
   QListWidget* listBox(int id);
   // A titled group: the title over a framed box whose controls go into `contents`.
@@ -62,13 +66,19 @@ class DatabaseDialog : public QDialog {
   bool destroying_ = false;
 };
 
-// Field texts in and out of the widgets, byte for byte (the tables hold 8-bit text).
-QString fieldText(std::string_view text);
-// The entry's text, cut to size - 1 characters, into a terminated field text.
-void readEntry(const QLineEdit* entry, char* out, std::size_t size);
-template <std::size_t N>
-void readEntry(const QLineEdit* entry, char (&out)[N]) {
-  readEntry(entry, out, N);
-}
+// A table's text (its code page's bytes) as the widgets show it.
+QString fieldText(std::string_view text, db::CodePage page = db::CodePage::Cp437);
+// The code page of the open object table and of the open log (437 while one is not open).
+db::CodePage objectCodePage();
+db::CodePage logCodePage();
+
+// The entry's text as a field text of at most size - 1 bytes in the code page. False, with
+// `why` beginning with the label, when a character has no code there or the text is longer
+// than the field; nothing is cut.
+bool readEntry(const QLineEdit* entry, char* out, std::size_t size, db::CodePage page, const char* label,
+               std::string& why);
+// The entry's text in the code page, characters without a code as "?": for texts that are not
+// stored, such as a search argument.
+std::string entryBytes(const QLineEdit* entry, db::CodePage page);
 
 }  // namespace vyr::app

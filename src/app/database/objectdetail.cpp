@@ -1,5 +1,6 @@
 #include "app/database/objectdetail.h"
 
+#include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,11 +12,13 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/window/chartcentre.h"
+#include "app/database/databasechanges.h"
 #include "app/database/logdetail.h"
+#include "app/window/chartcentre.h"
 #include "app/window/slewrequest.h"
 #include "coord/coordtext.h"
 #include "db/busymarks.h"
+#include "db/fieldchecks.h"
 #include "platform/messagebox.h"
 #include "resources/resourceids.h"
 
@@ -23,7 +26,8 @@ namespace vyr::app {
 namespace {
 
 constexpr const char* kAddEntryLine = "Add Entry";
-constexpr std::size_t kDRA = 6, kDDEC = 7;  // entries of the place
+constexpr std::size_t kDRA = objectField("DRA"), kDDEC = objectField("DDEC");
+constexpr int kLogLineChars = 24;  // a date line and its deletion mark
 
 QPointer<ObjectDetail>& currentDetail() {
   static QPointer<ObjectDetail> detail;
@@ -34,6 +38,14 @@ char* textOf(db::ObjectFields& fields, std::size_t i) {
   return reinterpret_cast<char*>(&fields) + db::kObjectFieldTexts[i].offset;
 }
 
+// A deleted entry's line: struck through and saying so.
+void markLogLine(QListWidgetItem* item, bool deleted) {
+  QFont font = item->font();
+  font.setStrikeOut(deleted);
+  item->setFont(font);
+  item->setToolTip(deleted ? QStringLiteral("Deleted: double-click to recall") : QString());
+}
+
 }  // namespace
 
 ObjectDetail::ObjectDetail(const ListObject& object, const db::ObjectRecord& record, QWidget* opener,
@@ -41,6 +53,8 @@ ObjectDetail::ObjectDetail(const ListObject& object, const db::ObjectRecord& rec
     : DatabaseDialog(opener ? opener->parentWidget() : nullptr, res::IDD_OBJECT_DETAIL, "Database Detail"),
       object_(object),
       nameAsRead_(record.fields.DNAME1),
+      computedBody_(record.fields.DDSPLY[0] == db::kComputedBodyType),
+      codePage_(objectCodePage()),
       opener_(opener),
       where_(where) {
   currentDetail() = this;
@@ -48,7 +62,7 @@ ObjectDetail::ObjectDetail(const ListObject& object, const db::ObjectRecord& rec
   auto* fields = new QGridLayout;
   db::ObjectFields shown = record.fields;
   db::trimObjectFields(shown);
-  if (shown.DDSPLY[0] == '*' && object_.kept != nullptr) {
+  if (computedBody_ && object_.kept != nullptr) {
     // A body of the solar system: its place and magnitude of the moment, not the record's
     // placeholders.
     if (const auto now = keptPlace(object_.recordNumber)) {
@@ -59,43 +73,62 @@ ObjectDetail::ObjectDetail(const ListObject& object, const db::ObjectRecord& rec
   }
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     const db::FieldText& f = db::kObjectFieldTexts[i];
-    entries_[i] = entry(res::IDC_DETAIL_FIELD_FIRST + static_cast<int>(i), f.width);
-    entries_[i]->setText(fieldText(textOf(shown, i)));
-    fields->addWidget(new QLabel(QString::fromLatin1(f.name), this), static_cast<int>(i), 0);
+    entries_[i] = entry(res::IDC_DETAIL_FIELD_FIRST + static_cast<int>(i), f.width, false);
+    entries_[i]->setText(fieldText(textOf(shown, i), codePage_));
+    // The program rewrites its own bodies' records: they are shown, not edited.
+    entries_[i]->setReadOnly(computedBody_);
+    auto* label = new QLabel(QString::fromUtf8(db::kObjectFieldLabels[i]), this);
+    label->setBuddy(entries_[i]);
+    fields->addWidget(label, static_cast<int>(i), 0);
     fields->addWidget(entries_[i], static_cast<int>(i), 1, Qt::AlignLeft);
   }
 
   logList_ = listBox(res::IDC_DETAIL_LOG_LIST);
   for (const db::LogEntryLine& line : db::listLogEntries(nameAsRead_)) {
     logRecords_.push_back(line.recordNumber);
-    logList_->addItem(fieldText(line.line));
+    auto* item = new QListWidgetItem(fieldText(line.line + (line.deleted ? " deleted" : ""), logCodePage()));
+    markLogLine(item, line.deleted);
+    logList_->addItem(item);
+    liveEntries_ += line.deleted ? 0 : 1;
   }
   logList_->addItem(QString::fromLatin1(kAddEntryLine));
-  logList_->setFixedWidth(logList_->fontMetrics().horizontalAdvance(QString(18, QLatin1Char('0'))) +
+  logList_->setFixedWidth(logList_->fontMetrics().horizontalAdvance(QString(kLogLineChars, QLatin1Char('0'))) +
                           logList_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 12);
   connect(logList_, &QListWidget::itemDoubleClicked, this,
           [this](QListWidgetItem* item) { onLogLine(logList_->row(item)); });
+  followLogChanges(this, [this](const LogChange& c) { followLogChange(c); });
 
   auto* buttons = new QHBoxLayout;
   QPushButton* exit = button(res::IDC_DETAIL_EXIT, "E&xit");
   QPushButton* centre = button(res::IDC_DETAIL_CENTER, "&Center");
   QPushButton* slew = button(res::IDC_DETAIL_SLEW, "&Slew");
-  QPushButton* update = button(res::IDC_DETAIL_UPDATE, "&Update");
-  QPushButton* add = button(res::IDC_DETAIL_ADD, "&Add");
-  QPushButton* remove = button(res::IDC_DETAIL_DELETE, "&Delete");
-  for (QPushButton* b : {exit, centre, slew, update, add, remove}) buttons->addWidget(b);
+  for (QPushButton* b : {exit, centre, slew}) buttons->addWidget(b);
   connect(exit, &QPushButton::clicked, this, [this] { closeRequested(); });
   connect(centre, &QPushButton::clicked, this, [this] { onCentre(false); });
   connect(slew, &QPushButton::clicked, this, [this] { onCentre(true); });
-  connect(update, &QPushButton::clicked, this, [this] { onUpdate(); });
-  connect(add, &QPushButton::clicked, this, [this] { onAdd(); });
-  connect(remove, &QPushButton::clicked, this, [this] { onDelete(); });
+  if (!computedBody_) {
+    QPushButton* update = button(res::IDC_DETAIL_UPDATE, "&Update");
+    QPushButton* add = button(res::IDC_DETAIL_ADD, "&Add");
+    QPushButton* remove = button(res::IDC_DETAIL_DELETE, "&Delete");
+    for (QPushButton* b : {update, add, remove}) buttons->addWidget(b);
+    connect(update, &QPushButton::clicked, this, [this] { onUpdate(); });
+    connect(add, &QPushButton::clicked, this, [this] { onAdd(); });
+    connect(remove, &QPushButton::clicked, this, [this] { onDelete(); });
+  }
 
   auto* top = new QHBoxLayout;
   top->addLayout(fields);
   top->addWidget(logList_);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
+  if (computedBody_) {
+    auto* note = new QLabel(QStringLiteral("The program computes this body's place and brightness: its record is "
+                                           "shown, not edited."),
+                            this);
+    note->setObjectName(QString::number(res::IDC_DETAIL_COMPUTED_NOTE));
+    note->setWordWrap(true);
+    layout->addWidget(note);
+  }
   layout->addLayout(buttons);
 }
 
@@ -120,7 +153,18 @@ void ObjectDetail::logEntryAdded(int row, long recordNumber, std::string_view ob
   if (logRecords_.size() >= db::kMaxLogEntries) return;
   const std::size_t at = std::min(static_cast<std::size_t>(std::max(row, 0)), logRecords_.size());
   logRecords_.insert(logRecords_.begin() + static_cast<std::ptrdiff_t>(at), recordNumber);
-  logList_->insertItem(static_cast<int>(at), fieldText(db::newLogDateLine(obdate)));
+  logList_->insertItem(static_cast<int>(at), fieldText(db::logDateLine(obdate), logCodePage()));
+  ++liveEntries_;
+}
+
+void ObjectDetail::followLogChange(const LogChange& change) {
+  const auto found = std::find(logRecords_.begin(), logRecords_.end(), change.recordNumber);
+  if (found == logRecords_.end()) return;
+  QListWidgetItem* item = logList_->item(static_cast<int>(found - logRecords_.begin()));
+  const bool wasDeleted = item->font().strikeOut();
+  item->setText(fieldText(db::logDateLine(change.fields.OBDATE) + (change.deleted ? " deleted" : ""), logCodePage()));
+  markLogLine(item, change.deleted);
+  liveEntries_ += (wasDeleted ? 1 : 0) - (change.deleted ? 1 : 0);
 }
 
 bool ObjectDetail::logDetailOpen() const {
@@ -134,75 +178,98 @@ void ObjectDetail::closeRequested() {
   destroyDialog();
 }
 
-db::ObjectFields ObjectDetail::readEntries() const {
+std::optional<db::ObjectFields> ObjectDetail::readEntries() {
   db::ObjectFields fields{};
-  for (std::size_t i = 0; i < entries_.size(); ++i)
-    readEntry(entries_[i], textOf(fields, i), static_cast<std::size_t>(db::kObjectFieldTexts[i].width) + 1);
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    std::string why;
+    if (!readEntry(entries_[i], textOf(fields, i), static_cast<std::size_t>(db::kObjectFieldTexts[i].width) + 1,
+                   codePage_, db::kObjectFieldLabels[i], why)) {
+      refuse(i, why);
+      return std::nullopt;
+    }
+  }
+  // What the chart, the queries and the next start could not read is not written.
+  if (const auto problem = db::checkObjectFields(fields, computedBody_)) {
+    refuse(problem->field, problem->message);
+    return std::nullopt;
+  }
   return fields;
 }
 
-bool ObjectDetail::placeOf(const db::ObjectFields& fields, float& raHours, float& decDegrees) {
+void ObjectDetail::refuse(std::size_t field, const std::string& why) {
+  errorBox(why);
+  entries_[field]->setFocus();
+  entries_[field]->selectAll();
+}
+
+void ObjectDetail::placeOf(const db::ObjectFields& fields, float& raHours, float& decDegrees) const {
   raHours = coord::parseRa(fields.DRA);
   decDegrees = coord::parseDec(fields.DDEC);
-  if (placeInRange(raHours, decDegrees)) return true;
-  // Nothing outside the sky goes to the catalogue, the chart or the telescope.
-  const bool raOutside = !placeInRange(raHours, 0.0f);
-  errorBox(raOutside ? "DRA must lie between 00:00:00.0 and 24:00:00.0"
-                     : "DDEC must lie between -90:00:00 and +90:00:00");
-  entries_[raOutside ? kDRA : kDDEC]->setFocus();
-  return false;
 }
 
 void ObjectDetail::onAdd() {
   if (logDetailOpen()) return;
-  const db::ObjectFields fields = readEntries();
+  const std::optional<db::ObjectFields> fields = readEntries();
+  if (!fields) return;
   float ra, dec;
-  if (!placeOf(fields, ra, dec)) return;
-  if (warningBox("You are about to add a record to VyrData.\n             Are You Sure?") != BoxAnswer::Yes) return;
-  const db::EditResult added = db::appendObject(fields);
+  placeOf(*fields, ra, dec);
+  if (warningBox("You are about to add this object to the database.\nAre you sure?") != BoxAnswer::Yes) return;
+  const db::EditResult added = db::appendObject(*fields);
   if (!added.ok()) {
     errorBox(added.error);
     return;
   }
   // A full catalogue keeps the record without a chart object.
-  addKeptObject(static_cast<std::int32_t>(added.recordNumber), fields, ra, dec);
+  addKeptObject(static_cast<std::int32_t>(added.recordNumber), *fields, ra, dec);
   destroyDialog();
 }
 
 void ObjectDetail::onUpdate() {
   if (logDetailOpen()) return;
-  const db::ObjectFields fields = readEntries();
+  const std::optional<db::ObjectFields> fields = readEntries();
+  if (!fields) return;
   float ra, dec;
-  if (!placeOf(fields, ra, dec)) return;
-  const db::EditResult written = db::updateObject(object_.recordNumber, fields, nameAsRead_);
+  placeOf(*fields, ra, dec);
+  const db::EditResult written = db::updateObject(object_.recordNumber, *fields, nameAsRead_);
   if (!written.ok()) {
     errorBox(written.error);
     return;
   }
-  // The chart moves it at its next drawing; other changes show after a restart.
+  // The chart moves it at once; its other values in memory stay until the next start.
   if (object_.kept != nullptr) moveKeptObject(*object_.kept, ra, dec);
+  announceObjectChange({object_.recordNumber, *fields, false});
   destroyDialog();
 }
 
 void ObjectDetail::onDelete() {
   if (logDetailOpen()) return;
-  if (!logRecords_.empty()) {
-    errorBox("Record contains attached VYRLOGF records.\n             Cannot Delete");
+  if (liveEntries_ > 0) {
+    errorBox("This object has observations in the log, so it cannot be deleted.\nDelete its observations first.");
     return;
   }
-  if (warningBox("You are about to delete this record.\n             Are You Sure?") != BoxAnswer::Yes) return;
+  if (warningBox("You are about to delete this object.\nAre you sure?") != BoxAnswer::Yes) return;
   const db::EditResult deleted = db::deleteObject(object_.recordNumber);
   if (!deleted.ok()) {
     errorBox(deleted.error);
     return;
   }
   if (object_.kept != nullptr) markKeptObjectDeleted(*object_.kept);
+  if (const auto record = db::readObjectRecord(object_.recordNumber))
+    announceObjectChange({object_.recordNumber, record->fields, true});
   destroyDialog();
 }
 
 void ObjectDetail::onCentre(bool slew) {
   float ra, dec;
-  if (!placeOf(readEntries(), ra, dec)) return;
+  if (computedBody_) {
+    // The place of the moment, as shown.
+    ra = coord::parseRa(entries_[kDRA]->text().toStdString());
+    dec = coord::parseDec(entries_[kDDEC]->text().toStdString());
+  } else {
+    const std::optional<db::ObjectFields> fields = readEntries();
+    if (!fields) return;
+    placeOf(*fields, ra, dec);
+  }
   if (slew) {
     requestSlew(ra, dec);
   } else {
@@ -211,10 +278,13 @@ void ObjectDetail::onCentre(bool slew) {
 }
 
 void ObjectDetail::onLogLine(int row) {
-  if (db::LogDetailOpen) return;
+  if (db::LogDetailOpen) {
+    focusLogDetail();
+    return;
+  }
   db::LogDetailOpen = true;
   if (logRecordAt(row) == 0 &&
-      warningBox("You are about to add a record to VyrLogf.\n             Are You Sure?") != BoxAnswer::Yes) {
+      warningBox("You are about to add an observation of this object to the log.\nAre you sure?") != BoxAnswer::Yes) {
     db::LogDetailOpen = false;
     return;
   }
@@ -227,12 +297,17 @@ DetailOpening openObjectDetail(const ListObject& object, QWidget* opener, Placem
   const std::optional<db::ObjectRecord> record = db::readObjectRecord(object.recordNumber);
   if (!record) return DetailOpening::Failed;
   if (record->deleted) {
-    if (warningBox("This record has been marked for deletion.\nDo you wish to recall the record?") != BoxAnswer::Yes) {
+    if (warningBox("This object has been deleted.\nDo you wish to recall it?") != BoxAnswer::Yes) {
       db::DatabaseBusy = false;
       return DetailOpening::Declined;
     }
     const db::EditResult recalled = db::recallObject(object.recordNumber);
-    if (!recalled.ok()) errorBox(recalled.error);
+    if (!recalled.ok()) {
+      errorBox(recalled.error);
+    } else {
+      if (object.kept != nullptr) restoreKeptObject(*object.kept, record->fields);
+      announceObjectChange({object.recordNumber, record->fields, false});
+    }
   }
   auto* detail = new ObjectDetail(object, *record, opener, where);
   detail->adjustSize();

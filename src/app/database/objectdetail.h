@@ -1,21 +1,27 @@
-// The "Database Detail" dialog (2360): one VyrData record in its 14 entries, the dates of the
-// object's log entries with an "Add Entry" line, and Exit, Center, Slew, Update, Add and
-// Delete. A double click on a log date opens the log detail dialog. At most one exists; it
-// holds DatabaseBusy from its opening to its destruction.
+// The "Database Detail" dialog (IDD_OBJECT_DETAIL): one VyrData record in its 14 entries,
+// labelled in words, the dates of the object's log entries (deleted ones struck through) with
+// an "Add Entry" line, and Exit, Center, Slew, Update, Add and Delete. A double click on a log
+// date opens the log detail dialog. At most one exists; it holds DatabaseBusy from its opening
+// to its destruction. Every entry is checked (db/fieldchecks.h) and converted to the table's
+// code page before anything is written; a refusal names the field and keeps what was typed.
+// The Sun's, Moon's and planets' records (DDSPLY "*") are shown read-only, without Update,
+// Add and Delete: the program rewrites them itself.
 //
 //   if (openObjectDetail(object, listDialog, {HorizontalSide::Right, VerticalSide::Top}) ==
-//       DetailOpening::Failed) errorBox("Could not start DataDtl Dialog.");
+//       DetailOpening::Failed) errorBox(kUnreadableObject);
 //
 // Thread: GUI only.
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <QPointer>
 
 #include "app/database/databasedialogbase.h"
+#include "app/database/databasechanges.h"
 #include "app/window/keptobjects.h"
 #include "db/recordedits.h"
 
@@ -42,10 +48,12 @@ class ObjectDetail : public DatabaseDialog {
   void closeRequested() override;
 
  private:
-  // The entries into field texts, and the place they give; false (after an error box naming
-  // the entry) when the place is out of range.
-  db::ObjectFields readEntries() const;
-  bool placeOf(const db::ObjectFields& fields, float& raHours, float& decDegrees);
+  // The entries as field texts; nothing (after an error box naming the field, whose entry
+  // gets the focus) when one cannot be stored as typed or would not read back.
+  std::optional<db::ObjectFields> readEntries();
+  void refuse(std::size_t field, const std::string& why);
+  void placeOf(const db::ObjectFields& fields, float& raHours, float& decDegrees) const;
+  void followLogChange(const LogChange& change);
   void onAdd();
   void onUpdate();
   void onDelete();
@@ -56,6 +64,9 @@ class ObjectDetail : public DatabaseDialog {
 
   ListObject object_;
   std::string nameAsRead_;
+  bool computedBody_;
+  db::CodePage codePage_;
+  int liveEntries_ = 0;  // listed entries not marked deleted
   std::vector<long> logRecords_;  // the listed entries; row logRecords_.size() is "Add Entry"
   std::array<QLineEdit*, db::kObjectFieldCount> entries_{};
   QListWidget* logList_;
@@ -68,6 +79,9 @@ enum class DetailOpening {
   Declined,  // the record is marked deleted and the user kept it so: no dialog
   Failed,    // the record cannot be read (or the tables are not open): no dialog
 };
+
+// The error box of an object whose record cannot be read.
+inline constexpr const char* kUnreadableObject = "The object could not be read from the database.";
 
 // Opens the detail dialog for the object, placed against the main window. The opener has set
 // DatabaseBusy and ListBusy; a declined recall clears DatabaseBusy as the dialog's end does.

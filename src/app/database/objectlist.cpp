@@ -70,7 +70,7 @@ void ObjectListDialog::openDetail(int row) {
   db::ListBusy = true;
   detailOpening();
   if (openObjectDetail(*object, this, detailPlacement()) == DetailOpening::Failed) {
-    errorBox("Could not start DataDtl Dialog.");
+    errorBox(kUnreadableObject);
     db::DatabaseBusy = false;
     db::ListBusy = false;
   }

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "app/database/objectdetail.h"
 #include "app/database/selectionlist.h"
 #include "db/busymarks.h"
 #include "settings/settings.h"
@@ -28,7 +30,7 @@ QueryDialog::QueryDialog(QWidget* owner) : DatabaseDialog(owner, res::IDD_QUERY,
   auto* grid = new QGridLayout(this);
   grid->addWidget(new QLabel(QStringLiteral("Search Argument"), this), 0, 0);
   argument_ = entry(res::IDC_QUERY_ARGUMENT, kArgumentChars);
-  argument_->setText(fieldText(q.searchArgument));
+  argument_->setText(fieldText(q.searchArgument, objectCodePage()));
   grid->addWidget(argument_, 0, 1);
   grid->addWidget(new QLabel(QStringLiteral("Search Limit"), this), 1, 0);
   limit_ = entry(res::IDC_QUERY_LIMIT, kLimitChars);
@@ -46,6 +48,10 @@ QueryDialog::QueryDialog(QWidget* owner) : DatabaseDialog(owner, res::IDD_QUERY,
     sequences_[i] = b;
   }
   grid->addWidget(sequences, 2, 0, 1, 2);
+  // Not kept in the profile: a list of deleted objects is asked for when one is wanted.
+  deleted_ = new QCheckBox(QStringLiteral("&Deleted objects only (to recall them)"), this);
+  deleted_->setObjectName(QString::number(res::IDC_QUERY_DELETED));
+  grid->addWidget(deleted_, 4, 0, 1, 2);
 
   QPushButton* ok = button(res::DID_OK, "Ok");
   QPushButton* cancel = button(res::DID_CANCEL, "Cancel");
@@ -66,17 +72,28 @@ void QueryDialog::keyPressEvent(QKeyEvent* event) {
 
 void QueryDialog::onOk() {
   using namespace db;
-  if (QueryListOpen || DatabaseBusy || LogDetailOpen) return;
+  if (QueryListOpen || DatabaseBusy || LogDetailOpen) {
+    // Say why nothing happens, and show what is in the way.
+    if (ObjectDetail::current() != nullptr || LogDetailOpen) {
+      errorBox("An object's detail is open: close it before the next query.");
+      focusObjectDetail();
+    } else if (QueryListOpen) {
+      errorBox("A query's list is open: close it before the next query.");
+    } else {
+      errorBox("The database is busy just now: try the query again in a moment.");
+    }
+    return;
+  }
   QueryListOpen = DatabaseBusy = ListBusy = LogDetailOpen = true;
 
   settings::QuerySettings q;
   for (std::size_t i = 0; i < sequences_.size(); ++i) q.sequence[i] = sequences_[i]->isChecked() ? 1 : 0;
-  q.searchArgument = argument_->text().toLatin1().left(kArgumentChars).toStdString();
-  q.searchLimit = clampSearchLimit(leadingInteger(limit_->text().left(kLimitChars).toLatin1().toStdString()));
+  q.searchArgument = entryBytes(argument_, objectCodePage()).substr(0, kArgumentChars);
+  q.searchLimit = clampSearchLimit(leadingInteger(limit_->text().left(kLimitChars).toStdString()));
   settings::writeQuery(q);  // a failure is reported on standard output
 
-  if (openSelectionList(parentWidget()) == nullptr) {
-    errorBox("Could not start ListDtl Dialog.");
+  if (openSelectionList(parentWidget(), deleted_->isChecked()) == nullptr) {
+    errorBox("The query's list could not be started.");
     QueryListOpen = DatabaseBusy = ListBusy = LogDetailOpen = false;
   }
   destroyDialog();

@@ -1,6 +1,7 @@
-// The "Database Query" dialog (2300): a search argument, a limit and one of the nine
-// sequences. Its Ok stores them in the profile ("Query") and opens the selection list that
-// the database thread fills.
+// The "Database Query" dialog (IDD_QUERY): a search argument, a limit, one of the sequences
+// and the switch IDC_QUERY_DELETED that lists the deleted objects instead. Its Ok stores the
+// first three in the profile ("Query") and opens the selection list that the database thread
+// fills; when a detail, a list or the database thread is in the way it says so.
 //
 //   new vyr::app::QueryDialog(chartWindow);   // Database/Query; the menu places and shows it
 //
@@ -12,6 +13,7 @@
 #include "app/database/databasedialogbase.h"
 #include "db/querylist.h"
 
+class QCheckBox;
 class QRadioButton;
 
 namespace vyr::app {
@@ -30,6 +32,7 @@ class QueryDialog : public DatabaseDialog {
 
   QLineEdit* argument_;
   QLineEdit* limit_;
+  QCheckBox* deleted_;
   std::array<QRadioButton*, db::kQuerySequences.size()> sequences_{};
 };
 

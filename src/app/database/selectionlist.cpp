@@ -1,5 +1,6 @@
 #include "app/database/selectionlist.h"
 
+#include <QFont>
 #include <QListWidget>
 #include <QPointer>
 
@@ -17,6 +18,14 @@ namespace {
 constexpr ObjectListIds kIds{res::IDD_QUERY_LIST, res::IDC_LIST_BOX, res::IDC_LIST_EXIT, res::IDC_LIST_CENTER,
                              res::IDC_LIST_SLEW};
 constexpr int kRecordRole = Qt::UserRole;
+constexpr int kLineRole = Qt::UserRole + 1;  // the line's bytes, for rewriting its object columns
+
+void markDeleted(QListWidgetItem* item, bool deleted) {
+  QFont font = item->font();
+  font.setStrikeOut(deleted);
+  item->setFont(font);
+  item->setToolTip(deleted ? QStringLiteral("Deleted: double-click to recall") : QString());
+}
 
 QPointer<SelectionList>& currentList() {
   static QPointer<SelectionList> list;
@@ -30,8 +39,10 @@ std::uint64_t nextFill() {
 
 }  // namespace
 
-SelectionList::SelectionList(QWidget* owner) : ObjectListDialog(owner, kIds, db::kListHeader) {
+SelectionList::SelectionList(QWidget* owner, bool deletedOnly)
+    : ObjectListDialog(owner, kIds, db::kListHeader), deletedOnly_(deletedOnly) {
   currentList() = this;
+  followObjectChanges(this, [this](const ObjectChange& c) { followChange(c); });
   list_->setMinimumWidth(list_->fontMetrics().horizontalAdvance(QString(db::kListLineChars + 4, QChar('M'))));
   list_->setMinimumHeight(list_->fontMetrics().height() * 16);
 }
@@ -54,6 +65,7 @@ bool SelectionList::startFill() {
   setCursor(Qt::WaitCursor);
   db::QueryListClient client;
   client.currentPlace = keptPlace;
+  client.deletedOnly = deletedOnly_;
   client.filled = [fill](db::QueryListResult result) {
     postToGui([fill, result = std::move(result)] {
       SelectionList* list = current();
@@ -69,11 +81,29 @@ bool SelectionList::startFill() {
 
 void SelectionList::takeLines(const db::QueryListResult& result) {
   for (const db::ListLine& line : result.lines) {
-    auto* item = new QListWidgetItem(fieldText(line.text), list_);
-    if (line.recordNumber > 0) item->setData(kRecordRole, line.recordNumber);
+    auto* item = new QListWidgetItem(fieldText(line.text, objectCodePage()), list_);
+    if (line.recordNumber > 0) {
+      item->setData(kRecordRole, line.recordNumber);
+      item->setData(kLineRole, QByteArray::fromStdString(line.text));
+      markDeleted(item, line.deleted);
+    }
   }
   filling_ = false;
   unsetCursor();
+}
+
+void SelectionList::followChange(const ObjectChange& change) {
+  for (int row = 0; row < list_->count(); ++row) {
+    QListWidgetItem* item = list_->item(row);
+    if (item->data(kRecordRole).toInt() != change.recordNumber || change.recordNumber == 0) continue;
+    std::string line = item->data(kLineRole).toByteArray().toStdString();
+    line.resize(db::kListLineChars, ' ');
+    // A computed body's line keeps its place of the moment.
+    if (change.fields.DDSPLY[0] != '*') db::putObjectColumns(line, change.fields);
+    item->setData(kLineRole, QByteArray::fromStdString(line));
+    item->setText(fieldText(line, objectCodePage()));
+    markDeleted(item, change.deleted);
+  }
 }
 
 std::optional<ListObject> SelectionList::objectOfLine(int row) const {
@@ -82,14 +112,14 @@ std::optional<ListObject> SelectionList::objectOfLine(int row) const {
   const std::int32_t recordNumber = item->data(kRecordRole).toInt();
   if (chart::CatalogObject* kept = chart::findCatalogObject(recordNumber)) return listObjectOf(*kept);
   // Not in memory (the load filter left it out): the place as the line shows it.
-  std::string text = item->text().toLatin1().toStdString();
+  std::string text = item->data(kLineRole).toByteArray().toStdString();
   text.resize(db::kListLineChars, ' ');
   return ListObject{recordNumber, coord::parseRa(std::string_view(text).substr(48, 10)),
                     coord::parseDec(std::string_view(text).substr(59, 9)), nullptr};
 }
 
-SelectionList* openSelectionList(QWidget* owner) {
-  auto* list = new SelectionList(owner);
+SelectionList* openSelectionList(QWidget* owner, bool deletedOnly) {
+  auto* list = new SelectionList(owner, deletedOnly);
   if (!list->startFill()) {
     delete list;
     return nullptr;

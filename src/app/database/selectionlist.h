@@ -1,6 +1,7 @@
 // The selection list of a query (dialog 2350, "Database Selection List"): the lines the
 // database thread's fill hands over, in a fixed-pitch font under the column header, each
-// data line with its VyrData record number. At most one exists (QueryListOpen).
+// data line with its VyrData record number; a deleted object's line is struck through. At
+// most one exists (QueryListOpen).
 //
 //   if (!vyr::app::openSelectionList(chartWindow)) { /* no database thread to fill it */ }
 //
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/database/databasechanges.h"
 #include "app/database/objectlist.h"
 #include "db/querylist.h"
 
@@ -18,7 +20,8 @@ namespace vyr::app {
 
 class SelectionList : public ObjectListDialog {
  public:
-  explicit SelectionList(QWidget* owner);
+  // `deletedOnly`: the list of the objects marked deleted, for recalling them.
+  SelectionList(QWidget* owner, bool deletedOnly);
   ~SelectionList() override;  // clears ListBusy and QueryListOpen
 
   // Asks the database thread for the fill, with the wait pointer shown until the lines are
@@ -39,13 +42,16 @@ class SelectionList : public ObjectListDialog {
 
  private:
   void takeLines(const db::QueryListResult& result);
+  // A line of an object changed elsewhere (renamed, moved, deleted, recalled) shows it.
+  void followChange(const ObjectChange& change);
 
+  bool deletedOnly_;
   bool filling_ = false;
   std::uint64_t fill_ = 0;  // which fill's lines this list waits for
 };
 
 // Creates the list centred on the main window and starts its fill; null (and no list) when
 // the fill cannot be asked for.
-SelectionList* openSelectionList(QWidget* owner);
+SelectionList* openSelectionList(QWidget* owner, bool deletedOnly = false);
 
 }  // namespace vyr::app

@@ -1,10 +1,12 @@
 #include "app/window/identifylist.h"
 
+#include <QFont>
 #include <QListWidget>
 #include <QPointer>
 #include <algorithm>
 #include <cstring>
 
+#include "app/database/databasechanges.h"
 #include "app/window/identify.h"
 #include "app/window/mainwindow.h"
 #include "chart/chartdraw.h"
@@ -65,9 +67,21 @@ IdentifyList::IdentifyList(QWidget* owner, std::vector<std::int32_t> hits, std::
       if (const auto record = db::readObjectRecord(object.recordNumber)) line = identifyLine(record->fields);
       db::DatabaseBusy = false;
     }
-    list_->addItem(fieldText(line));
+    list_->addItem(fieldText(line, objectCodePage()));
   }
   if (list_->count() > 0) list_->setCurrentRow(0);
+  // A line follows its object's changes made in a detail dialog.
+  followObjectChanges(this, [this](const ObjectChange& change) {
+    const chart::Catalogue& cat = chart::catalogue();
+    for (std::size_t row = 0; row < hits_.size() && static_cast<int>(row) < list_->count(); ++row) {
+      if (cat.objects[static_cast<std::size_t>(hits_[row])].recordNumber != change.recordNumber) continue;
+      QListWidgetItem* item = list_->item(static_cast<int>(row));
+      item->setText(fieldText(identifyLine(change.fields), objectCodePage()));
+      QFont font = item->font();
+      font.setStrikeOut(change.deleted);
+      item->setFont(font);
+    }
+  });
 }
 
 IdentifyList::~IdentifyList() {

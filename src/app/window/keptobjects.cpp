@@ -5,7 +5,9 @@
 
 #include "coord/coordtext.h"
 #include "db/objectfilter.h"
+#include "platform/messages.h"
 #include "platform/semaphores.h"
+#include "platform/workers.h"
 
 namespace vyr::app {
 namespace {
@@ -16,6 +18,8 @@ void copyText(char (&out)[N], std::string_view text) {
   std::memcpy(out, text.data(), n);
   std::memset(out + n, 0, N - n);
 }
+
+void redraw() { workerQueues().plot.post(UM_REDRAW); }
 
 }  // namespace
 
@@ -32,18 +36,33 @@ std::optional<db::CurrentPlace> keptPlace(std::int32_t recordNumber) {
 }
 
 void moveKeptObject(chart::CatalogObject& object, float raHours, float decDegrees) {
-  MutexHold hold(semaphores().plot);
-  object.raHours = raHours;
-  object.decDegrees = decDegrees;
+  {
+    MutexHold hold(semaphores().plot);
+    object.raHours = raHours;
+    object.decDegrees = decDegrees;
+  }
+  redraw();
 }
 
 void markKeptObjectDeleted(chart::CatalogObject& object) {
-  MutexHold hold(semaphores().plot);
-  object.displayType = chart::kDeletedDisplayType;
+  {
+    MutexHold hold(semaphores().plot);
+    object.displayType = chart::kDeletedDisplayType;
+  }
+  redraw();
+}
+
+void restoreKeptObject(chart::CatalogObject& object, const db::ObjectFields& fields) {
+  {
+    MutexHold hold(semaphores().plot);
+    object.displayType = fields.DDSPLY[0] != '\0' ? fields.DDSPLY[0] : ' ';
+  }
+  redraw();
 }
 
 bool addKeptObject(std::int32_t recordNumber, const db::ObjectFields& fields, float raHours, float decDegrees,
                    chart::Catalogue& cat) {
+  const bool added = [&] {
   MutexHold hold(semaphores().plot);
   const std::int32_t count = cat.Vdat_cnt.load();
   if (!cat.objects || count >= cat.Vdat_max.load()) return false;
@@ -65,6 +84,9 @@ bool addKeptObject(std::int32_t recordNumber, const db::ObjectFields& fields, fl
   // Published after the entry is complete, as the loader does.
   cat.Vdat_cnt.store(count + 1, std::memory_order_release);
   return true;
+  }();
+  if (added) redraw();
+  return added;
 }
 
 void renumberKeptObjects(const std::vector<std::int32_t>& newNumbers, chart::Catalogue& cat) {

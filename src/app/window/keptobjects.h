@@ -35,9 +35,12 @@ ListObject listObjectOf(chart::CatalogObject& object);
 std::optional<db::CurrentPlace> keptPlace(std::int32_t recordNumber);
 
 // The object detail's changes: Update's new place, Delete's display type that no filter
-// passes, Add's new object after the last one (false when the catalogue is full).
+// passes, Add's new object after the last one (false when the catalogue is full). Each asks
+// for a chart, whatever the mode, so the change shows at once.
 void moveKeptObject(chart::CatalogObject& object, float raHours, float decDegrees);
 void markKeptObjectDeleted(chart::CatalogObject& object);
+// A recalled object takes its record's display type again.
+void restoreKeptObject(chart::CatalogObject& object, const db::ObjectFields& fields);
 bool addKeptObject(std::int32_t recordNumber, const db::ObjectFields& fields, float raHours, float decDegrees,
                    chart::Catalogue& cat = chart::catalogue());
 
