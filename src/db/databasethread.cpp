@@ -141,7 +141,7 @@ void rebuild(xbase::Context& ctx, OpenTable<N>& t, const std::vector<xbase::TagD
     informationBox(pack ? "Purge Deleted Records" : "Reindex Data Files",
                    std::string("Your ") + names.base + " indexes have been successfully rebuilt and loaded.");
   }
-  DatabaseBusy.store(false);
+  busyMarks().clear(kDatabaseBusy);
 }
 
 }  // namespace
@@ -204,7 +204,7 @@ void databaseOpenThread(const DatabasePaths& paths, QueueSlot& slot) {
 
   // The starter set DatabaseBusy so that no dialog reached for the tables while they were
   // being opened; they are open (or reported) now.
-  DatabaseBusy = false;
+  busyMarks().clear(kDatabaseBusy);
 
   const std::vector<xbase::TagDef> objectTags = tagDefs(ObjectTags);
   const std::vector<xbase::TagDef> logTags = tagDefs(LogTags);

@@ -116,7 +116,8 @@ void fillDeleted(ObjectTable& objects, const QuerySequence& sequence, const Quer
 // Every list ends in the end line; one with no data line says so first.
 QueryListResult& ended(QueryListResult& result) {
   if (result.dataLines == 0) result.lines.push_back({kNoMatchLine, 0});
-  return ended(result);
+  result.lines.push_back({kEndOfListLine, 0});
+  return result;
 }
 
 }  // namespace
@@ -191,9 +192,7 @@ void serveQueryList(const QueryListClient& client, ObjectTable& objects, LogTabl
   QueryRequest request = queryRequestFrom(settings::settingsSnapshot());
   request.deletedOnly = client.deletedOnly;
   QueryListResult result = fillQueryList(objects, log, request, client.currentPlace);
-  LogDetailOpen = false;
-  DatabaseBusy = false;
-  ListBusy = false;
+  busyMarks().clear(kLogDetailOpen | kDatabaseBusy | kListBusy);
   if (client.filled) client.filled(std::move(result));
 }
 

@@ -39,7 +39,7 @@ class DatabaseThreadTest : public ::testing::Test {
  protected:
   void SetUp() override {
     paths_ = {dir_.file("VyrData.dbf"), dir_.file("VyrLogf.dbf")};
-    DatabaseBusy = false;
+    busyMarks().clear(kDatabaseBusy);
   }
 
   bool makeObjects(const std::vector<Record>& records, bool withIndex = true) {
@@ -58,7 +58,7 @@ class DatabaseThreadTest : public ::testing::Test {
     std::thread worker([this] { databaseOpenThread(paths_, slot_); });
     while (!slot_.published()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     for (int r : requests) {
-      DatabaseBusy = true;
+      busyMarks().tryClaim(kDatabaseBusy, 0).handOver();
       slot_.post(r);
     }
     slot_.post(UM_QUIT);
@@ -155,7 +155,7 @@ TEST_F(DatabaseThreadTest, MissingTablesAreReportedAndTheThreadRunsOn) {
   EXPECT_EQ(boxes[1].text, kLogOpenError);
   // A later command on the table that never opened fails cleanly and frees the menu.
   EXPECT_EQ(boxes[2].text, "An error occured rebuilding VyrData indexes");
-  EXPECT_FALSE(DatabaseBusy);
+  EXPECT_FALSE(busyMarks().isSet(kDatabaseBusy));
 }
 
 TEST_F(DatabaseThreadTest, TableLockedByAnotherUserGivesTheOpenError) {
@@ -209,7 +209,7 @@ TEST_F(DatabaseThreadTest, MissingIndexesAreReportedAndReindexBuildsThem) {
   EXPECT_EQ(boxes[2].title, "Reindex Data Files");
   EXPECT_EQ(boxes[2].text, "Your VyrData indexes have been successfully rebuilt and loaded.");
   EXPECT_EQ(boxes[3].text, "Your VyrLogf indexes have been successfully rebuilt and loaded.");
-  EXPECT_FALSE(DatabaseBusy);
+  EXPECT_FALSE(busyMarks().isSet(kDatabaseBusy));
   EXPECT_EQ(walk(paths_.objectTable, "DNAME1", "DNAME1"), (std::vector<std::string>{"M 1", "M 2"}));
   EXPECT_EQ(walk(paths_.logTable, "OBMES", "OBMES"), (std::vector<std::string>{"001"}));
 }
@@ -241,7 +241,7 @@ TEST_F(DatabaseThreadTest, PurgeRemovesOnlyDeletedRecordsAndRebuildsTheIndex) {
   EXPECT_EQ(boxes[0].title, "Purge Deleted Records");
   EXPECT_EQ(boxes[0].text, "Your VyrData indexes have been successfully rebuilt and loaded.");
   EXPECT_EQ(boxes[1].text, "Your VyrLogf indexes have been successfully rebuilt and loaded.");
-  EXPECT_FALSE(DatabaseBusy);
+  EXPECT_FALSE(busyMarks().isSet(kDatabaseBusy));
   EXPECT_EQ(names(paths_.objectTable, "DNAME1"), (std::vector<std::string>{"M 3", "M 1"}));
   EXPECT_EQ(walk(paths_.objectTable, "DNAME1", "DNAME1"), (std::vector<std::string>{"M 1", "M 3"}));
 }
@@ -263,7 +263,7 @@ TEST_F(DatabaseThreadTest, InterruptedPurgeOrReindexLosesNoKeptRecord) {
       EXPECT_EQ(kept(paths_.objectTable), (std::vector<std::string>{"A", "B", "C"}))
           << request << " after " << writes;
       expectIndexVerifies(std::to_string(request) + " after " + std::to_string(writes));
-      EXPECT_FALSE(DatabaseBusy);
+      EXPECT_FALSE(busyMarks().isSet(kDatabaseBusy));
       const auto boxes = boxes_.boxes();
       ASSERT_EQ(boxes.size(), before + 1);
       if (boxes.back().text == "An error occured rebuilding VyrData indexes") ++failures;

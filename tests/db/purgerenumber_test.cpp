@@ -35,7 +35,7 @@ TEST(PurgeRenumber, TheHookLearnsEachOldRecordsNewNumber) {
   std::thread worker([&] { databaseOpenThread(paths, slot); });
   while (!slot.published()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   for (int request : {MSG_PURGE_VYRLOGF, MSG_REINDEX_VYRDATA, MSG_PURGE_VYRDATA, MSG_PURGE_VYRDATA}) {
-    DatabaseBusy = true;
+    busyMarks().tryClaim(kDatabaseBusy, 0).handOver();
     slot.post(request);
   }
   slot.post(UM_QUIT);
@@ -47,7 +47,7 @@ TEST(PurgeRenumber, TheHookLearnsEachOldRecordsNewNumber) {
   ASSERT_EQ(heard.size(), 2u);
   EXPECT_EQ(heard[0], (std::vector<std::int32_t>{0, 1, 0, 2, 0, 3}));
   EXPECT_EQ(heard[1], (std::vector<std::int32_t>{0, 1, 2, 3}));
-  EXPECT_FALSE(DatabaseBusy);
+  EXPECT_FALSE(busyMarks().isSet(kDatabaseBusy));
 }
 
 }  // namespace

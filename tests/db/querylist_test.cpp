@@ -222,12 +222,12 @@ TEST_F(QueryListTest, ServingClearsTheMarksThenHandsOverTheLines) {
   s.query.searchArgument = "H";
   s.query.searchLimit = 5;
   s.queryFilter = ObjectFilter{};
-  DatabaseBusy = ListBusy = LogDetailOpen = true;
+  busyMarks().tryClaim(kDatabaseBusy | kListBusy | kLogDetailOpen, 0).handOver();
   bool handed = false;
   serveQueryList({sunNow_,
                   [&](QueryListResult r) {
                     handed = true;
-                    EXPECT_FALSE(DatabaseBusy || ListBusy || LogDetailOpen);
+                    EXPECT_FALSE(busyMarks().isSet(kDatabaseBusy) || busyMarks().isSet(kListBusy) || busyMarks().isSet(kLogDetailOpen));
                     ASSERT_EQ(r.lines.size(), 2u);
                     EXPECT_EQ(r.lines[0].text, kNgc7000);
                   }},

@@ -33,7 +33,7 @@ class DetailsTest : public DialogsTest {
 
   // Opens the detail as a list's double click does, with the marks the list sets.
   QDialog* openDetail(const ListObject& object, Placement where = {HorizontalSide::Right, VerticalSide::Top}) {
-    db::DatabaseBusy = db::ListBusy = true;
+    db::busyMarks().tryClaim(db::kDatabaseBusy | db::kListBusy, 0).handOver();
     lastOpening_ = openObjectDetail(object, opener_, where);
     settle();
     return dialog(res::IDD_OBJECT_DETAIL);
@@ -66,10 +66,10 @@ TEST_F(DetailsTest, ShowsTheRecordAndTheDatesOfItsLogEntries) {
   EXPECT_EQ(field(d, kDDESCR)->maxLength(), 50);
   EXPECT_EQ(lines(listIn(d, res::IDC_DETAIL_LOG_LIST)),
             (std::vector<std::string>{"  231120       ", "  240105       ", "Add Entry"}));
-  EXPECT_TRUE(db::DatabaseBusy);
+  EXPECT_TRUE(db::busyMarks().isSet(db::kDatabaseBusy));
   pressEscape(d);
   EXPECT_EQ(dialog(res::IDD_OBJECT_DETAIL), nullptr);
-  EXPECT_FALSE(db::DatabaseBusy) << "the end of the detail frees the tables";
+  EXPECT_FALSE(db::busyMarks().isSet(db::kDatabaseBusy)) << "the end of the detail frees the tables";
 }
 
 TEST_F(DetailsTest, TheSunShowsItsPlaceOfTheMoment) {
@@ -84,7 +84,7 @@ TEST_F(DetailsTest, ADeletedRecordIsRecalledOnlyWhenAsked) {
   answer({BoxAnswer::No});
   EXPECT_EQ(openDetail(testing::kKeptGone), nullptr);
   EXPECT_EQ(lastOpening_, DetailOpening::Declined);
-  EXPECT_FALSE(db::DatabaseBusy);
+  EXPECT_FALSE(db::busyMarks().isSet(db::kDatabaseBusy));
   EXPECT_EQ(boxes(), std::vector<std::string>{"This record has been marked for deletion.\nDo you wish to recall the record?"});
   ASSERT_NE(openDetail(testing::kKeptGone), nullptr);  // Yes
   EXPECT_EQ(verified(), "data ok\nlog ok\n");
@@ -95,13 +95,13 @@ TEST_F(DetailsTest, ARecordThatCannotBeReadOpensNothingAndSaysSo) {
   EXPECT_EQ(openDetail(ListObject{99, 1.0f, 1.0f, nullptr}), nullptr);
   EXPECT_EQ(lastOpening_, DetailOpening::Failed);
   // Through a list: an object whose record a purge removed.
-  db::DatabaseBusy = db::ListBusy = false;
+  db::busyMarks().clear(db::kDatabaseBusy | db::kListBusy);
   kept(testing::kKeptGone).recordNumber = 0;
   QDialog* list = openIdentifyList(frame_->chart(), {testing::kKeptGone}, [] {});
   doubleClick(listIn(list, res::IDC_IDENTIFY_LIST), 0);
   EXPECT_EQ(dialog(res::IDD_OBJECT_DETAIL), nullptr);
   EXPECT_EQ(boxes().back(), "Could not start DataDtl Dialog.");
-  EXPECT_FALSE(db::DatabaseBusy || db::ListBusy);
+  EXPECT_FALSE(db::busyMarks().isSet(db::kDatabaseBusy) || db::busyMarks().isSet(db::kListBusy));
 }
 
 TEST_F(DetailsTest, PlacesOutsideTheSkyAreRefusedNamingTheEntry) {
@@ -159,7 +159,7 @@ TEST_F(DetailsTest, UpdateWritesTheRecordAndMovesTheObject) {
   field(d, kDCOMON)->setText("Great Orion Nebula");
   click(d, res::IDC_DETAIL_UPDATE);
   EXPECT_EQ(dialog(res::IDD_OBJECT_DETAIL), nullptr);
-  EXPECT_FALSE(db::DatabaseBusy);
+  EXPECT_FALSE(db::busyMarks().isSet(db::kDatabaseBusy));
   EXPECT_FLOAT_EQ(kept(testing::kKeptM42).raHours, 5.6f);
   EXPECT_EQ(std::string(kept(testing::kKeptM42).commonName), "Orion Nebula") << "names change at the next start";
   EXPECT_EQ(verified(), "data ok\nlog ok\n");
@@ -190,7 +190,7 @@ TEST_F(DetailsTest, AFailedWriteKeepsTheDialogWithItsInput) {
                                                "d4append(VYRDATA) failed", "d4write(VYRDATA) error"}));
   ASSERT_EQ(dialog(res::IDD_OBJECT_DETAIL), d);
   EXPECT_EQ(field(d, kDCOMON)->text(), "typed by the user");
-  EXPECT_TRUE(db::DatabaseBusy);
+  EXPECT_TRUE(db::busyMarks().isSet(db::kDatabaseBusy));
   EXPECT_EQ(chart::catalogue().Vdat_cnt.load(), testing::kKeptCount);
   // Once the disk takes writes again, the same input goes in.
   click(d, res::IDC_DETAIL_UPDATE);
@@ -257,8 +257,8 @@ TEST_F(DetailsTest, AnExistingEntryOpensOnTheDetailsSideAtTheOtherEnd) {
   QDialog* log = openLog(d, 1);
   ASSERT_NE(log, nullptr);
   EXPECT_EQ(log->windowTitle(), "Log File Detail");
-  EXPECT_TRUE(db::LogDetailOpen);
-  EXPECT_FALSE(db::NewLogEntry);
+  EXPECT_TRUE(db::busyMarks().isSet(db::kLogDetailOpen));
+  EXPECT_FALSE(db::busyMarks().isSet(db::kNewLogEntry));
   EXPECT_EQ(field(log, kOBINDX)->text(), "M 42");
   EXPECT_EQ(field(log, kOBDATE)->text(), "240105");
   EXPECT_EQ(field(log, kOBLINE1)->text(), "Four stars in the trapezium");
@@ -280,7 +280,7 @@ TEST_F(DetailsTest, AnExistingEntryOpensOnTheDetailsSideAtTheOtherEnd) {
   field(log, kOBLINE1)->setText("dropped");
   click(log, res::IDC_LOG_EXIT);
   EXPECT_EQ(dialog(res::IDD_LOG_DETAIL), nullptr);
-  EXPECT_FALSE(db::LogDetailOpen);
+  EXPECT_FALSE(db::busyMarks().isSet(db::kLogDetailOpen));
   log = openLog(d, 0);
   field(log, kOBLINE1)->setText("Nebula faint, low in the haze");
   click(log, res::IDC_LOG_UPDATE);
@@ -298,7 +298,7 @@ TEST_F(DetailsTest, AddEntryAppendsAnEntryStampedWithTheClock) {
   QDialog* log = openLog(d, kAddEntryRow);
   ASSERT_NE(log, nullptr);
   EXPECT_EQ(boxes(), std::vector<std::string>{"You are about to add a record to VyrLogf.\n             Are You Sure?"});
-  EXPECT_TRUE(db::NewLogEntry);
+  EXPECT_TRUE(db::busyMarks().isSet(db::kNewLogEntry));
   EXPECT_EQ(field(log, kOBINDX)->text(), "M 42");
   EXPECT_EQ(field(log, kOBDATE)->text(), "260412");
   EXPECT_EQ(field(log, kOBTIME)->text(), "21:05 CDT");
@@ -307,7 +307,7 @@ TEST_F(DetailsTest, AddEntryAppendsAnEntryStampedWithTheClock) {
   field(log, kOBLINE1)->setText("Seen with averted vision");
   click(log, res::IDC_LOG_EXIT);
   EXPECT_EQ(dialog(res::IDD_LOG_DETAIL), nullptr);
-  EXPECT_FALSE(db::NewLogEntry || db::LogDetailOpen);
+  EXPECT_FALSE(db::busyMarks().isSet(db::kNewLogEntry) || db::busyMarks().isSet(db::kLogDetailOpen));
   // The list keeps the entry: the object cannot be deleted now.
   click(d, res::IDC_DETAIL_DELETE);
   EXPECT_EQ(boxes().back(), "Record contains attached VYRLOGF records.\n             Cannot Delete");
@@ -321,7 +321,7 @@ TEST_F(DetailsTest, DecliningAddEntryOpensNothing) {
   QDialog* d = openDetail(testing::kKeptM42);
   answer({BoxAnswer::No});
   EXPECT_EQ(openLog(d, kAddEntryRow), nullptr);
-  EXPECT_FALSE(db::LogDetailOpen);
+  EXPECT_FALSE(db::busyMarks().isSet(db::kLogDetailOpen));
   EXPECT_EQ(listIn(d, res::IDC_DETAIL_LOG_LIST)->count(), 3);
 }
 
@@ -410,7 +410,7 @@ TEST_F(DetailsTest, ADeletedEntryIsRecalledOnlyWhenAsked) {
   answer({BoxAnswer::No});
   EXPECT_EQ(openLog(d, 0), nullptr);
   EXPECT_EQ(boxes(), std::vector<std::string>{"This record has been marked for deletion.\nDo you wish to recall the record?"});
-  EXPECT_FALSE(db::LogDetailOpen);
+  EXPECT_FALSE(db::busyMarks().isSet(db::kLogDetailOpen));
   QDialog* log = openLog(d, 0);  // Yes
   ASSERT_NE(log, nullptr);
   EXPECT_EQ(field(log, kOBINDX)->text(), "M 31");
@@ -440,7 +440,7 @@ TEST_F(DetailsTest, AMissingLogIsReportedAndTheObjectsStillServe) {
   EXPECT_EQ(openLog(d, 0), nullptr);
   EXPECT_EQ(boxes(), (std::vector<std::string>{"You are about to add a record to VyrLogf.\n             Are You Sure?",
                                                "d4append_start(VYRLOGF) failed"}));
-  EXPECT_FALSE(db::LogDetailOpen);
+  EXPECT_FALSE(db::busyMarks().isSet(db::kLogDetailOpen));
   EXPECT_EQ(dialog(res::IDD_OBJECT_DETAIL), d);
 }
 

@@ -93,7 +93,7 @@ class DialogsTest : public ::testing::Test {
     ASSERT_TRUE(makeTables(objectRecords(), logRecords()));
     keepObjects(16);
 
-    db::DatabaseBusy = db::QueryListOpen = db::ListBusy = db::LogDetailOpen = db::NewLogEntry = false;
+    db::busyMarks().clear(db::kDatabaseBusy | db::kQueryListOpen | db::kListBusy | db::kLogDetailOpen | db::kNewLogEntry);
     chart::viewState().mode = chart::kModeManual;
     chart::viewState().centreRaHours = 1.0f;
     chart::viewState().centreDecDegrees = 2.0f;
@@ -125,7 +125,7 @@ class DialogsTest : public ::testing::Test {
     db::setQueryListFiller(nullptr);
     db::setPurgeRenumberHook(nullptr);
     settings::closeSettingsProfile();
-    db::DatabaseBusy = db::QueryListOpen = db::ListBusy = db::LogDetailOpen = db::NewLogEntry = false;
+    db::busyMarks().clear(db::kDatabaseBusy | db::kQueryListOpen | db::kListBusy | db::kLogDetailOpen | db::kNewLogEntry);
   }
 
   bool makeTables(const std::vector<Record>& objects, const std::vector<Record>& log) {
@@ -168,9 +168,9 @@ class DialogsTest : public ::testing::Test {
   // The database thread on the program's queue, with the fixture's tables.
   // Started as the program starts it: with DatabaseBusy set until the tables are open.
   void startDatabase() {
-    db::DatabaseBusy = true;
+    db::busyMarks().tryClaim(db::kDatabaseBusy, 0).handOver();
     database_ = std::thread([this] { db::databaseOpenThread({objectPath(), logPath()}, workerQueues().database); });
-    while (db::DatabaseBusy) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (db::busyMarks().isSet(db::kDatabaseBusy)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   // Ends it: the tables are closed and every change is in the files.
   void stopDatabase() {

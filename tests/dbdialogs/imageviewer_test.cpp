@@ -140,7 +140,7 @@ TEST_F(LogViewTest, ViewStartsTheViewerOnTheImageDirectoryAndTheEntrysImage) {
   fs::copy_file(VYR_ARGV_RECORDER, dirPath_ + kViewerProgram);
   const std::string argv = dir_.file("argv");
   setenv("VYR_ARGV_FILE", argv.c_str(), 1);
-  db::DatabaseBusy = db::ListBusy = true;
+  db::busyMarks().tryClaim(db::kDatabaseBusy | db::kListBusy, 0).handOver();
   ASSERT_EQ(openObjectDetail(listObjectOf(kept(testing::kKeptM42)), frame_->chart(), {HorizontalSide::Right, VerticalSide::Top}),
             DetailOpening::Opened);
   QDialog* detail = nullptr;

@@ -66,7 +66,7 @@ TEST_F(ListsTest, OkStoresTheQueryWithTheLimitHeldInRange) {
     EXPECT_EQ(settings::decodeQuerySettings(bytes), q);
     click(list, res::IDC_LIST_EXIT);
     EXPECT_EQ(dialog(res::IDD_QUERY_LIST), nullptr);
-    EXPECT_FALSE(db::QueryListOpen || db::ListBusy);
+    EXPECT_FALSE(db::busyMarks().isSet(db::kQueryListOpen) || db::busyMarks().isSet(db::kListBusy));
   }
 }
 
@@ -84,17 +84,28 @@ TEST_F(ListsTest, EnterInTheQueryDialogIsOk) {
 }
 
 TEST_F(ListsTest, OkIsRefusedWhileAQueryOrADetailIsUnderWay) {
-  for (std::atomic<bool>* mark : {&db::QueryListOpen, &db::DatabaseBusy, &db::LogDetailOpen}) {
-    *mark = true;
+  struct Case {
+    db::BusyMarkSet mark;
+    const char* why;
+  };
+  const Case cases[] = {
+      {db::kQueryListOpen, "A query's list is open: close it before the next query."},
+      {db::kDatabaseBusy, "The database is busy just now: try the query again in a moment."},
+      {db::kLogDetailOpen, "An object's detail is open: close it before the next query."},
+  };
+  for (const Case& c : cases) {
+    db::busyMarks().tryClaim(c.mark, 0).handOver();
+    clearBoxes();
     frame_->command(res::IDM_QUERY);
     QDialog* q = dialog(res::IDD_QUERY);
     ASSERT_NE(q, nullptr);
     click(q, res::DID_OK);
     EXPECT_EQ(dialog(res::IDD_QUERY), q) << "the dialog stays";
     EXPECT_EQ(dialog(res::IDD_QUERY_LIST), nullptr);
+    EXPECT_EQ(boxes(), std::vector<std::string>{c.why}) << "it says why";
     pressEscape(q);
     EXPECT_EQ(dialog(res::IDD_QUERY), nullptr);
-    *mark = false;
+    db::busyMarks().clear(c.mark);
   }
 }
 
@@ -104,7 +115,7 @@ TEST_F(ListsTest, OkWithoutADatabaseThreadSaysSoAndClearsItsMarks) {
   click(dialog(res::IDD_QUERY), res::DID_OK);
   EXPECT_EQ(dialog(res::IDD_QUERY_LIST), nullptr);
   EXPECT_EQ(boxes(), std::vector<std::string>{"Could not start ListDtl Dialog."});
-  EXPECT_FALSE(db::QueryListOpen || db::DatabaseBusy || db::ListBusy || db::LogDetailOpen);
+  EXPECT_FALSE(db::busyMarks().isSet(db::kQueryListOpen) || db::busyMarks().isSet(db::kDatabaseBusy) || db::busyMarks().isSet(db::kListBusy) || db::busyMarks().isSet(db::kLogDetailOpen));
 }
 
 TEST_F(ListsTest, TheListShowsTheFilledLinesUnderTheHeaderInAFixedFont) {
@@ -120,8 +131,8 @@ TEST_F(ListsTest, TheListShowsTheFilledLinesUnderTheHeaderInAFixedFont) {
   // Centred on the main window; the fill's end took the wait pointer away again.
   EXPECT_LE(std::abs(list->geometry().center().x() - frame_->frameGeometry().center().x()), 4);
   EXPECT_NE(list->cursor().shape(), Qt::WaitCursor);
-  EXPECT_FALSE(db::DatabaseBusy || db::ListBusy || db::LogDetailOpen);
-  EXPECT_TRUE(db::QueryListOpen);
+  EXPECT_FALSE(db::busyMarks().isSet(db::kDatabaseBusy) || db::busyMarks().isSet(db::kListBusy) || db::busyMarks().isSet(db::kLogDetailOpen));
+  EXPECT_TRUE(db::busyMarks().isSet(db::kQueryListOpen));
 }
 
 TEST_F(ListsTest, AListCannotBeClosedWhileItsFillRuns) {
@@ -130,9 +141,9 @@ TEST_F(ListsTest, AListCannotBeClosedWhileItsFillRuns) {
   MessageQueue held;
   QueueSlot threadSlot;
   std::optional<QueueSlotGuard> holding(std::in_place, workerQueues().database, held);
-  db::DatabaseBusy = true;
+  db::busyMarks().tryClaim(db::kDatabaseBusy, 0).handOver();
   std::thread worker([&] { db::databaseOpenThread({objectPath(), logPath()}, threadSlot); });
-  while (db::DatabaseBusy) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (db::busyMarks().isSet(db::kDatabaseBusy)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
   frame_->command(res::IDM_QUERY);
   field(dialog(res::IDD_QUERY), res::IDC_QUERY_ARGUMENT)->setText("M 4");
@@ -154,7 +165,7 @@ TEST_F(ListsTest, AListCannotBeClosedWhileItsFillRuns) {
   EXPECT_EQ(dialog(res::IDD_OBJECT_DETAIL), nullptr);
   click(list, res::IDC_LIST_EXIT);
   EXPECT_EQ(dialog(res::IDD_QUERY_LIST), nullptr);
-  EXPECT_FALSE(db::QueryListOpen || db::ListBusy);
+  EXPECT_FALSE(db::busyMarks().isSet(db::kQueryListOpen) || db::busyMarks().isSet(db::kListBusy));
 
   holding.reset();
   threadSlot.post(UM_QUIT);
@@ -203,7 +214,7 @@ TEST_F(ListsTest, WithoutDataLinesCenterSlewAndDoubleClickDoNothing) {
   EXPECT_EQ(chart::viewState().centreDecDegrees.load(), 2.0f);
   doubleClick(listIn(list, res::IDC_LIST_BOX), 0);
   EXPECT_EQ(dialog(res::IDD_OBJECT_DETAIL), nullptr);
-  EXPECT_FALSE(db::DatabaseBusy);
+  EXPECT_FALSE(db::busyMarks().isSet(db::kDatabaseBusy));
 }
 
 TEST_F(ListsTest, ASeekPastTheEndGivesAnEmptyListThatCloses) {
@@ -211,7 +222,7 @@ TEST_F(ListsTest, ASeekPastTheEndGivesAnEmptyListThatCloses) {
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(listIn(list, res::IDC_LIST_BOX)->count(), 0);
   EXPECT_NE(list->cursor().shape(), Qt::WaitCursor) << "the pointer is restored on the early end too";
-  EXPECT_FALSE(db::DatabaseBusy || db::ListBusy || db::LogDetailOpen);
+  EXPECT_FALSE(db::busyMarks().isSet(db::kDatabaseBusy) || db::busyMarks().isSet(db::kListBusy) || db::busyMarks().isSet(db::kLogDetailOpen));
   click(list, res::IDC_LIST_EXIT);
   EXPECT_EQ(dialog(res::IDD_QUERY_LIST), nullptr);
 }
@@ -223,7 +234,7 @@ TEST_F(ListsTest, ADoubleClickOpensOneDetailFlushRightAtTheTop) {
   doubleClick(box, 0);
   QDialog* detail = dialog(res::IDD_OBJECT_DETAIL);
   ASSERT_NE(detail, nullptr);
-  EXPECT_TRUE(db::DatabaseBusy && db::ListBusy);
+  EXPECT_TRUE(db::busyMarks().isSet(db::kDatabaseBusy) && db::busyMarks().isSet(db::kListBusy));
   const QRect frame = frame_->geometry();
   EXPECT_EQ(detail->x() + detail->width(), frame.right() + 1);
   EXPECT_EQ(detail->y(), frame_->chart()->mapToGlobal(QPoint(0, 0)).y() + 20);
@@ -237,7 +248,7 @@ TEST_F(ListsTest, ADoubleClickOpensOneDetailFlushRightAtTheTop) {
 
   click(detail, res::IDC_DETAIL_EXIT);
   EXPECT_EQ(dialog(res::IDD_OBJECT_DETAIL), nullptr);
-  EXPECT_FALSE(db::DatabaseBusy);
+  EXPECT_FALSE(db::busyMarks().isSet(db::kDatabaseBusy));
   // A scratch object (M 45 is not in memory) opens as well.
   doubleClick(box, 1);
   ASSERT_NE(dialog(res::IDD_OBJECT_DETAIL), nullptr);
@@ -250,10 +261,10 @@ TEST_F(ListsTest, ADoubleClickOpensOneDetailFlushRightAtTheTop) {
 TEST_F(ListsTest, APurgeRenumbersTheCatalogueAndClosesTheList) {
   SelectionList* list = query(0, "");
   ASSERT_NE(list, nullptr);
-  db::DatabaseBusy = true;  // as the menu's purge command posts it
+  db::busyMarks().tryClaim(db::kDatabaseBusy, 0).handOver();  // as the menu's purge command posts it
   workerQueues().database.post(MSG_PURGE_VYRDATA);
-  ASSERT_TRUE(waitFor([this] { return !db::DatabaseBusy && dialog(res::IDD_QUERY_LIST) == nullptr; }));
-  EXPECT_FALSE(db::QueryListOpen);
+  ASSERT_TRUE(waitFor([this] { return !db::busyMarks().isSet(db::kDatabaseBusy) && dialog(res::IDD_QUERY_LIST) == nullptr; }));
+  EXPECT_FALSE(db::busyMarks().isSet(db::kQueryListOpen));
   // Record 6 ("Gone") was packed away; the others keep their places.
   EXPECT_EQ(kept(testing::kKeptM31).recordNumber, 1);
   EXPECT_EQ(kept(testing::kKeptSun).recordNumber, 5);
@@ -267,30 +278,30 @@ TEST_F(ListsTest, TheIdentifyListReadsTheRecordsWhileTheTablesAreFree) {
   ASSERT_NE(free, nullptr);
   EXPECT_EQ(lines(listIn(free, res::IDC_IDENTIFY_LIST)),
             (std::vector<std::string>{"M 42       NGC 1976   Orion Nebula   ", "Sun                                  "}));
-  EXPECT_FALSE(db::DatabaseBusy);
+  EXPECT_FALSE(db::busyMarks().isSet(db::kDatabaseBusy));
   delete free;
 
-  db::DatabaseBusy = true;  // a purge runs: the names as the catalogue keeps them
+  db::busyMarks().tryClaim(db::kDatabaseBusy, 0).handOver();  // a purge runs: the names as the catalogue keeps them
   IdentifyList* busy = openIdentifyList(frame_->chart(), {testing::kKeptM42}, [] {});
   EXPECT_EQ(lines(listIn(busy, res::IDC_IDENTIFY_LIST)), std::vector<std::string>{"M 42                  Orion Nebula"});
-  EXPECT_TRUE(db::DatabaseBusy);
+  EXPECT_TRUE(db::busyMarks().isSet(db::kDatabaseBusy));
   delete busy;
 }
 
 TEST_F(ListsTest, TheIdentifyListLeavesListBusyAsItFoundIt) {
   // During a fill both marks are set: the identify list neither clears them nor opens a detail.
-  db::DatabaseBusy = db::ListBusy = true;
+  db::busyMarks().tryClaim(db::kDatabaseBusy | db::kListBusy, 0).handOver();
   bool closed = false;
   IdentifyList* list = openIdentifyList(frame_->chart(), {testing::kKeptM42}, [&] { closed = true; });
-  EXPECT_TRUE(db::ListBusy);
+  EXPECT_TRUE(db::busyMarks().isSet(db::kListBusy));
   doubleClick(listIn(list, res::IDC_IDENTIFY_LIST), 0);
   EXPECT_EQ(dialog(res::IDD_OBJECT_DETAIL), nullptr);
   click(list, res::IDC_IDENTIFY_EXIT);
   EXPECT_FALSE(closed) << "not while the fill runs";
-  db::DatabaseBusy = false;  // the fill ends
+  db::busyMarks().clear(db::kDatabaseBusy);  // the fill ends
   click(list, res::IDC_IDENTIFY_EXIT);
   EXPECT_TRUE(closed);
-  EXPECT_TRUE(db::ListBusy) << "the fill's own mark, not the identify list's";
+  EXPECT_TRUE(db::busyMarks().isSet(db::kListBusy)) << "the fill's own mark, not the identify list's";
 }
 
 TEST_F(ListsTest, AnIdentifyDoubleClickOpensTheDetailOppositeTheList) {
@@ -314,10 +325,10 @@ TEST_F(ListsTest, AnIdentifyDoubleClickOpensTheDetailOppositeTheList) {
     click(list, res::IDC_IDENTIFY_CENTER);
     EXPECT_NEAR(chart::viewState().centreRaHours.load(), 20.988f, 1e-4);
     click(detail, res::IDC_DETAIL_EXIT);
-    EXPECT_TRUE(db::ListBusy && !db::DatabaseBusy);
+    EXPECT_TRUE(db::busyMarks().isSet(db::kListBusy) && !db::busyMarks().isSet(db::kDatabaseBusy));
     click(list, res::IDC_IDENTIFY_EXIT);
     EXPECT_EQ(dialog(res::IDD_SELECTION_LIST), nullptr);
-    EXPECT_FALSE(db::ListBusy) << "the mark it set for its detail";
+    EXPECT_FALSE(db::busyMarks().isSet(db::kListBusy)) << "the mark it set for its detail";
   }
 }
 

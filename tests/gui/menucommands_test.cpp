@@ -117,7 +117,7 @@ class MenuCommands : public ::testing::Test {
     programThreads().telescope.join();  // ended by Disconnect
     frame_.reset();
     fixture::settle();
-    db::DatabaseBusy = false;
+    db::busyMarks().clear(db::kDatabaseBusy);
   }
 
   MainFrame& frame() { return *frame_; }
@@ -263,26 +263,26 @@ TEST_F(MenuCommands, TableMaintenanceAsksFirstAndKeepsTheTablesFree) {
       ASSERT_EQ(no.boxes().size(), 1u);
       EXPECT_EQ(no.boxes()[0].kind, BoxKind::Warning);
       EXPECT_EQ(no.boxes()[0].text, c.text);
-      EXPECT_FALSE(db::DatabaseBusy.load());
+      EXPECT_FALSE(db::busyMarks().isSet(db::kDatabaseBusy));
       EXPECT_TRUE(database.taken().empty());
     }
     // Yes: the request goes to the database thread, which clears the busy mark when done;
     // meanwhile another maintenance command is ignored without a question.
     BoxRecorder yes(BoxAnswer::Yes);
     EXPECT_TRUE(frame().command(c.id));
-    EXPECT_TRUE(db::DatabaseBusy.load());
+    EXPECT_TRUE(db::busyMarks().isSet(db::kDatabaseBusy));
     EXPECT_EQ(database.taken(), std::vector<int>{c.id});
     EXPECT_FALSE(frame().command(IDM_REINDEX_VYRDATA));
     EXPECT_EQ(yes.boxes().size(), 1u);
     EXPECT_TRUE(database.taken().empty());
-    db::DatabaseBusy = false;
+    db::busyMarks().clear(db::kDatabaseBusy);
   }
 }
 
 TEST_F(MenuCommands, MaintenanceWithoutADatabaseThreadLeavesTheTablesFree) {
   BoxRecorder yes(BoxAnswer::Yes);
   frame().command(IDM_PURGE_VYRDATA);  // no queue published: the request is lost
-  EXPECT_FALSE(db::DatabaseBusy.load());
+  EXPECT_FALSE(db::busyMarks().isSet(db::kDatabaseBusy));
 }
 
 TEST_F(MenuCommands, TelescopeItemsBeforeConnectDoNothing) {

@@ -59,7 +59,7 @@ LogDetail::LogDetail(ObjectDetail* detail, long recordNumber, const db::LogRecor
       recordNumber_(recordNumber),
       codePage_(logCodePage()) {
   currentLog() = this;
-  if (newEntry) db::NewLogEntry = true;
+  if (newEntry) db::busyMarks().tryClaim(db::kNewLogEntry).handOver();  // cleared at the end
 
   db::LogFields shown = entry.fields;
   db::trimLogFields(shown);
@@ -116,8 +116,7 @@ LogDetail::LogDetail(ObjectDetail* detail, long recordNumber, const db::LogRecor
 }
 
 LogDetail::~LogDetail() {
-  db::NewLogEntry = false;
-  db::LogDetailOpen = false;
+  db::busyMarks().clear(db::kNewLogEntry | db::kLogDetailOpen);
   if (detail_) {
     detail_->raise();
     detail_->activateWindow();
@@ -236,7 +235,7 @@ bool LogDetail::edited() const {
 void LogDetail::onExit() {
   // A new entry takes what was typed; changes to an existing one are saved when the user
   // says so.
-  if (db::NewLogEntry) {
+  if (db::busyMarks().isSet(db::kNewLogEntry)) {
     writeAndClose();
   } else if (edited() && warningBox("This observation has been changed.\nDo you wish to save the changes?") ==
                              BoxAnswer::Yes) {
@@ -289,7 +288,7 @@ void openLogDetail(ObjectDetail* detail, int row, Placement where) {
     const db::EditResult added = db::appendLogEntry(detail->nameAsRead(), stamp.date, stamp.time);
     if (!added.ok()) {
       errorBox(added.error);
-      db::LogDetailOpen = false;
+      db::busyMarks().clear(db::kLogDetailOpen);
       return;
     }
     recordNumber = added.recordNumber;
@@ -298,12 +297,12 @@ void openLogDetail(ObjectDetail* detail, int row, Placement where) {
   std::optional<db::LogRecord> entry = db::readLogEntry(recordNumber);
   if (!entry) {
     errorBox("The observation could not be read from the log.");
-    db::LogDetailOpen = false;
+    db::busyMarks().clear(db::kLogDetailOpen);
     return;
   }
   if (entry->deleted) {
     if (warningBox("This observation has been deleted.\nDo you wish to recall it?") != BoxAnswer::Yes) {
-      db::LogDetailOpen = false;
+      db::busyMarks().clear(db::kLogDetailOpen);
       return;
     }
     const db::EditResult recalled = db::recallLogEntry(recordNumber);

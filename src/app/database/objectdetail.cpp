@@ -133,7 +133,7 @@ ObjectDetail::ObjectDetail(const ListObject& object, const db::ObjectRecord& rec
 }
 
 ObjectDetail::~ObjectDetail() {
-  db::DatabaseBusy = false;
+  db::busyMarks().clear(db::kDatabaseBusy);  // handed over by the opener
   if (opener_) {
     opener_->activateWindow();
     opener_->setFocus();
@@ -168,7 +168,7 @@ void ObjectDetail::followLogChange(const LogChange& change) {
 }
 
 bool ObjectDetail::logDetailOpen() const {
-  if (!db::LogDetailOpen) return false;
+  if (!db::busyMarks().isSet(db::kLogDetailOpen)) return false;
   focusLogDetail();
   return true;
 }
@@ -278,16 +278,16 @@ void ObjectDetail::onCentre(bool slew) {
 }
 
 void ObjectDetail::onLogLine(int row) {
-  if (db::LogDetailOpen) {
+  db::BusyClaim claim = db::busyMarks().tryClaim(db::kLogDetailOpen);
+  if (!claim) {
     focusLogDetail();
     return;
   }
-  db::LogDetailOpen = true;
   if (logRecordAt(row) == 0 &&
-      warningBox("You are about to add an observation of this object to the log.\nAre you sure?") != BoxAnswer::Yes) {
-    db::LogDetailOpen = false;
+      warningBox("You are about to add an observation of this object to the log.\nAre you sure?") != BoxAnswer::Yes)
     return;
-  }
+  // The log detail holds the mark from here, and clears it if it cannot open.
+  claim.handOver();
   // On this dialog's side, at the other end.
   const VerticalSide level = where_.level == VerticalSide::Top ? VerticalSide::Bottom : VerticalSide::Top;
   openLogDetail(this, row, {where_.side, level});
@@ -298,7 +298,7 @@ DetailOpening openObjectDetail(const ListObject& object, QWidget* opener, Placem
   if (!record) return DetailOpening::Failed;
   if (record->deleted) {
     if (warningBox("This object has been deleted.\nDo you wish to recall it?") != BoxAnswer::Yes) {
-      db::DatabaseBusy = false;
+      db::busyMarks().clear(db::kDatabaseBusy);
       return DetailOpening::Declined;
     }
     const db::EditResult recalled = db::recallObject(object.recordNumber);

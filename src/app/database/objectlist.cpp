@@ -35,7 +35,7 @@ ObjectListDialog::ObjectListDialog(QWidget* owner, const ObjectListIds& ids, con
           [this](QListWidgetItem* item) { openDetail(list_->row(item)); });
 }
 
-bool ObjectListDialog::mayClose() const { return !(db::DatabaseBusy && db::ListBusy); }
+bool ObjectListDialog::mayClose() const { return !db::busyMarks().allSet(db::kDatabaseBusy | db::kListBusy); }
 
 void ObjectListDialog::closeRequested() {
   if (!mayClose()) {
@@ -61,19 +61,23 @@ void ObjectListDialog::centreOrSlew(bool slew) {
 void ObjectListDialog::openDetail(int row) {
   const std::optional<ListObject> object = objectOfLine(row);
   if (!object) return;  // the end line: no record behind it
-  if (db::DatabaseBusy) {
+  db::BusyClaim claim = db::busyMarks().tryClaim(db::kDatabaseBusy | db::kListBusy, db::kDatabaseBusy);
+  if (!claim) {
     // A detail dialog, a fill, a purge or a reindex uses the tables.
-    focusObjectDetail();
+    if (ObjectDetail::current() != nullptr) {
+      focusObjectDetail();
+    } else {
+      errorBox("The database is busy just now: try again in a moment.");
+    }
     return;
   }
-  db::DatabaseBusy = true;
-  db::ListBusy = true;
   detailOpening();
   if (openObjectDetail(*object, this, detailPlacement()) == DetailOpening::Failed) {
     errorBox(kUnreadableObject);
-    db::DatabaseBusy = false;
-    db::ListBusy = false;
+    return;  // the claim clears both marks
   }
+  // The detail clears DatabaseBusy at its end (a declined recall at once), the list ListBusy.
+  claim.handOver();
 }
 
 }  // namespace vyr::app

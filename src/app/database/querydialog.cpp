@@ -72,19 +72,20 @@ void QueryDialog::keyPressEvent(QKeyEvent* event) {
 
 void QueryDialog::onOk() {
   using namespace db;
-  if (QueryListOpen || DatabaseBusy || LogDetailOpen) {
+  BusyClaim claim = busyMarks().tryClaim(kQueryListOpen | kDatabaseBusy | kListBusy | kLogDetailOpen,
+                                         kQueryListOpen | kDatabaseBusy | kLogDetailOpen);
+  if (!claim) {
     // Say why nothing happens, and show what is in the way.
-    if (ObjectDetail::current() != nullptr || LogDetailOpen) {
+    if (ObjectDetail::current() != nullptr || busyMarks().isSet(kLogDetailOpen)) {
       errorBox("An object's detail is open: close it before the next query.");
       focusObjectDetail();
-    } else if (QueryListOpen) {
+    } else if (busyMarks().isSet(kQueryListOpen)) {
       errorBox("A query's list is open: close it before the next query.");
     } else {
       errorBox("The database is busy just now: try the query again in a moment.");
     }
     return;
   }
-  QueryListOpen = DatabaseBusy = ListBusy = LogDetailOpen = true;
 
   settings::QuerySettings q;
   for (std::size_t i = 0; i < sequences_.size(); ++i) q.sequence[i] = sequences_[i]->isChecked() ? 1 : 0;
@@ -94,7 +95,9 @@ void QueryDialog::onOk() {
 
   if (openSelectionList(parentWidget(), deleted_->isChecked()) == nullptr) {
     errorBox("The query's list could not be started.");
-    QueryListOpen = DatabaseBusy = ListBusy = LogDetailOpen = false;
+  } else {
+    // The fill clears DatabaseBusy, ListBusy and LogDetailOpen; the list QueryListOpen.
+    claim.handOver();
   }
   destroyDialog();
 }

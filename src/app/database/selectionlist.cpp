@@ -48,8 +48,7 @@ SelectionList::SelectionList(QWidget* owner, bool deletedOnly)
 }
 
 SelectionList::~SelectionList() {
-  db::ListBusy = false;
-  db::QueryListOpen = false;
+  db::busyMarks().clear(db::kListBusy | db::kQueryListOpen);
 }
 
 SelectionList* SelectionList::current() { return currentList().data(); }

@@ -109,7 +109,8 @@ void startInitialWorkers() {
 void waitForCatalogLoader() { programThreads().catalogLoader.join(); }
 
 void startDatabaseThread() {
-  db::DatabaseBusy = true;  // until the thread has opened the tables
+  // Until the thread has opened the tables, which clears the mark.
+  db::busyMarks().tryClaim(db::kDatabaseBusy).handOver();
   programThreads().database.start("database", threadBodies().database);
 }
 

@@ -63,9 +63,8 @@ IdentifyList::IdentifyList(QWidget* owner, std::vector<std::int32_t> hits, std::
     const chart::CatalogObject& object = cat.objects[static_cast<std::size_t>(index)];
     std::string line = identifyLine(object);
     // The record's names when nothing else uses the tables just now.
-    if (!db::DatabaseBusy.exchange(true)) {
+    if (const db::BusyClaim claim = db::busyMarks().tryClaim(db::kDatabaseBusy)) {
       if (const auto record = db::readObjectRecord(object.recordNumber)) line = identifyLine(record->fields);
-      db::DatabaseBusy = false;
     }
     list_->addItem(fieldText(line, objectCodePage()));
   }
@@ -86,7 +85,7 @@ IdentifyList::IdentifyList(QWidget* owner, std::vector<std::int32_t> hits, std::
 
 IdentifyList::~IdentifyList() {
   // Only a ListBusy of its own detail dialog, and only when no fill or detail holds it now.
-  if (setListBusy_ && !db::DatabaseBusy) db::ListBusy = false;
+  if (setListBusy_) db::busyMarks().clearUnless(db::kListBusy, db::kDatabaseBusy);
   if (onClosed_) onClosed_();
 }
 

@@ -185,11 +185,13 @@ const char* maintenanceQuestion(int id) {
 
 // The database thread does the work, reports it and clears DatabaseBusy.
 bool maintainTable(int id) {
-  if (db::DatabaseBusy.exchange(true)) return false;
-  if (warningBox(maintenanceQuestion(id)) == BoxAnswer::Yes && workerQueues().database.post(id))
+  db::BusyClaim claim = db::busyMarks().tryClaim(db::kDatabaseBusy);
+  if (!claim) return false;
+  if (warningBox(maintenanceQuestion(id)) == BoxAnswer::Yes && workerQueues().database.post(id)) {
+    claim.handOver();
     return true;
-  // No, or no database thread to take the request: the tables are free again.
-  db::DatabaseBusy = false;
+  }
+  // No, or no database thread to take the request: the claim frees the tables again.
   return true;
 }
 
