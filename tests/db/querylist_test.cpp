@@ -159,11 +159,39 @@ TEST_F(QueryListTest, ObservedHerschelByItsKey) {
   EXPECT_EQ(lines(8, "H"), (std::vector<std::string>{kNgc7000, kEnd}));
 }
 
-TEST_F(QueryListTest, ASeekBeyondTheLastKeyListsNothingNotEvenTheEndLine) {
+TEST_F(QueryListTest, ASeekBeyondTheLastKeySaysNoObjectsMatch) {
   for (std::size_t sequence = 0; sequence < kQuerySequences.size(); ++sequence) {
     SCOPED_TRACE(kQuerySequences[sequence].label);
-    EXPECT_TRUE(lines(sequence, "~~~").empty());
+    EXPECT_EQ(lines(sequence, "~~~"), (std::vector<std::string>{kNoMatchLine, kEnd}));
     EXPECT_EQ(last_.dataLines, 0);
+  }
+}
+
+TEST_F(QueryListTest, TheDeletedObjectsAreListedMarkedWhenAskedFor) {
+  struct Case {
+    std::size_t sequence;
+    const char* key;
+    std::int32_t lines;  // data lines
+  };
+  const Case cases[] = {{0, "", 1}, {0, "Go", 1}, {0, "M", 0}, {2, "And", 1}, {2, "Ori", 0}};
+  for (const Case& c : cases) {
+    QueryRequest q;
+    q.sequence.fill(0);
+    q.sequence[c.sequence] = 1;
+    q.searchKey = c.key;
+    q.limit = 256;
+    q.deletedOnly = true;
+    const QueryListResult r = fillQueryList(objects_, log_, q, sunNow_);
+    EXPECT_EQ(r.dataLines, c.lines) << c.key;
+    ASSERT_EQ(r.lines.size(), 2u) << c.key;  // its line or the no-match line, then the end
+    EXPECT_EQ(r.lines.back().text, kEnd);
+    if (c.lines == 1) {
+      EXPECT_TRUE(r.lines[0].deleted);
+      EXPECT_EQ(r.lines[0].recordNumber, 6);
+      EXPECT_EQ(r.lines[0].text.substr(7, 4), "Gone");
+    } else {
+      EXPECT_EQ(r.lines[0].text, kNoMatchLine);
+    }
   }
 }
 
@@ -173,7 +201,7 @@ TEST_F(QueryListTest, ARestrictiveFilterReadsToTheEndOfTheOrder) {
   EXPECT_EQ(lines(0, "", 1, cygnus), (std::vector<std::string>{kNgc7000, kEnd}));
   ObjectFilter none;
   std::snprintf(none.constellation, sizeof none.constellation, "Lyr");
-  EXPECT_EQ(lines(0, "", 1, none), (std::vector<std::string>{kEnd}));
+  EXPECT_EQ(lines(0, "", 1, none), (std::vector<std::string>{kNoMatchLine, kEnd}));
 }
 
 TEST_F(QueryListTest, TheFilterTestsTheSunsCurrentPlace) {
@@ -200,15 +228,18 @@ TEST_F(QueryListTest, LimitsAreHeldToOneTo256) {
 TEST_F(QueryListTest, NoSequenceOrAMissingTable) {
   QueryRequest q;
   q.sequence.fill(0);
-  EXPECT_TRUE(fillQueryList(objects_, log_, q, sunNow_).lines.empty());
+  const std::vector<std::string> none{kNoMatchLine, kEnd};
+  std::vector<std::string> texts;
+  for (const ListLine& l : fillQueryList(objects_, log_, q, sunNow_).lines) texts.push_back(l.text);
+  EXPECT_EQ(texts, none);
   // Without the log the objects are listed without log columns; the log lists nothing.
   closeTable(log_);
   const std::string ngc7000Alone = line({{7, "NGC 7000"}, {29, "North Amer"}, {45, "B"}, {48, "20:59:17.1"},
                                          {59, "+44:31:44"}, {69, " 4.0"}, {86, "Cyg"}});
   EXPECT_EQ(lines(0, "M 45"), (std::vector<std::string>{kM45, ngc7000Alone, kSunNow, kEnd}));
-  EXPECT_TRUE(lines(5, "").empty());
+  EXPECT_EQ(lines(5, ""), none);
   closeTable(objects_);
-  EXPECT_TRUE(lines(0, "").empty());
+  EXPECT_EQ(lines(0, ""), none);
 }
 
 TEST(MagnitudeText, FitsTheFourCharacterField) {

@@ -119,7 +119,7 @@ TEST_F(RecordEditsTest, ListsTheObjectsEntriesOldestFirst) {
   EXPECT_EQ(lines[0].recordNumber, 2);  // the blank date sorts first
   EXPECT_EQ(lines[0].line, " *             ");
   EXPECT_EQ(lines[1].recordNumber, 1);
-  EXPECT_EQ(lines[1].line, "  240105       ");
+  EXPECT_EQ(lines[1].line, "  2024-01-05   ");
   EXPECT_TRUE(listLogEntries("M 4", log_).empty()) << "the whole name links, not a prefix";
   EXPECT_TRUE(listLogEntries("NGC 7000", log_).empty());
 }
@@ -127,16 +127,29 @@ TEST_F(RecordEditsTest, ListsTheObjectsEntriesOldestFirst) {
 TEST_F(RecordEditsTest, AnObjectWith300EntriesLists256) {
   std::vector<Record> log;
   for (int i = 299; i >= 0; --i) {
-    char date[7];
-    std::snprintf(date, sizeof date, "24%04d", i);
+    char date[16];
+    std::snprintf(date, sizeof date, "24%02d%02d", 1 + i / 28, 1 + i % 28);
     log.push_back({{"OBINDX", "Vega"}, {"OBDATE", date}});
   }
   makeTables({{{"DNAME1", "Vega"}}}, log);
   const std::vector<LogEntryLine> lines = listLogEntries("Vega", log_);
   ASSERT_EQ(lines.size(), kMaxLogEntries);
-  EXPECT_EQ(lines.front().line, "  240000       ");
+  EXPECT_EQ(lines.front().line, "  2024-01-01   ");
   EXPECT_EQ(lines.front().recordNumber, 300);
-  EXPECT_EQ(lines.back().line, "  240255       ");
+  EXPECT_EQ(lines.back().line, "  2024-10-04   ");  // the 256th day listed
+}
+
+TEST_F(RecordEditsTest, EntriesAreListedByTheirRealDateAndDeletedOnesLast) {
+  makeTables({{{"DNAME1", "Vega"}}}, {{{"OBINDX", "Vega"}, {"OBDATE", "260110"}, {"OBTIME", "21:00 CET"}},
+                                      {{"OBINDX", "Vega"}, {"OBDATE", "980105"}},
+                                      {{"OBINDX", "Vega"}, {"OBDATE", "260110"}, {"OBTIME", "20:00 CET"}},
+                                      {{"OBINDX", "Vega"}, {"OBDATE", "010101"}, {"*", ""}}});
+  std::vector<std::pair<long, std::string>> got;
+  for (const LogEntryLine& l : listLogEntries("Vega", log_)) got.push_back({l.recordNumber, l.line + (l.deleted ? "x" : "")});
+  EXPECT_EQ(got, (std::vector<std::pair<long, std::string>>{{2, "  1998-01-05   "},
+                                                             {3, "  2026-01-10   "},
+                                                             {1, "  2026-01-10   "},
+                                                             {4, "  2001-01-01   x"}}));
 }
 
 TEST(LogDateLine, ShowsFourDigitYearsAndMarksABlankDate) {
@@ -211,7 +224,7 @@ TEST_F(RecordEditsTest, ARenameThatCannotBeWrittenLeavesTheEntriesAsTheyWere) {
   std::snprintf(m42.DNAME1, sizeof m42.DNAME1, "NGC 1976");
   // There is no record 9 to write: the entries renamed first are named back.
   const EditResult r = updateObject(9, m42, "M 42", objects_, log_);
-  EXPECT_STREQ(r.error, "d4write(VYRDATA) error");
+  EXPECT_STREQ(r.error, "The object could not be saved in the database.");
   EXPECT_EQ(entryNames(), (std::vector<std::string>{"M 42", "M 42", "M 31"}));
   EXPECT_EQ(listLogEntries("M 42", log_).size(), 2u);
   EXPECT_EQ(verified(), "data ok\nlog ok\n");
@@ -229,17 +242,17 @@ TEST_F(RecordEditsTest, RefusedWritesReportTheirStepAndChangeNothing) {
     const char* error;
   };
   const Step steps[] = {
-      {"update", [&] { return updateObject(1, m42, "M 42", objects_, log_); }, "d4write(VYRDATA) error"},
+      {"update", [&] { return updateObject(1, m42, "M 42", objects_, log_); }, "The object could not be saved in the database."},
       {"rename", [&] {
          ObjectFields renamed = m42;
          std::snprintf(renamed.DNAME1, sizeof renamed.DNAME1, "NGC 1976");
          return updateObject(1, renamed, "M 42", objects_, log_);
-       }, "d4write(VYRLOGF) error"},
-      {"add", [&] { return appendObject(m42, objects_); }, "d4append(VYRDATA) failed"},
-      {"delete", [&] { return deleteObject(1, objects_); }, "d4write(VYRDATA) error"},
-      {"log write", [&] { return writeLogEntry(1, entry, log_); }, "d4write(VYRLOGF) error"},
-      {"log entry", [&] { return appendLogEntry("M 42", "260101", "20:00 CST", log_); }, "d4append(VYRLOGF) failed"},
-      {"log delete", [&] { return deleteLogEntry(1, log_); }, "d4write(VYRLOGF) error"},
+       }, "The observation could not be saved in the log."},
+      {"add", [&] { return appendObject(m42, objects_); }, "The object could not be added to the database."},
+      {"delete", [&] { return deleteObject(1, objects_); }, "The object could not be saved in the database."},
+      {"log write", [&] { return writeLogEntry(1, entry, log_); }, "The observation could not be saved in the log."},
+      {"log entry", [&] { return appendLogEntry("M 42", "260101", "20:00 CST", log_); }, "The observation could not be added to the log."},
+      {"log delete", [&] { return deleteLogEntry(1, log_); }, "The observation could not be saved in the log."},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
@@ -266,9 +279,9 @@ TEST_F(RecordEditsTest, RefusedWritesReportTheirStepAndChangeNothing) {
 TEST_F(RecordEditsTest, TablesThatAreNotOpenRefuseEveryEdit) {
   closeAll();
   ObjectFields none{};
-  EXPECT_STREQ(appendObject(none, objects_).error, "d4append_start(VYRDATA) failed");
-  EXPECT_STREQ(updateObject(1, none, "", objects_, log_).error, "d4write(VYRDATA) error");
-  EXPECT_STREQ(appendLogEntry("M 42", "", "", log_).error, "d4append_start(VYRLOGF) failed");
+  EXPECT_STREQ(appendObject(none, objects_).error, "The object could not be added to the database.");
+  EXPECT_STREQ(updateObject(1, none, "", objects_, log_).error, "The object could not be saved in the database.");
+  EXPECT_STREQ(appendLogEntry("M 42", "", "", log_).error, "The observation could not be added to the log.");
   EXPECT_FALSE(readLogEntry(1, log_));
   EXPECT_TRUE(listLogEntries("M 42", log_).empty());
 }

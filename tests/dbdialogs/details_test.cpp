@@ -1,7 +1,12 @@
 // The object detail and log detail dialogs, driven by their identifiers: what they show,
 // the busy marks, Add, Update and Delete with the files checked afterwards, refused places,
 // failed writes that keep the input, and the log entries added from the detail.
+#include <cstring>
 #include <filesystem>
+
+#include <QLabel>
+#include <fstream>
+#include <iterator>
 
 #include "app/window/clocktime.h"
 #include "app/window/identifylist.h"
@@ -63,9 +68,15 @@ TEST_F(DetailsTest, ShowsTheRecordAndTheDatesOfItsLogEntries) {
   EXPECT_EQ(field(d, kDTYPE)->text(), "NEBUL");
   EXPECT_EQ(field(d, kDRA)->text(), "05:35:17.3");
   EXPECT_EQ(field(d, kDDESCR)->text(), "Great nebula in the sword");
-  EXPECT_EQ(field(d, kDDESCR)->maxLength(), 50);
   EXPECT_EQ(lines(listIn(d, res::IDC_DETAIL_LOG_LIST)),
-            (std::vector<std::string>{"  231120       ", "  240105       ", "Add Entry"}));
+            (std::vector<std::string>{"  2023-11-20   ", "  2024-01-05   ", "Add Entry"}));
+  // Labelled in words, in field order.
+  const QLabel* name = nullptr;
+  for (const QLabel* l : d->findChildren<QLabel*>()) {
+    if (l->buddy() == field(d, kDNAME1)) name = l;
+  }
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->text(), "Name");
   EXPECT_TRUE(db::busyMarks().isSet(db::kDatabaseBusy));
   pressEscape(d);
   EXPECT_EQ(dialog(res::IDD_OBJECT_DETAIL), nullptr);
@@ -85,7 +96,7 @@ TEST_F(DetailsTest, ADeletedRecordIsRecalledOnlyWhenAsked) {
   EXPECT_EQ(openDetail(testing::kKeptGone), nullptr);
   EXPECT_EQ(lastOpening_, DetailOpening::Declined);
   EXPECT_FALSE(db::busyMarks().isSet(db::kDatabaseBusy));
-  EXPECT_EQ(boxes(), std::vector<std::string>{"This record has been marked for deletion.\nDo you wish to recall the record?"});
+  EXPECT_EQ(boxes(), std::vector<std::string>{"This object has been deleted.\nDo you wish to recall it?"});
   ASSERT_NE(openDetail(testing::kKeptGone), nullptr);  // Yes
   EXPECT_EQ(verified(), "data ok\nlog ok\n");
   EXPECT_NE(independentRead(objectPath()).find("\n Gone|"), std::string::npos);
@@ -100,44 +111,250 @@ TEST_F(DetailsTest, ARecordThatCannotBeReadOpensNothingAndSaysSo) {
   QDialog* list = openIdentifyList(frame_->chart(), {testing::kKeptGone}, [] {});
   doubleClick(listIn(list, res::IDC_IDENTIFY_LIST), 0);
   EXPECT_EQ(dialog(res::IDD_OBJECT_DETAIL), nullptr);
-  EXPECT_EQ(boxes().back(), "Could not start DataDtl Dialog.");
+  EXPECT_EQ(boxes().back(), "The object could not be read from the database.");
   EXPECT_FALSE(db::busyMarks().isSet(db::kDatabaseBusy) || db::busyMarks().isSet(db::kListBusy));
 }
 
-TEST_F(DetailsTest, PlacesOutsideTheSkyAreRefusedNamingTheEntry) {
+// A field's place by its name, and the entry of an object field and of a log field.
+template <std::size_t N>
+std::size_t placeOf(const std::array<FieldLayout, N>& layout, std::string_view name) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (layout[i].name == name) return i;
+  }
+  ADD_FAILURE() << name;
+  return 0;
+}
+int objectEntry(std::string_view name) {
+  return res::IDC_DETAIL_FIELD_FIRST + static_cast<int>(placeOf(ObjectFieldLayout, name));
+}
+int logEntry(std::string_view name) { return res::IDC_LOG_FIELD_FIRST + static_cast<int>(placeOf(LogFieldLayout, name)); }
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST_F(DetailsTest, EachBadValueIsRefusedNamingItsFieldAndNothingIsWritten) {
   QDialog* d = openDetail(testing::kKeptM42);
   ASSERT_NE(d, nullptr);
+  const std::string tableBefore = fileBytes(objectPath());
   struct Case {
-    const char* ra;
-    const char* dec;
-    const char* error;
+    const char* field;
+    const char* typed;
+    const char* says;  // the start of the one error box
   };
   const Case cases[] = {
-      {"99:99:99.9", "-05:23:28", "DRA must lie between 00:00:00.0 and 24:00:00.0"},
-      {"-1:30:00.0", "-05:23:28", "DRA must lie between 00:00:00.0 and 24:00:00.0"},
-      {"05:35:17.3", "+95:00:00", "DDEC must lie between -90:00:00 and +90:00:00"},
-      {"05:35:17.3", "-91:00:00", "DDEC must lie between -90:00:00 and +90:00:00"},
+      {"DRA", "ab:cd:ef", "Right ascension: \"ab:cd:ef\" is not a right ascension; type it as HH:MM:SS.T"},
+      {"DRA", "5h36m", "Right ascension: \"5h36m\" is not a right ascension"},
+      {"DRA", "-1:30:00.0", "Right ascension: \"-1:30:00.0\" is not a right ascension"},
+      {"DRA", "25:00:00.0", "Right ascension: \"25:00:00.0\" lies outside 00:00:00.0 to 24:00:00.0"},
+      {"DRA", "05:75:00.0", "Right ascension: \"05:75:00.0\": minutes and seconds go from 00 to 59"},
+      {"DRA", "", "Right ascension: \"\" is not a right ascension"},
+      {"DDEC", "zz:yy:xx", "Declination: \"zz:yy:xx\" is not a declination; type it as +DD:MM:SS or -DD:MM:SS"},
+      {"DDEC", "05:23:28", "Declination: \"05:23:28\" is not a declination"},
+      {"DDEC", "+95:00:00", "Declination: \"+95:00:00\" lies outside -90:00:00 to +90:00:00"},
+      {"DDEC", "-91:00:00", "Declination: \"-91:00:00\" lies outside -90:00:00 to +90:00:00"},
+      {"DDEC", "+10:61:00", "Declination: \"+10:61:00\": minutes and seconds go from 00 to 59"},
+      {"DMAG1", "brig", "Magnitude: \"brig\" is not a magnitude; type a number such as 4.5, or leave it blank"},
+      {"DMAG1", "45", "Magnitude: \"45\" is not a magnitude between -30 and 30"},
+      {"DMAG2", "1.2.", "Second magnitude: \"1.2.\" is not a magnitude"},
+      {"DDSPLY", "Z", "Display type: \"Z\" is not a display type"},
+      {"DDSPLY", "", "Display type: \"\" is not a display type"},
+      {"DDSPLY", "*", "Display type: \"*\" is the type of the Sun, the Moon and the planets"},
+      {"DCON", "Xyz", "Constellation: \"Xyz\" is not the abbreviation of a constellation"},
+      {"DCON", "ori", "Constellation: \"ori\" is written Ori"},
+      {"DNAME1", "", "Name: an object needs a name"},
+      {"DCOMON", "Great Nebula in the Sword of Orion", "Common name holds at most 25 characters; this text has 34"},
+      {"DCOMON", "Nebula \u20ac", "Common name: \"\u20ac\" (U+20AC) has no code in the table's code page 437"},
+      {"DDESCR", "A description that runs past the fifty characters of its field",
+       "Description holds at most 50 characters"},
   };
   for (const Case& c : cases) {
-    for (int button : {res::IDC_DETAIL_UPDATE, res::IDC_DETAIL_ADD, res::IDC_DETAIL_CENTER, res::IDC_DETAIL_SLEW}) {
-      SCOPED_TRACE(std::string(c.ra) + " " + c.dec + " " + std::to_string(button));
-      field(d, kDRA)->setText(c.ra);
-      field(d, kDDEC)->setText(c.dec);
+    const int id = objectEntry(c.field);
+    const QString before = field(d, id)->text();
+    const bool place = std::string_view(c.field) == "DRA" || std::string_view(c.field) == "DDEC";
+    for (int button : {res::IDC_DETAIL_UPDATE, res::IDC_DETAIL_ADD, res::IDC_DETAIL_CENTER}) {
+      if (button == res::IDC_DETAIL_CENTER && !place) continue;
+      SCOPED_TRACE(std::string(c.field) + " \"" + c.typed + "\" " + std::to_string(button));
+      field(d, id)->setText(QString::fromUtf8(c.typed));
       clearBoxes();
       click(d, button);
-      EXPECT_EQ(boxes(), std::vector<std::string>{c.error});
+      ASSERT_EQ(boxes().size(), 1u);
+      EXPECT_EQ(boxes()[0].substr(0, std::strlen(c.says)), c.says) << boxes()[0];
       EXPECT_EQ(dialog(res::IDD_OBJECT_DETAIL), d);
-      EXPECT_EQ(field(d, kDRA)->text(), c.ra) << "the input stays";
+      EXPECT_EQ(field(d, id)->text(), QString::fromUtf8(c.typed)) << "the input stays";
     }
+    field(d, id)->setText(before);
   }
   EXPECT_EQ(kept(testing::kKeptM42).raHours, 5.588f);
   EXPECT_EQ(chart::viewState().centreRaHours.load(), 1.0f);
   EXPECT_EQ(chart::catalogue().Vdat_cnt.load(), testing::kKeptCount);
   delete d;
   EXPECT_EQ(verified(), "data ok\nlog ok\n");
-  EXPECT_EQ(independentRead(objectPath()).find("99:99"), std::string::npos);
-  EXPECT_NE(independentRead(objectPath()).find("\n M 42|NGC 1976|Orion Nebula|B|NEBUL|Ori|05:35:17.3|-05:23:28|"),
-            std::string::npos);
+  EXPECT_EQ(fileBytes(objectPath()), tableBefore) << "nothing was written";
+}
+
+TEST_F(DetailsTest, GoodFormsAreStoredAndReadBack) {
+  struct Case {
+    const char* field;
+    const char* typed;
+    const char* stored;  // as the table holds it, trailing blanks trimmed
+  };
+  const Case cases[] = {
+      {"DRA", "05:36", "05:36"},         {"DRA", "05:36:10", "05:36:10"}, {"DRA", "24:00:00.0", "24:00:00.0"},
+      {"DDEC", "-05:23", "-05:23"},      {"DDEC", "+90:00:00", "+90:00:00"}, {"DMAG1", "", ""},
+      {"DMAG1", "-1.4", "-1.4"},         {"DMAG2", "12", "12"},           {"DDSPLY", "9", "9"},
+      {"DDSPLY", "X", "X"},              {"DCON", "", ""},                {"DCON", "UMa", "UMa"},
+      {"DCOMON", "Tr\u00e8s belle", "Tr\x8As belle"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+    QDialog* d = openDetail(testing::kKeptM42);
+    ASSERT_NE(d, nullptr);
+    field(d, objectEntry(c.field))->setText(QString::fromUtf8(c.typed));
+    clearBoxes();
+    click(d, res::IDC_DETAIL_UPDATE);
+    EXPECT_TRUE(boxes().empty()) << boxes().front();
+    ASSERT_EQ(dialog(res::IDD_OBJECT_DETAIL), nullptr);
+    const auto record = db::readObjectRecord(2);
+    ASSERT_TRUE(record);
+    db::ObjectFields read = record->fields;
+    db::trimObjectFields(read);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&read) + db::kObjectFieldTexts[placeOf(ObjectFieldLayout, c.field)].offset),
+              c.stored);
+    // And the dialog shows it as typed.
+    d = openDetail(testing::kKeptM42);
+    EXPECT_EQ(field(d, objectEntry(c.field))->text(), QString::fromUtf8(c.typed));
+    delete d;
+    settle();
+  }
+  EXPECT_EQ(verified(), "data ok\nlog ok\n");
+}
+
+TEST_F(DetailsTest, AccentedTextReadsBackThroughExportAndImportedTextShowsAsImported) {
+  QDialog* d = openDetail(testing::kKeptM42);
+  field(d, kDCOMON)->setText(QString::fromUtf8("Tr\u00e8s belle n\u00e9buleuse"));
+  click(d, res::IDC_DETAIL_UPDATE);
+  ASSERT_EQ(dialog(res::IDD_OBJECT_DETAIL), nullptr);
+  stopDatabase();
+  const std::string tool = std::string(VYR_BINARY_DIR) + "/bin/vyrlume-db ";
+  EXPECT_NE(run(tool + "export " + objectPath()).find("M 42,NGC 1976,Tr\u00e8s belle n\u00e9buleuse,"), std::string::npos);
+  // A note imported with the tool, then opened in the log detail.
+  std::ofstream(dir_.file("notes.csv")) << "OBINDX,OBDATE,OBTIME,OBLINE1\nM 42,260301,22:00 CET,caf\u00e9 cr\u00e8me \u00bd\u00b0\n";
+  EXPECT_EQ(run(tool + "import " + logPath() + " " + dir_.file("notes.csv") + " >/dev/null"), "");
+  startDatabase();
+  d = openDetail(testing::kKeptM42);
+  QListWidget* log = listIn(d, res::IDC_DETAIL_LOG_LIST);
+  ASSERT_EQ(lines(log).size(), 4u);
+  EXPECT_EQ(lines(log)[2], "  2026-03-01   ");
+  QDialog* entry = openLog(d, 2);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(field(entry, logEntry("OBLINE1"))->text(), QString::fromUtf8("caf\u00e9 cr\u00e8me \u00bd\u00b0"));
+}
+
+TEST_F(DetailsTest, EachBadLogValueIsRefusedNamingItsFieldAndNothingIsWritten) {
+  QDialog* d = openDetail(testing::kKeptM42);
+  QDialog* log = openLog(d, 1);  // 2024-01-05
+  ASSERT_NE(log, nullptr);
+  EXPECT_EQ(field(log, logEntry("OBDATE"))->text(), "2024-01-05");
+  const std::string before = fileBytes(logPath());
+  struct Case {
+    const char* field;
+    const char* typed;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"OBDATE", "260230", "Date: \"260230\" is not a date that exists"},
+      {"OBDATE", "2026-02-30", "Date: \"2026-02-30\" is not a date that exists"},
+      {"OBDATE", "2025-02-29", "Date: \"2025-02-29\" is not a date that exists"},
+      {"OBDATE", "2026-13-01", "Date: \"2026-13-01\" is not a date that exists"},
+      {"OBDATE", "1949-12-31", "Date: \"1949-12-31\": the log keeps dates from 1950 to 2049"},
+      {"OBDATE", "yesterday", "Date: \"yesterday\" is not a date; type it as YYYY-MM-DD"},
+      {"OBTIME", "25:61 CET", "Time: \"25:61 CET\" is not a time of the day (00:00 to 23:59)"},
+      {"OBTIME", "21:60", "Time: \"21:60\" is not a time of the day"},
+      {"OBTIME", "9pm", "Time: \"9pm\" is not a time; type it as HH:MM and the zone"},
+      {"OBINDX", "", "Object: an observation needs its object's name"},
+      {"OBSCOPE", "8in SCT f/10 on a wedge", "Telescope holds at most 15 characters; this text has 23"},
+      {"OBSEE", "Good \u0151", "Seeing: \"\u0151\" (U+0151) has no code in the table's code page 437"},
+      {"OBIMAGE", "/no/such/picture.png", "Image: \"/no/such/picture.png\" is not a file that can be read"},
+  };
+  for (const Case& c : cases) {
+    const int id = logEntry(c.field);
+    const QString was = field(log, id)->text();
+    for (int button : {res::IDC_LOG_UPDATE, res::IDC_LOG_EXIT}) {
+      SCOPED_TRACE(std::string(c.field) + " \"" + c.typed + "\" " + std::to_string(button));
+      field(log, id)->setText(QString::fromUtf8(c.typed));
+      clearBoxes();
+      answer({BoxAnswer::Yes});  // Exit: save the changes
+      click(log, button);
+      const std::vector<std::string> said = boxes();
+      ASSERT_FALSE(said.empty());
+      EXPECT_EQ(said.back().substr(0, std::strlen(c.says)), c.says) << said.back();
+      EXPECT_EQ(dialog(res::IDD_LOG_DETAIL), log);
+      EXPECT_EQ(field(log, id)->text(), QString::fromUtf8(c.typed));
+    }
+    field(log, id)->setText(was);
+  }
+  // A note longer than the three lines can hold is refused; a long first line goes on in
+  // the next ones.
+  const QString word = QStringLiteral("trapezium ");
+  field(log, logEntry("OBLINE1"))->setText(word.repeated(16));
+  clearBoxes();
+  click(log, res::IDC_LOG_UPDATE);
+  EXPECT_EQ(boxes(), std::vector<std::string>{"The note holds at most 150 characters in its three lines of 50; this one has 160"});
+  EXPECT_EQ(fileBytes(logPath()), before) << "nothing was written";
+  field(log, logEntry("OBLINE1"))->setText(word.repeated(9));
+  field(log, logEntry("OBLINE2"))->setText("Four stars in the trapezium");
+  click(log, res::IDC_LOG_UPDATE);
+  EXPECT_EQ(dialog(res::IDD_LOG_DETAIL), nullptr);
+  const auto entry = db::readLogEntry(1);
+  ASSERT_TRUE(entry);
+  db::LogFields read = entry->fields;
+  db::trimLogFields(read);
+  EXPECT_STREQ(read.OBLINE1, "trapezium trapezium trapezium trapezium trapezium");
+  EXPECT_STREQ(read.OBLINE2, "trapezium trapezium trapezium trapezium Four stars");
+  EXPECT_STREQ(read.OBLINE3, "in the trapezium");
+}
+
+TEST_F(DetailsTest, GoodDatesAndTimesAreStoredInTheTablesFormAndShownWithFourDigits) {
+  struct Case {
+    const char* date;
+    const char* time;
+    const char* obdate;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"2026-01-10", "21:30 CET", "260110", "2026-01-10"}, {"20260110", "21:30", "260110", "2026-01-10"},
+      {"260110", "00:00 UT", "260110", "2026-01-10"},     {"1998-05-14", "23:59 EST", "980514", "1998-05-14"},
+      {"2024-02-29", "", "240229", "2024-02-29"},          {"", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.date);
+    QDialog* d = openDetail(testing::kKeptM42);
+    // The row of record 1, wherever its date of the case before put it.
+    int row = 0;
+    while (ObjectDetail::current() != nullptr && ObjectDetail::current()->logRecordAt(row) != 1 && row < 3) ++row;
+    QDialog* log = openLog(d, row);
+    ASSERT_NE(log, nullptr);
+    field(log, logEntry("OBDATE"))->setText(c.date);
+    field(log, logEntry("OBTIME"))->setText(c.time);
+    clearBoxes();
+    click(log, res::IDC_LOG_UPDATE);
+    EXPECT_TRUE(boxes().empty()) << boxes().front();
+    ASSERT_EQ(dialog(res::IDD_LOG_DETAIL), nullptr);
+    const auto entry = db::readLogEntry(1);
+    ASSERT_TRUE(entry);
+    db::LogFields read = entry->fields;
+    db::trimLogFields(read);
+    EXPECT_STREQ(read.OBDATE, c.obdate);
+    EXPECT_STREQ(read.OBTIME, c.time);
+    // The detail's list follows at once.
+    bool listed = false;
+    for (const std::string& l : lines(listIn(d, res::IDC_DETAIL_LOG_LIST))) listed |= trimmed(QString::fromStdString(l)) == (std::string(c.shown).empty() ? " *" : "  " + std::string(c.shown));
+    EXPECT_TRUE(listed);
+    delete d;
+    settle();
+  }
 }
 
 TEST_F(DetailsTest, CenterAndSlewTakeThePlaceAsTyped) {
@@ -186,8 +403,8 @@ TEST_F(DetailsTest, AFailedWriteKeepsTheDialogWithItsInput) {
   click(d, res::IDC_DETAIL_ADD);
   click(d, res::IDC_DETAIL_UPDATE);
   xbase::setWriteFault(xbase::WriteFault::None, 0);
-  EXPECT_EQ(boxes(), (std::vector<std::string>{"You are about to add a record to VyrData.\n             Are You Sure?",
-                                               "d4append(VYRDATA) failed", "d4write(VYRDATA) error"}));
+  EXPECT_EQ(boxes(), (std::vector<std::string>{"You are about to add this object to the database.\nAre you sure?",
+                                               "The object could not be added to the database.", "The object could not be saved in the database."}));
   ASSERT_EQ(dialog(res::IDD_OBJECT_DETAIL), d);
   EXPECT_EQ(field(d, kDCOMON)->text(), "typed by the user");
   EXPECT_TRUE(db::busyMarks().isSet(db::kDatabaseBusy));
@@ -236,7 +453,7 @@ TEST_F(DetailsTest, AddAppendsTheRecordAndPutsItOnTheChartWhenThereIsRoom) {
 TEST_F(DetailsTest, DeleteIsRefusedWhileLogEntriesAreListed) {
   QDialog* d = openDetail(testing::kKeptM42);
   click(d, res::IDC_DETAIL_DELETE);
-  EXPECT_EQ(boxes(), std::vector<std::string>{"Record contains attached VYRLOGF records.\n             Cannot Delete"});
+  EXPECT_EQ(boxes(), std::vector<std::string>{"This object has observations in the log, so it cannot be deleted.\nDelete its observations first."});
   EXPECT_EQ(dialog(res::IDD_OBJECT_DETAIL), d);
 }
 
@@ -260,7 +477,7 @@ TEST_F(DetailsTest, AnExistingEntryOpensOnTheDetailsSideAtTheOtherEnd) {
   EXPECT_TRUE(db::busyMarks().isSet(db::kLogDetailOpen));
   EXPECT_FALSE(db::busyMarks().isSet(db::kNewLogEntry));
   EXPECT_EQ(field(log, kOBINDX)->text(), "M 42");
-  EXPECT_EQ(field(log, kOBDATE)->text(), "240105");
+  EXPECT_EQ(field(log, kOBDATE)->text(), "2024-01-05");
   EXPECT_EQ(field(log, kOBLINE1)->text(), "Four stars in the trapezium");
   EXPECT_EQ(field(log, kOBIMAGE)->text(), "M42.png");
   EXPECT_EQ(log->x() + log->width(), frame_->geometry().right() + 1);
@@ -276,9 +493,17 @@ TEST_F(DetailsTest, AnExistingEntryOpensOnTheDetailsSideAtTheOtherEnd) {
   EXPECT_EQ(openCount(res::IDD_LOG_DETAIL), 1);
   EXPECT_TRUE(boxes().empty());
 
-  // Exit drops changes to an existing entry; Update writes them.
+  // Exit asks before it drops changes to an existing entry (and asks nothing when there are
+  // none); Update writes them.
   field(log, kOBLINE1)->setText("dropped");
+  answer({BoxAnswer::No});
   click(log, res::IDC_LOG_EXIT);
+  EXPECT_EQ(boxes(), std::vector<std::string>{"This observation has been changed.\nDo you wish to save the changes?"});
+  EXPECT_EQ(dialog(res::IDD_LOG_DETAIL), nullptr);
+  clearBoxes();
+  log = openLog(d, 1);
+  click(log, res::IDC_LOG_EXIT);
+  EXPECT_TRUE(boxes().empty());
   EXPECT_EQ(dialog(res::IDD_LOG_DETAIL), nullptr);
   EXPECT_FALSE(db::busyMarks().isSet(db::kLogDetailOpen));
   log = openLog(d, 0);
@@ -297,20 +522,20 @@ TEST_F(DetailsTest, AddEntryAppendsAnEntryStampedWithTheClock) {
   QDialog* d = openDetail(testing::kKeptM42);
   QDialog* log = openLog(d, kAddEntryRow);
   ASSERT_NE(log, nullptr);
-  EXPECT_EQ(boxes(), std::vector<std::string>{"You are about to add a record to VyrLogf.\n             Are You Sure?"});
+  EXPECT_EQ(boxes(), std::vector<std::string>{"You are about to add an observation of this object to the log.\nAre you sure?"});
   EXPECT_TRUE(db::busyMarks().isSet(db::kNewLogEntry));
   EXPECT_EQ(field(log, kOBINDX)->text(), "M 42");
-  EXPECT_EQ(field(log, kOBDATE)->text(), "260412");
+  EXPECT_EQ(field(log, kOBDATE)->text(), "2026-04-12");
   EXPECT_EQ(field(log, kOBTIME)->text(), "21:05 CDT");
   EXPECT_EQ(lines(listIn(d, res::IDC_DETAIL_LOG_LIST)),
-            (std::vector<std::string>{"  231120       ", "  240105       ", db::logDateLine("260412"), "Add Entry"}));
+            (std::vector<std::string>{"  2023-11-20   ", "  2024-01-05   ", "  2026-04-12   ", "Add Entry"}));
   field(log, kOBLINE1)->setText("Seen with averted vision");
   click(log, res::IDC_LOG_EXIT);
   EXPECT_EQ(dialog(res::IDD_LOG_DETAIL), nullptr);
   EXPECT_FALSE(db::busyMarks().isSet(db::kNewLogEntry) || db::busyMarks().isSet(db::kLogDetailOpen));
   // The list keeps the entry: the object cannot be deleted now.
   click(d, res::IDC_DETAIL_DELETE);
-  EXPECT_EQ(boxes().back(), "Record contains attached VYRLOGF records.\n             Cannot Delete");
+  EXPECT_EQ(boxes().back(), "This object has observations in the log, so it cannot be deleted.\nDelete its observations first.");
   delete d;
   EXPECT_EQ(verified(), "data ok\nlog ok\n");
   EXPECT_NE(independentRead(logPath()).find("\n M 42|260412|21:05 CDT|||||Seen with averted vision|"),
@@ -348,7 +573,7 @@ TEST_F(DetailsTest, AFailedLogWriteKeepsTheObservation) {
   xbase::setWriteFault(xbase::WriteFault::None, 0);
   EXPECT_EQ(dialog(res::IDD_LOG_DETAIL), log);
   EXPECT_EQ(field(log, kOBLINE1)->text(), "three lines of notes");
-  EXPECT_EQ(boxes().back(), "d4write(VYRLOGF) error");
+  EXPECT_EQ(boxes().back(), "The observation could not be saved in the log.");
   click(log, res::IDC_LOG_EXIT);
   EXPECT_EQ(dialog(res::IDD_LOG_DETAIL), nullptr);
   delete d;
@@ -387,20 +612,29 @@ TEST_F(DetailsTest, With256EntriesListedANewEntryKeepsItsOwnNumber) {
   EXPECT_NE(read.find("|the 257th|"), std::string::npos);
 }
 
-TEST_F(DetailsTest, ADeletedEntryStaysListedSoTheObjectIsNotDeleted) {
+TEST_F(DetailsTest, ADeletedEntryStaysListedMarkedAndNoLongerHoldsTheObject) {
   QDialog* d = openDetail(testing::kKeptM31);
   EXPECT_EQ(lines(listIn(d, res::IDC_DETAIL_LOG_LIST)), (std::vector<std::string>{" *             ", "Add Entry"}));
+  click(d, res::IDC_DETAIL_DELETE);
+  EXPECT_EQ(boxes().back(), "This object has observations in the log, so it cannot be deleted.\nDelete its observations first.");
   QDialog* log = openLog(d, 0);
   answer({BoxAnswer::No});
   click(log, res::IDC_LOG_DELETE);
   EXPECT_EQ(dialog(res::IDD_LOG_DETAIL), log);
   click(log, res::IDC_LOG_DELETE);
   EXPECT_EQ(dialog(res::IDD_LOG_DETAIL), nullptr);
+  // The open detail follows: the line is marked, and the object can go.
+  QListWidget* dates = listIn(d, res::IDC_DETAIL_LOG_LIST);
+  EXPECT_EQ(lines(dates), (std::vector<std::string>{" *  deleted", "Add Entry"}));
+  EXPECT_TRUE(dates->item(0)->font().strikeOut());
+  clearBoxes();
+  answer({BoxAnswer::Yes});
   click(d, res::IDC_DETAIL_DELETE);
-  EXPECT_EQ(boxes().back(), "Record contains attached VYRLOGF records.\n             Cannot Delete");
-  delete d;
+  EXPECT_EQ(boxes(), std::vector<std::string>{"You are about to delete this object.\nAre you sure?"});
+  EXPECT_EQ(dialog(res::IDD_OBJECT_DETAIL), nullptr);
   EXPECT_EQ(verified(), "data ok\nlog ok\n");
   EXPECT_NE(independentRead(logPath()).find("\n*M 31|"), std::string::npos);
+  EXPECT_NE(independentRead(objectPath()).find("\n*M 31|"), std::string::npos);
 }
 
 TEST_F(DetailsTest, ADeletedEntryIsRecalledOnlyWhenAsked) {
@@ -409,7 +643,7 @@ TEST_F(DetailsTest, ADeletedEntryIsRecalledOnlyWhenAsked) {
   clearBoxes();
   answer({BoxAnswer::No});
   EXPECT_EQ(openLog(d, 0), nullptr);
-  EXPECT_EQ(boxes(), std::vector<std::string>{"This record has been marked for deletion.\nDo you wish to recall the record?"});
+  EXPECT_EQ(boxes(), std::vector<std::string>{"This observation has been deleted.\nDo you wish to recall it?"});
   EXPECT_FALSE(db::busyMarks().isSet(db::kLogDetailOpen));
   QDialog* log = openLog(d, 0);  // Yes
   ASSERT_NE(log, nullptr);
@@ -430,7 +664,7 @@ TEST_F(DetailsTest, AMissingLogIsReportedAndTheObjectsStillServe) {
   click(objects, res::IDC_LIST_EXIT);
   SelectionList* entries = query(5, "");
   ASSERT_NE(entries, nullptr);
-  EXPECT_EQ(listIn(entries, res::IDC_LIST_BOX)->count(), 0);
+  EXPECT_EQ(listIn(entries, res::IDC_LIST_BOX)->count(), 2);  // "No objects match" and the end line
   click(entries, res::IDC_LIST_EXIT);
 
   QDialog* d = openDetail(testing::kKeptM42);
@@ -438,8 +672,8 @@ TEST_F(DetailsTest, AMissingLogIsReportedAndTheObjectsStillServe) {
   EXPECT_EQ(lines(listIn(d, res::IDC_DETAIL_LOG_LIST)), std::vector<std::string>{"Add Entry"});
   clearBoxes();
   EXPECT_EQ(openLog(d, 0), nullptr);
-  EXPECT_EQ(boxes(), (std::vector<std::string>{"You are about to add a record to VyrLogf.\n             Are You Sure?",
-                                               "d4append_start(VYRLOGF) failed"}));
+  EXPECT_EQ(boxes(), (std::vector<std::string>{"You are about to add an observation of this object to the log.\nAre you sure?",
+                                               "The observation could not be added to the log."}));
   EXPECT_FALSE(db::busyMarks().isSet(db::kLogDetailOpen));
   EXPECT_EQ(dialog(res::IDD_OBJECT_DETAIL), d);
 }

@@ -114,7 +114,7 @@ TEST_F(ListsTest, OkWithoutADatabaseThreadSaysSoAndClearsItsMarks) {
   frame_->command(res::IDM_QUERY);
   click(dialog(res::IDD_QUERY), res::DID_OK);
   EXPECT_EQ(dialog(res::IDD_QUERY_LIST), nullptr);
-  EXPECT_EQ(boxes(), std::vector<std::string>{"Could not start ListDtl Dialog."});
+  EXPECT_EQ(boxes(), std::vector<std::string>{"The query's list could not be started."});
   EXPECT_FALSE(db::busyMarks().isSet(db::kQueryListOpen) || db::busyMarks().isSet(db::kDatabaseBusy) || db::busyMarks().isSet(db::kListBusy) || db::busyMarks().isSet(db::kLogDetailOpen));
 }
 
@@ -208,19 +208,20 @@ TEST_F(ListsTest, WithoutDataLinesCenterSlewAndDoubleClickDoNothing) {
   settings::programSettings().queryFilter.decLowDegrees = 80;  // nothing is that far north
   SelectionList* list = query(0, "");
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(lines(listIn(list, res::IDC_LIST_BOX)), std::vector<std::string>{kEnd});
+  EXPECT_EQ(lines(listIn(list, res::IDC_LIST_BOX)), (std::vector<std::string>{db::kNoMatchLine, kEnd}));
   for (int b : {res::IDC_LIST_CENTER, res::IDC_LIST_SLEW}) click(list, b);
   EXPECT_EQ(chart::viewState().centreRaHours.load(), 1.0f);
   EXPECT_EQ(chart::viewState().centreDecDegrees.load(), 2.0f);
   doubleClick(listIn(list, res::IDC_LIST_BOX), 0);
+  doubleClick(listIn(list, res::IDC_LIST_BOX), 1);
   EXPECT_EQ(dialog(res::IDD_OBJECT_DETAIL), nullptr);
   EXPECT_FALSE(db::busyMarks().isSet(db::kDatabaseBusy));
 }
 
-TEST_F(ListsTest, ASeekPastTheEndGivesAnEmptyListThatCloses) {
+TEST_F(ListsTest, ASeekPastTheEndSaysNoObjectsMatchAndCloses) {
   SelectionList* list = query(0, "ZZZ");
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(listIn(list, res::IDC_LIST_BOX)->count(), 0);
+  EXPECT_EQ(lines(listIn(list, res::IDC_LIST_BOX)), (std::vector<std::string>{db::kNoMatchLine, kEnd}));
   EXPECT_NE(list->cursor().shape(), Qt::WaitCursor) << "the pointer is restored on the early end too";
   EXPECT_FALSE(db::busyMarks().isSet(db::kDatabaseBusy) || db::busyMarks().isSet(db::kListBusy) || db::busyMarks().isSet(db::kLogDetailOpen));
   click(list, res::IDC_LIST_EXIT);

@@ -38,9 +38,20 @@ char* textOf(db::ObjectFields& fields, std::size_t i) {
   return reinterpret_cast<char*>(&fields) + db::kObjectFieldTexts[i].offset;
 }
 
+// A log line as listed: a deleted entry's line says so after its date.
+QString logLineText(std::string line, bool deleted) {
+  if (deleted) {
+    line.erase(line.find_last_not_of(' ') + 1);
+    line += "  deleted";
+  }
+  return fieldText(line, logCodePage());
+}
+
 // A deleted entry's line: struck through and saying so.
 void markLogLine(QListWidgetItem* item, bool deleted) {
-  QFont font = item->font();
+  // The list's own font (fixed pitch), struck through for a deleted one.
+  if (!deleted && !item->font().strikeOut()) return;
+  QFont font = item->listWidget() != nullptr ? item->listWidget()->font() : item->font();
   font.setStrikeOut(deleted);
   item->setFont(font);
   item->setToolTip(deleted ? QStringLiteral("Deleted: double-click to recall") : QString());
@@ -86,9 +97,8 @@ ObjectDetail::ObjectDetail(const ListObject& object, const db::ObjectRecord& rec
   logList_ = listBox(res::IDC_DETAIL_LOG_LIST);
   for (const db::LogEntryLine& line : db::listLogEntries(nameAsRead_)) {
     logRecords_.push_back(line.recordNumber);
-    auto* item = new QListWidgetItem(fieldText(line.line + (line.deleted ? " deleted" : ""), logCodePage()));
+    auto* item = new QListWidgetItem(logLineText(line.line, line.deleted), logList_);
     markLogLine(item, line.deleted);
-    logList_->addItem(item);
     liveEntries_ += line.deleted ? 0 : 1;
   }
   logList_->addItem(QString::fromLatin1(kAddEntryLine));
@@ -161,8 +171,8 @@ void ObjectDetail::followLogChange(const LogChange& change) {
   const auto found = std::find(logRecords_.begin(), logRecords_.end(), change.recordNumber);
   if (found == logRecords_.end()) return;
   QListWidgetItem* item = logList_->item(static_cast<int>(found - logRecords_.begin()));
-  const bool wasDeleted = item->font().strikeOut();
-  item->setText(fieldText(db::logDateLine(change.fields.OBDATE) + (change.deleted ? " deleted" : ""), logCodePage()));
+  const bool wasDeleted = item->font().strikeOut();  // deleted lines alone are struck through
+  item->setText(logLineText(db::logDateLine(change.fields.OBDATE), change.deleted));
   markLogLine(item, change.deleted);
   liveEntries_ += (wasDeleted ? 1 : 0) - (change.deleted ? 1 : 0);
 }

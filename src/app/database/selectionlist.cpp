@@ -21,7 +21,9 @@ constexpr int kRecordRole = Qt::UserRole;
 constexpr int kLineRole = Qt::UserRole + 1;  // the line's bytes, for rewriting its object columns
 
 void markDeleted(QListWidgetItem* item, bool deleted) {
-  QFont font = item->font();
+  // The list's own font (fixed pitch), struck through for a deleted one.
+  if (!deleted && !item->font().strikeOut()) return;
+  QFont font = item->listWidget() != nullptr ? item->listWidget()->font() : item->font();
   font.setStrikeOut(deleted);
   item->setFont(font);
   item->setToolTip(deleted ? QStringLiteral("Deleted: double-click to recall") : QString());

@@ -76,7 +76,7 @@ IdentifyList::IdentifyList(QWidget* owner, std::vector<std::int32_t> hits, std::
       if (cat.objects[static_cast<std::size_t>(hits_[row])].recordNumber != change.recordNumber) continue;
       QListWidgetItem* item = list_->item(static_cast<int>(row));
       item->setText(fieldText(identifyLine(change.fields), objectCodePage()));
-      QFont font = item->font();
+      QFont font = list_->font();
       font.setStrikeOut(change.deleted);
       item->setFont(font);
     }
