@@ -357,6 +357,35 @@ TEST_F(DetailsTest, GoodDatesAndTimesAreStoredInTheTablesFormAndShownWithFourDig
   }
 }
 
+TEST_F(DetailsTest, VerifyWarnsOfValuesTheProgramCannotReadAndImportRefusesThem) {
+  stopDatabase();
+  ASSERT_TRUE(makeTables(
+      {{{"DNAME1", "M 42"}, {"DDSPLY", "B"}, {"DRA", "05:35:17.3"}, {"DDEC", "-05:23:28"}},
+       {{"DNAME1", "Bad"}, {"DDSPLY", "Z"}, {"DRA", "ab:cd:ef"}, {"DDEC", "-05:23:28"}, {"DMAG1", "brig"}},
+       {{"DNAME1", "Sun"}, {"DDSPLY", "*"}, {"DRA", "00:00:00.0"}, {"DDEC", "+00:00:00"}, {"DMAG1", "99.9"}}},
+      {{{"OBINDX", "M 42"}, {"OBDATE", "260230"}, {"OBTIME", "25:61 CET"}}}));
+  const std::string tool = std::string(VYR_BINARY_DIR) + "/bin/vyrlume-db ";
+  const std::string data = run(tool + "verify " + objectPath());
+  EXPECT_EQ(data.find("[failed]"), std::string::npos) << "warnings are no damage: " << data;
+  EXPECT_NE(data.find("warning: record 2: DDSPLY Display type: \"Z\" is not a display type"), std::string::npos) << data;
+  EXPECT_NE(data.find("; DRA Right ascension: \"ab:cd:ef\" is not a right ascension"), std::string::npos) << data;
+  EXPECT_NE(data.find("; DMAG1 Magnitude: \"brig\""), std::string::npos) << data;
+  EXPECT_NE(data.find("values: 1 records with values the program cannot read"), std::string::npos) << data;
+  const std::string log = run(tool + "verify " + logPath());
+  EXPECT_NE(log.find("warning: record 1: OBDATE Date: \"260230\" is not a date that exists; OBTIME Time:"),
+            std::string::npos)
+      << log;
+  // import applies the dialogs' checks, row by row, and adds nothing when one fails.
+  std::ofstream(dir_.file("objects.csv")) << "DNAME1,DDSPLY,DCON,DRA,DDEC\nGood,G,Ori,01:00:00.0,+01:00:00\nOdd,G,Xyz,01:00:00.0,+01:00:00\n";
+  const std::string refused = run(tool + "import " + objectPath() + " " + dir_.file("objects.csv") + " 2>&1");
+  EXPECT_NE(refused.find("row 3, field DCON: Constellation: \"Xyz\" is not the abbreviation of a constellation"), std::string::npos) << refused;
+  EXPECT_NE(refused.find("nothing was imported"), std::string::npos);
+  std::ofstream(dir_.file("log.csv")) << "OBINDX,OBDATE,OBTIME\nM 42,260230,21:00 CET\n";
+  EXPECT_NE(run(tool + "import " + logPath() + " " + dir_.file("log.csv") + " 2>&1").find("field OBDATE: Date:"),
+            std::string::npos);
+  EXPECT_EQ(run(tool + "export " + objectPath()).find("Good"), std::string::npos);
+}
+
 TEST_F(DetailsTest, CenterAndSlewTakeThePlaceAsTyped) {
   QDialog* d = openDetail(testing::kKeptM42);
   field(d, kDRA)->setText("06:00:00.0");

@@ -163,6 +163,46 @@ TEST_F(LogViewTest, ViewStartsTheViewerOnTheImageDirectoryAndTheEntrysImage) {
   unsetenv("VYR_ARGV_FILE");
 }
 
+TEST_F(LogViewTest, ALongImagePathBecomesACopyInImagesThatTheViewerOpens) {
+  fs::copy_file(VYR_ARGV_RECORDER, dirPath_ + kViewerProgram);
+  const std::string argv = dir_.file("argv");
+  setenv("VYR_ARGV_FILE", argv.c_str(), 1);
+  fs::create_directories(dirPath_ + "pictures");
+  const std::string picture = dirPath_ + "pictures/orion nebula, sketch.png";
+  std::ofstream(picture, std::ios::binary) << "PNG bytes";
+  fs::create_directories(dirPath_ + "Images");
+  std::ofstream(dirPath_ + "Images/orionneb.png") << "another image";  // the first fitting name is taken
+  db::busyMarks().tryClaim(db::kDatabaseBusy | db::kListBusy, 0).handOver();
+  ASSERT_EQ(openObjectDetail(listObjectOf(kept(testing::kKeptM42)), frame_->chart(), {HorizontalSide::Right, VerticalSide::Top}),
+            DetailOpening::Opened);
+  QDialog* detail = nullptr;
+  for (QDialog* d : frame_->findChildren<QDialog*>(QString::number(res::IDD_OBJECT_DETAIL))) detail = d;
+  ASSERT_NE(detail, nullptr);
+  doubleClick(listIn(detail, res::IDC_DETAIL_LOG_LIST), 1);
+  QDialog* log = nullptr;
+  for (QDialog* d : frame_->findChildren<QDialog*>(QString::number(res::IDD_LOG_DETAIL))) log = d;
+  ASSERT_NE(log, nullptr);
+  QLineEdit* image = field(log, res::IDC_LOG_FIELD_FIRST + 10);
+  image->setText(QString::fromStdString(picture));
+  click(log, res::IDC_LOG_VIEW);
+  EXPECT_EQ(image->text(), "orionn~1.png") << "a name that fits the 12 characters, the extension kept";
+  ASSERT_TRUE(waitFor([&] { return fs::exists(argv); }));
+  std::ifstream in(argv, std::ios::binary);
+  const std::string recorded((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(recorded, dirPath_ + kViewerProgram + '\0' + dirPath_ + "Images/orionn~1.png" + '\0');
+  std::ifstream copied(dirPath_ + "Images/orionn~1.png", std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(copied)), std::istreambuf_iterator<char>()), "PNG bytes");
+  std::ifstream other(dirPath_ + "Images/orionneb.png");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(other)), std::istreambuf_iterator<char>()), "another image");
+  // Update stores the new name.
+  click(log, res::IDC_LOG_UPDATE);
+  EXPECT_TRUE(waitFor([&] { return dialog(res::IDD_LOG_DETAIL) == nullptr; }));
+  const auto entry = db::readLogEntry(1);
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(std::string(entry->fields.OBIMAGE), "orionn~1.png");
+  unsetenv("VYR_ARGV_FILE");
+}
+
 // The viewer's window over a folder of two images, a text file and a file that only looks
 // like an image.
 class ViewerWindowTest : public ::testing::Test {
