@@ -89,6 +89,12 @@ TEST_F(DetailsTest, TheSunShowsItsPlaceOfTheMoment) {
   EXPECT_EQ(field(d, kDRA)->text(), "18:30:00.0");
   EXPECT_EQ(field(d, kDDEC)->text(), "-23:24:00");
   EXPECT_EQ(field(d, kDMAG1)->text(), "-26.");
+  // The program rewrites the bodies' records: shown, not edited.
+  for (int id = res::IDC_DETAIL_FIELD_FIRST; id < res::IDC_DETAIL_FIELD_FIRST + 14; ++id) EXPECT_TRUE(field(d, id)->isReadOnly());
+  for (int id : {res::IDC_DETAIL_UPDATE, res::IDC_DETAIL_ADD, res::IDC_DETAIL_DELETE})
+    EXPECT_EQ(d->findChild<QPushButton*>(QString::number(id)), nullptr) << id;
+  click(d, res::IDC_DETAIL_CENTER);
+  EXPECT_FLOAT_EQ(chart::viewState().centreRaHours.load(), 18.5f);
 }
 
 TEST_F(DetailsTest, ADeletedRecordIsRecalledOnlyWhenAsked) {

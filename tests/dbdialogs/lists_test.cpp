@@ -259,6 +259,61 @@ TEST_F(ListsTest, ADoubleClickOpensOneDetailFlushRightAtTheTop) {
   EXPECT_EQ(dialog(res::IDD_QUERY_LIST), nullptr);
 }
 
+TEST_F(ListsTest, AnOpenListFollowsUpdatesAndDeletesMadeInTheDetail) {
+  SelectionList* list = query(0, "M 4");
+  ASSERT_NE(list, nullptr);
+  QListWidget* box = listIn(list, res::IDC_LIST_BOX);
+  doubleClick(box, 0);
+  QDialog* detail = dialog(res::IDD_OBJECT_DETAIL);
+  ASSERT_NE(detail, nullptr);
+  field(detail, res::IDC_DETAIL_FIELD_FIRST + 2)->setText("Great Nebula");
+  click(detail, res::IDC_DETAIL_UPDATE);
+  ASSERT_EQ(dialog(res::IDD_OBJECT_DETAIL), nullptr);
+  EXPECT_EQ(box->item(0)->text().toStdString().substr(29, 10), "Great Nebu") << "the new common name at once";
+  EXPECT_EQ(box->item(0)->text().toStdString().substr(0, 6), "231120") << "the log columns stay";
+  // NGC 7000 has no log entries: it can be deleted, and its line is struck through.
+  doubleClick(box, 2);
+  detail = dialog(res::IDD_OBJECT_DETAIL);
+  ASSERT_NE(detail, nullptr);
+  click(detail, res::IDC_DETAIL_DELETE);
+  ASSERT_EQ(dialog(res::IDD_OBJECT_DETAIL), nullptr);
+  EXPECT_TRUE(box->item(2)->font().strikeOut());
+  EXPECT_TRUE(QFontInfo(box->item(2)->font()).fixedPitch() == QFontInfo(box->font()).fixedPitch());
+  // Recalled from the same line, it is shown plain again.
+  doubleClick(box, 2);
+  ASSERT_NE(dialog(res::IDD_OBJECT_DETAIL), nullptr);
+  EXPECT_FALSE(box->item(2)->font().strikeOut());
+  pressEscape(dialog(res::IDD_OBJECT_DETAIL));
+  click(list, res::IDC_LIST_EXIT);
+}
+
+TEST_F(ListsTest, TheDeletedSwitchListsTheDeletedObjectsToRecallThem) {
+  frame_->command(res::IDM_QUERY);
+  QDialog* q = dialog(res::IDD_QUERY);
+  ASSERT_NE(q, nullptr);
+  q->findChild<QAbstractButton*>(QString::number(res::IDC_QUERY_DELETED))->setChecked(true);
+  field(q, res::IDC_QUERY_ARGUMENT)->setText("");
+  q->findChild<QAbstractButton*>(QString::number(res::IDC_QUERY_SEQUENCE_FIRST))->setChecked(true);
+  click(q, res::DID_OK);
+  SelectionList* list = dialog<SelectionList>(res::IDD_QUERY_LIST);
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(waitFor([list] { return !list->filling(); }));
+  QListWidget* box = listIn(list, res::IDC_LIST_BOX);
+  ASSERT_EQ(box->count(), 2);
+  EXPECT_EQ(box->item(0)->text().toStdString().substr(7, 4), "Gone");
+  EXPECT_TRUE(box->item(0)->font().strikeOut());
+  clearBoxes();
+  doubleClick(box, 0);  // Yes to the recall
+  EXPECT_EQ(boxes(), std::vector<std::string>{"This object has been deleted.\nDo you wish to recall it?"});
+  ASSERT_NE(dialog(res::IDD_OBJECT_DETAIL), nullptr);
+  EXPECT_FALSE(box->item(0)->font().strikeOut());
+  EXPECT_EQ(kept(testing::kKeptGone).displayType, 'G');
+  pressEscape(dialog(res::IDD_OBJECT_DETAIL));
+  click(list, res::IDC_LIST_EXIT);
+  EXPECT_EQ(verified(), "data ok\nlog ok\n");
+  EXPECT_NE(independentRead(objectPath()).find("\n Gone|"), std::string::npos);
+}
+
 TEST_F(ListsTest, APurgeRenumbersTheCatalogueAndClosesTheList) {
   SelectionList* list = query(0, "");
   ASSERT_NE(list, nullptr);
