@@ -6,23 +6,7 @@
 //   vyr::settings::ObjectFilter f;                               // the defaults: everything passes
 //   bool drawn = vyr::db::passesFilter(f, "UMa", 11.0f, 56.0f, 2.3f, '2');
 //
-// Record layout (little-endian integers and floats; texts NUL-terminated and zero-filled):
-//   offset size  field
-//      0    3    right-ascension low, text (up to 2 characters)        "00"
-//      3    2    right-ascension low, int16, hours                      0
-//      5    3    right-ascension high, text                             "24"
-//      8    2    right-ascension high, int16, hours                     24
-//     10    4    declination low, text (up to 3 characters)             "-90"
-//     14    2    declination low, int16, degrees                        -90
-//     16    4    declination high, text                                 "+90"
-//     20    2    declination high, int16, degrees                       90
-//     22    4    constellation, text (up to 3 characters)               ""
-//     26    5    magnitude limit, text (up to 4 characters)             ""
-//     31    4    magnitude limit, float32                               99.9
-//     35   11    type group Stars (0-9)          a group is: switch int16 at +0 (nonzero on),
-//     46   16    type group Solar System (*)     text of 5 bytes at +2, float32 at +7; the
-//     62..150    groups A B C D G O P Q X        solar-system group alone has a 10-byte text
-//                (11 bytes each)                 (up to 9 characters), so its float is at +12
+// The record's byte layout: settings/objectfilter.h (ObjectFilterLayout).
 //
 // Thread: any; no state. The record itself is the settings' (settings/objectfilter.h).
 #pragma once

@@ -5,13 +5,7 @@
 namespace vyr::settings {
 namespace {
 
-// Offsets of the scalar fields in the stored record.
-constexpr std::size_t kRaLowText = 0, kRaLow = 3, kRaHighText = 5, kRaHigh = 8;
-constexpr std::size_t kDecLowText = 10, kDecLow = 14, kDecHighText = 16, kDecHigh = 20;
-constexpr std::size_t kConText = 22, kMagText = 26, kMag = 31;
-constexpr std::size_t kGroupText = 2;
-
-std::size_t groupFloatOffset(int group) { return kGroupText + typeGroupTextBytes(group); }
+using L = ObjectFilterLayout;
 
 void putText(std::uint8_t* at, const char* text, std::size_t bytes) {
   // Zero-filled, and the last byte is always the terminator.
@@ -56,23 +50,23 @@ ObjectFilter defaultObjectFilter() { return ObjectFilter{}; }
 std::array<std::uint8_t, kObjectFilterBytes> encodeObjectFilter(const ObjectFilter& f) {
   std::array<std::uint8_t, kObjectFilterBytes> out{};
   std::uint8_t* b = out.data();
-  putText(b + kRaLowText, f.raLowText, sizeof f.raLowText);
-  putInt16(b + kRaLow, f.raLowHours);
-  putText(b + kRaHighText, f.raHighText, sizeof f.raHighText);
-  putInt16(b + kRaHigh, f.raHighHours);
-  putText(b + kDecLowText, f.decLowText, sizeof f.decLowText);
-  putInt16(b + kDecLow, f.decLowDegrees);
-  putText(b + kDecHighText, f.decHighText, sizeof f.decHighText);
-  putInt16(b + kDecHigh, f.decHighDegrees);
-  putText(b + kConText, f.constellation, sizeof f.constellation);
-  putText(b + kMagText, f.magText, sizeof f.magText);
-  putFloat(b + kMag, f.magLimit);
+  putText(b + L::raLowText, f.raLowText, sizeof f.raLowText);
+  putInt16(b + L::raLowHours, f.raLowHours);
+  putText(b + L::raHighText, f.raHighText, sizeof f.raHighText);
+  putInt16(b + L::raHighHours, f.raHighHours);
+  putText(b + L::decLowText, f.decLowText, sizeof f.decLowText);
+  putInt16(b + L::decLowDegrees, f.decLowDegrees);
+  putText(b + L::decHighText, f.decHighText, sizeof f.decHighText);
+  putInt16(b + L::decHighDegrees, f.decHighDegrees);
+  putText(b + L::constellation, f.constellation, sizeof f.constellation);
+  putText(b + L::magText, f.magText, sizeof f.magText);
+  putFloat(b + L::magLimit, f.magLimit);
   for (int g = 0; g < kTypeGroupCount; ++g) {
-    std::uint8_t* at = b + kTypeGroupOffsets[static_cast<std::size_t>(g)];
+    std::uint8_t* at = b + L::group(g);
     const TypeGroup& group = f.groups[static_cast<std::size_t>(g)];
     putInt16(at, group.on);
-    putText(at + kGroupText, group.magText, typeGroupTextBytes(g));
-    putFloat(at + groupFloatOffset(g), group.magLimit);
+    putText(at + L::groupText, group.magText, typeGroupTextBytes(g));
+    putFloat(at + L::groupLimit(g), group.magLimit);
   }
   return out;
 }
@@ -80,24 +74,24 @@ std::array<std::uint8_t, kObjectFilterBytes> encodeObjectFilter(const ObjectFilt
 bool decodeObjectFilter(const std::uint8_t* bytes, std::size_t size, ObjectFilter& out) {
   if (bytes == nullptr || size != kObjectFilterBytes) return false;
   ObjectFilter f;
-  getText(bytes + kRaLowText, f.raLowText, sizeof f.raLowText);
-  f.raLowHours = getInt16(bytes + kRaLow);
-  getText(bytes + kRaHighText, f.raHighText, sizeof f.raHighText);
-  f.raHighHours = getInt16(bytes + kRaHigh);
-  getText(bytes + kDecLowText, f.decLowText, sizeof f.decLowText);
-  f.decLowDegrees = getInt16(bytes + kDecLow);
-  getText(bytes + kDecHighText, f.decHighText, sizeof f.decHighText);
-  f.decHighDegrees = getInt16(bytes + kDecHigh);
-  getText(bytes + kConText, f.constellation, sizeof f.constellation);
-  getText(bytes + kMagText, f.magText, sizeof f.magText);
-  f.magLimit = getFloat(bytes + kMag);
+  getText(bytes + L::raLowText, f.raLowText, sizeof f.raLowText);
+  f.raLowHours = getInt16(bytes + L::raLowHours);
+  getText(bytes + L::raHighText, f.raHighText, sizeof f.raHighText);
+  f.raHighHours = getInt16(bytes + L::raHighHours);
+  getText(bytes + L::decLowText, f.decLowText, sizeof f.decLowText);
+  f.decLowDegrees = getInt16(bytes + L::decLowDegrees);
+  getText(bytes + L::decHighText, f.decHighText, sizeof f.decHighText);
+  f.decHighDegrees = getInt16(bytes + L::decHighDegrees);
+  getText(bytes + L::constellation, f.constellation, sizeof f.constellation);
+  getText(bytes + L::magText, f.magText, sizeof f.magText);
+  f.magLimit = getFloat(bytes + L::magLimit);
   for (int g = 0; g < kTypeGroupCount; ++g) {
-    const std::uint8_t* at = bytes + kTypeGroupOffsets[static_cast<std::size_t>(g)];
+    const std::uint8_t* at = bytes + L::group(g);
     TypeGroup& group = f.groups[static_cast<std::size_t>(g)];
     group.on = getInt16(at);
     std::memset(group.magText, 0, sizeof group.magText);
-    getText(at + kGroupText, group.magText, typeGroupTextBytes(g));
-    group.magLimit = getFloat(at + groupFloatOffset(g));
+    getText(at + L::groupText, group.magText, typeGroupTextBytes(g));
+    group.magLimit = getFloat(at + L::groupLimit(g));
   }
   out = f;
   return true;

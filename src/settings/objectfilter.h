@@ -3,23 +3,7 @@
 // object types. Three program-wide filters of this form exist (load, display, query); each is
 // kept in the profile as the 161-byte record below, so that byte layout is a file format.
 //
-//   // Record layout (little-endian integers and floats; texts NUL-terminated and zero-filled):
-//   offset size  field
-//      0    3    right-ascension low, text (up to 2 characters)        "00"
-//      3    2    right-ascension low, int16, hours                      0
-//      5    3    right-ascension high, text                             "24"
-//      8    2    right-ascension high, int16, hours                     24
-//     10    4    declination low, text (up to 3 characters)             "-90"
-//     14    2    declination low, int16, degrees                        -90
-//     16    4    declination high, text                                 "+90"
-//     20    2    declination high, int16, degrees                       90
-//     22    4    constellation, text (up to 3 characters)               ""
-//     26    5    magnitude limit, text (up to 4 characters)             ""
-//     31    4    magnitude limit, float32                               99.9
-//     35   11    type group Stars (0-9)          a group is: switch int16 at +0 (nonzero on),
-//     46   16    type group Solar System (*)     text of 5 bytes at +2, float32 at +7; the
-//     62..150    groups A B C D G O P Q X        solar-system group alone has a 10-byte text
-//                (11 bytes each)                 (up to 9 characters), so its float is at +12
+// The record's byte layout is ObjectFilterLayout below, the one place it is written.
 //
 // Thread: any; no state. The program-wide records live in the settings; the test of an
 // object against a filter is the database layer's (db/objectfilter.h).
@@ -51,8 +35,6 @@ enum TypeGroupIndex : int {
 };
 
 // Byte offset of each group in the record, and how many characters its text may hold.
-inline constexpr std::array<std::size_t, kTypeGroupCount> kTypeGroupOffsets = {
-    35, 46, 62, 73, 84, 95, 106, 117, 128, 139, 150};
 inline constexpr std::size_t typeGroupTextChars(int group) {
   return group == kGroupSolarSystem ? 9 : 4;
 }
@@ -82,6 +64,33 @@ struct ObjectFilter {
 };
 
 // The record every filter starts as when its profile key cannot be read.
+// The stored record, field after field without gaps: little-endian integers and floats,
+// texts NUL-terminated and zero-filled. Each text takes the bytes of its array in
+// ObjectFilter; a type group takes its switch (int16, nonzero on), its text (5 bytes, the
+// Solar System group's 10) and its limit (float32).
+struct ObjectFilterLayout {
+  static constexpr std::size_t kInt16 = 2, kFloat32 = 4;
+  static constexpr std::size_t raLowText = 0;                                          // up to 2 characters
+  static constexpr std::size_t raLowHours = raLowText + sizeof(ObjectFilter::raLowText);  // int16, hours
+  static constexpr std::size_t raHighText = raLowHours + kInt16;
+  static constexpr std::size_t raHighHours = raHighText + sizeof(ObjectFilter::raHighText);
+  static constexpr std::size_t decLowText = raHighHours + kInt16;                      // up to 3 characters
+  static constexpr std::size_t decLowDegrees = decLowText + sizeof(ObjectFilter::decLowText);
+  static constexpr std::size_t decHighText = decLowDegrees + kInt16;
+  static constexpr std::size_t decHighDegrees = decHighText + sizeof(ObjectFilter::decHighText);
+  static constexpr std::size_t constellation = decHighDegrees + kInt16;                // up to 3 characters
+  static constexpr std::size_t magText = constellation + sizeof(ObjectFilter::constellation);  // up to 4
+  static constexpr std::size_t magLimit = magText + sizeof(ObjectFilter::magText);     // float32
+  static constexpr std::size_t firstGroup = magLimit + kFloat32;
+  // Within a group: the switch at 0, the text after it, the limit after the text.
+  static constexpr std::size_t groupText = kInt16;
+  static constexpr std::size_t groupLimit(int group) { return groupText + typeGroupTextBytes(group); }
+  static constexpr std::size_t groupBytes(int group) { return groupLimit(group) + kFloat32; }
+  static constexpr std::size_t group(int g) { return g == 0 ? firstGroup : group(g - 1) + groupBytes(g - 1); }
+};
+static_assert(ObjectFilterLayout::group(kTypeGroupCount) == kObjectFilterBytes, "the record is 161 bytes");
+static_assert(sizeof(TypeGroup::magText) >= typeGroupTextBytes(kGroupSolarSystem), "room for every group's text");
+
 ObjectFilter defaultObjectFilter();
 
 // The record's 161 bytes as stored in the profile.

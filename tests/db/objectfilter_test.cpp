@@ -16,6 +16,10 @@ float floatAt(const std::uint8_t* b) {
 }
 int int16At(const std::uint8_t* b) { return static_cast<std::int16_t>(b[0] | (b[1] << 8)); }
 
+// Where the eleven type groups lie in the stored record: the file format, written out here
+// apart from the code that makes it.
+constexpr std::size_t kGroupOffsets[] = {35, 46, 62, 73, 84, 95, 106, 117, 128, 139, 150};
+
 TEST(ObjectFilterRecord, DefaultsEncodeToTheStoredLayoutByteByByte) {
   const auto bytes = settings::encodeObjectFilter(settings::defaultObjectFilter());
   std::array<std::uint8_t, settings::kObjectFilterBytes> expected{};
@@ -31,7 +35,7 @@ TEST(ObjectFilterRecord, DefaultsEncodeToTheStoredLayoutByteByByte) {
   text(0, "00"); i16(3, 0); text(5, "24"); i16(8, 24);
   text(10, "-90"); i16(14, -90); text(16, "+90"); i16(20, 90);
   mag(31);
-  for (std::size_t g : settings::kTypeGroupOffsets) {
+  for (std::size_t g : kGroupOffsets) {
     i16(g, 1);
     mag(g + (g == 46 ? 12 : 7));
   }
@@ -66,7 +70,7 @@ TEST(ObjectFilterRecord, EveryFieldLandsAtItsOffset) {
   EXPECT_EQ(std::memcmp(&b[26], "12.5\0", 5), 0);
   EXPECT_EQ(floatAt(&b[31]), 12.5f);
   for (std::size_t g = 0; g < kTypeGroupCount; ++g) {
-    const std::size_t at = settings::kTypeGroupOffsets[g];
+    const std::size_t at = kGroupOffsets[g];
     EXPECT_EQ(int16At(&b[at]), static_cast<int>(g % 2)) << g;
     EXPECT_STREQ(reinterpret_cast<const char*>(&b[at + 2]), f.groups[g].magText) << g;
     EXPECT_EQ(floatAt(&b[at + (g == settings::kGroupSolarSystem ? 12 : 7)]), f.groups[g].magLimit) << g;
