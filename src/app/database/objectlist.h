@@ -1,5 +1,5 @@
-// What the two object lists share, the selection list of a query (2350) and the identify
-// list of a chart double click (2290): a header over a list box, and the buttons Exit, Center
+// What the two object lists share, the selection list of a query (IDD_QUERY_LIST) and the
+// identify list of a chart double click (IDD_SELECTION_LIST): a header over a list box, and the buttons Exit, Center
 // and Slew. Center and Slew take the first selected line, or line 0, and do nothing when that
 // line stands for no object; a double click opens the object's detail dialog.
 //

@@ -1,4 +1,4 @@
-// The selection list of a query (dialog 2350, "Database Selection List"): the lines the
+// The selection list of a query (IDD_QUERY_LIST, "Database Selection List"): the lines the
 // database thread's fill hands over, in a fixed-pitch font under the column header, each
 // data line with its VyrData record number; a deleted object's line is struck through. At
 // most one exists (QueryListOpen).

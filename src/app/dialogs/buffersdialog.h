@@ -1,6 +1,7 @@
-// The "Vyrlume Setup Buffers" dialog (2110): the number of catalogue buffers the next start
-// allocates (entry 2111, the "Objects" setting), beside the records the catalogue loader read
-// (2112, Vdat_fil) and those that passed the load filter (2113, Vdat_ned).
+// The "Vyrlume Setup Buffers" dialog (IDD_BUFFERS): the number of catalogue buffers the next
+// start allocates (entry IDC_BUFFERS_ALLOCATED, the "Objects" setting), beside the records the
+// catalogue loader read (IDC_BUFFERS_TOTAL) and those that passed the load filter
+// (IDC_BUFFERS_REQUESTED).
 //
 // Ok stores a count of kMinObjectBuffers to kMaxObjectBuffers, closes and says a restart is
 // needed. Any other entry (nothing, letters, 0, a negative or a huge number) would keep the

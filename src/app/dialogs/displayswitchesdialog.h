@@ -1,6 +1,6 @@
-// The "Lines Selection" (2325) and "Names Selection" (2330) dialogs: one check box for each
-// reference line (2331-2337) or each kind of name (2331-2342), and the buttons On (1) and
-// Off (2), which turn the lines or names on or off as a whole (the master switch, shown by
+// The "Lines Selection" (IDD_LINES) and "Names Selection" (IDD_NAMES) dialogs: one check box
+// for each reference line or each kind of name (from IDC_CHECK_FIRST), and the buttons On
+// (DID_ON) and Off (DID_OFF), which turn the lines or names on or off as a whole (the master switch, shown by
 // the check mark of the menu item Lines... or Names...).
 //
 // However the dialog closes (On, Off, Esc or the window's close), the check boxes become

@@ -1,6 +1,6 @@
-// The "Vyrlume Filenames" dialog (2100): the paths of the object table (2101, "VyrData"),
-// the log table (2102, "VyrLogf") and the folder of observation images (2103, "VyrView"),
-// up to 80 characters each. Ok stores the three, closes and says a restart is needed.
+// The "Vyrlume Filenames" dialog (IDD_FILENAMES): the paths of the object table
+// (IDC_FILENAME_VYRDATA, "VyrData"), the log table (IDC_FILENAME_VYRLOGF, "VyrLogf") and the
+// folder of observation images (IDC_FILENAME_VYRVIEW, "VyrView"), up to 80 characters each. Ok stores the three, closes and says a restart is needed.
 //
 // Thread: GUI only.
 #pragma once

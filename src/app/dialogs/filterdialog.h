@@ -1,4 +1,4 @@
-// The "Database Filter" dialog (2450), shown as "Load Filter", "Display Filter" or "Query
+// The "Database Filter" dialog (IDD_FILTER), shown as "Load Filter", "Display Filter" or "Query
 // Filter": one dialog for the three object filters, each bound to its own program-wide
 // record in the settings. Controls carry their identifiers as object names ("2451" ...).
 //

@@ -30,7 +30,7 @@ std::vector<std::int32_t> collectIdentifyHits(std::span<const DrawnObject> drawn
 struct IdentifyHooks {
   // Called with the PLOT mutex held: the objects the last chart drew, in drawing order.
   std::function<std::vector<DrawnObject>()> displayList;
-  // Marks the point and opens the identify list (dialog 2290) for the hits. Returns false when
+  // Marks the point and opens the identify list (IDD_SELECTION_LIST) for the hits. Returns false when
   // the list could not be created (the caller then reports it and clears IdentifyListOpen).
   // The list clears identifyListOpen() itself when it is destroyed.
   std::function<bool(const std::vector<std::int32_t>& hits, std::int32_t pointX, std::int32_t pointY)> openList;

@@ -1,4 +1,4 @@
-// The identify list (dialog 2290, "Database Selection List"): the catalogue objects under
+// The identify list (IDD_SELECTION_LIST, "Database Selection List"): the catalogue objects under
 // the pointer of a chart double click, one line each under "Name1      Name2      Common
 // Name", with Exit, Center and Slew, and a double click that opens the object's detail.
 // Closing it clears IdentifyListOpen and wipes the position marker. It leaves ListBusy as it

@@ -15,7 +15,7 @@ namespace vyr::app {
 class MainFrame;
 
 inline constexpr const char* kBeginQuestion =
-    "You are about to reinitlize your telescope.\n             Are You Sure?";
+    "You are about to reinitialize your telescope.\n             Are You Sure?";
 inline constexpr const char* kAlignQuestion = "You are about to realign your telescope.\n             Are You Sure?";
 inline constexpr const char* kEndQuestion = "You are about to shutdown your telescope.\n             Are You Sure?";
 
