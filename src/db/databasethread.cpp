@@ -134,7 +134,7 @@ void rebuild(xbase::Context& ctx, OpenTable<N>& t, const std::vector<xbase::TagD
     code = pack ? purge(ctx, t, tags, names, packed) : createIndex(ctx, t, tags);
   }
   if (code != 0) {
-    errorBox(std::string("An error occured rebuilding ") + names.base + " indexes");
+    errorBox(std::string("An error occurred rebuilding ") + names.base + " indexes");
     std::printf("%s = %d\n", names.mdx, code);
     std::fflush(stdout);
   } else {

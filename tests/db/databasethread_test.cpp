@@ -154,7 +154,7 @@ TEST_F(DatabaseThreadTest, MissingTablesAreReportedAndTheThreadRunsOn) {
   EXPECT_EQ(boxes[0].text, kDataOpenError);
   EXPECT_EQ(boxes[1].text, kLogOpenError);
   // A later command on the table that never opened fails cleanly and frees the menu.
-  EXPECT_EQ(boxes[2].text, "An error occured rebuilding VyrData indexes");
+  EXPECT_EQ(boxes[2].text, "An error occurred rebuilding VyrData indexes");
   EXPECT_FALSE(busyMarks().isSet(kDatabaseBusy));
 }
 
@@ -266,7 +266,7 @@ TEST_F(DatabaseThreadTest, InterruptedPurgeOrReindexLosesNoKeptRecord) {
       EXPECT_FALSE(busyMarks().isSet(kDatabaseBusy));
       const auto boxes = boxes_.boxes();
       ASSERT_EQ(boxes.size(), before + 1);
-      if (boxes.back().text == "An error occured rebuilding VyrData indexes") ++failures;
+      if (boxes.back().text == "An error occurred rebuilding VyrData indexes") ++failures;
     }
   }
   EXPECT_GT(failures, 0u);  // the stopped writes really cut some rebuilds short

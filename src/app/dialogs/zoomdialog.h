@@ -1,6 +1,6 @@
 // The "Zoom Parameter" dialog (IDD_ZOOM): the chart's horizontal field in whole degrees, on a spin
-// button (IDC_ZOOM_SPIN, 1 to 360) and a slider (IDC_ZOOM_SLIDER, positions 0 to 36, five degrees a position, with
-// a scale of 0 to 180 beneath it). The two follow each other: a new spin value puts the slider
+// button (IDC_ZOOM_SPIN, 1 to 360) and a slider (IDC_ZOOM_SLIDER, positions 0 to 36, five
+// degrees a position, with a scale of 0 to 180 beneath it). The two follow each other: a new spin value puts the slider
 // at min(value, 180) / 5, a slider position p puts the spin at 5p (1 for 0). Ok makes the
 // field the chart's zoom, saves it under "Zoom" and asks for a chart.
 //
