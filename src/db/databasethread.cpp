@@ -40,16 +40,17 @@ struct TableNames {
   const char* base;  // "VyrData"
   const char* dbf;   // "VyrData.dbf"
   const char* mdx;   // "VyrData.mdx"
+  const char* what;  // "objects": what the table holds, for the messages
 };
-constexpr TableNames kObjectNames{"VyrData", "VyrData.dbf", "VyrData.mdx"};
-constexpr TableNames kLogNames{"VyrLogf", "VyrLogf.dbf", "VyrLogf.mdx"};
+constexpr TableNames kObjectNames{"VyrData", "VyrData.dbf", "VyrData.mdx", "objects"};
+constexpr TableNames kLogNames{"VyrLogf", "VyrLogf.dbf", "VyrLogf.mdx", "observations"};
 
 void reportTableOpen(int code, const TableNames& n) {
   if (code == 0) return;
   if (code == xbase::e4open) {
     errorBox(std::string(n.dbf) + " - Open error - Select \" Database/Filenames\" and restart Vyrlume");
   } else {
-    errorBox(std::string(n.dbf) + " -  Undermined Open Error");
+    errorBox(std::string(n.dbf) + " -  Undetermined Open Error");
     std::printf("%s = %d\n", n.dbf, code);
     std::fflush(stdout);
   }
@@ -69,7 +70,7 @@ void reportIndexOpen(int code, const TableNames& n) {
     errorBox(std::string(n.mdx) + " - Open error - Select \" Database/Reindex Data Files/" + n.base +
              "\" to build indexes and continue");
   } else {
-    errorBox(std::string(n.mdx) + " -  Undermined Open Error");
+    errorBox(std::string(n.mdx) + " -  Undetermined Open Error");
     std::printf("%s = %d\n", n.mdx, code);
     std::fflush(stdout);
   }
@@ -134,12 +135,12 @@ void rebuild(xbase::Context& ctx, OpenTable<N>& t, const std::vector<xbase::TagD
     code = pack ? purge(ctx, t, tags, names, packed) : createIndex(ctx, t, tags);
   }
   if (code != 0) {
-    errorBox(std::string("An error occurred rebuilding ") + names.base + " indexes");
+    errorBox(std::string("An error occurred rebuilding the index of the ") + names.what + ".");
     std::printf("%s = %d\n", names.mdx, code);
     std::fflush(stdout);
   } else {
     informationBox(pack ? "Purge Deleted Records" : "Reindex Data Files",
-                   std::string("Your ") + names.base + " indexes have been successfully rebuilt and loaded.");
+                   std::string("The index of the ") + names.what + " has been rebuilt and loaded.");
   }
   busyMarks().clear(kDatabaseBusy);
 }

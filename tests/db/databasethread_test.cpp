@@ -154,7 +154,7 @@ TEST_F(DatabaseThreadTest, MissingTablesAreReportedAndTheThreadRunsOn) {
   EXPECT_EQ(boxes[0].text, kDataOpenError);
   EXPECT_EQ(boxes[1].text, kLogOpenError);
   // A later command on the table that never opened fails cleanly and frees the menu.
-  EXPECT_EQ(boxes[2].text, "An error occurred rebuilding VyrData indexes");
+  EXPECT_EQ(boxes[2].text, "An error occurred rebuilding the index of the objects.");
   EXPECT_FALSE(busyMarks().isSet(kDatabaseBusy));
 }
 
@@ -174,7 +174,7 @@ TEST_F(DatabaseThreadTest, DamagedTableGivesTheUndeterminedErrorWithItsCode) {
   { std::ofstream(paths_.objectTable) << "this is no table at all, just some text to fill a header....."; }
   ASSERT_TRUE(makeLog({}));
   run();
-  ASSERT_EQ(boxes_.texts(), std::vector<std::string>{"VyrData.dbf -  Undermined Open Error"});
+  ASSERT_EQ(boxes_.texts(), std::vector<std::string>{"VyrData.dbf -  Undetermined Open Error"});
   EXPECT_NE(stdout_.find("VyrData.dbf = -"), std::string::npos) << stdout_;
 }
 
@@ -207,8 +207,8 @@ TEST_F(DatabaseThreadTest, MissingIndexesAreReportedAndReindexBuildsThem) {
   EXPECT_EQ(boxes[1].text, kLogIndexMissing);
   EXPECT_EQ(boxes[2].kind, BoxKind::Information);
   EXPECT_EQ(boxes[2].title, "Reindex Data Files");
-  EXPECT_EQ(boxes[2].text, "Your VyrData indexes have been successfully rebuilt and loaded.");
-  EXPECT_EQ(boxes[3].text, "Your VyrLogf indexes have been successfully rebuilt and loaded.");
+  EXPECT_EQ(boxes[2].text, "The index of the objects has been rebuilt and loaded.");
+  EXPECT_EQ(boxes[3].text, "The index of the observations has been rebuilt and loaded.");
   EXPECT_FALSE(busyMarks().isSet(kDatabaseBusy));
   EXPECT_EQ(walk(paths_.objectTable, "DNAME1", "DNAME1"), (std::vector<std::string>{"M 1", "M 2"}));
   EXPECT_EQ(walk(paths_.logTable, "OBMES", "OBMES"), (std::vector<std::string>{"001"}));
@@ -224,9 +224,9 @@ TEST_F(DatabaseThreadTest, DamagedIndexLeavesAWorkingTableUntilReindex) {
   run({MSG_REINDEX_VYRDATA});
   const auto texts = boxes_.texts();
   ASSERT_EQ(texts.size(), 2u);
-  EXPECT_EQ(texts[0], "VyrData.mdx -  Undermined Open Error");
+  EXPECT_EQ(texts[0], "VyrData.mdx -  Undetermined Open Error");
   EXPECT_NE(stdout_.find("VyrData.mdx = -"), std::string::npos) << stdout_;
-  EXPECT_EQ(texts[1], "Your VyrData indexes have been successfully rebuilt and loaded.");
+  EXPECT_EQ(texts[1], "The index of the objects has been rebuilt and loaded.");
   EXPECT_EQ(walk(paths_.objectTable, "DNAME1", "DNAME1"), std::vector<std::string>{"M 1"});
 }
 
@@ -239,8 +239,8 @@ TEST_F(DatabaseThreadTest, PurgeRemovesOnlyDeletedRecordsAndRebuildsTheIndex) {
   const auto boxes = boxes_.boxes();
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].title, "Purge Deleted Records");
-  EXPECT_EQ(boxes[0].text, "Your VyrData indexes have been successfully rebuilt and loaded.");
-  EXPECT_EQ(boxes[1].text, "Your VyrLogf indexes have been successfully rebuilt and loaded.");
+  EXPECT_EQ(boxes[0].text, "The index of the objects has been rebuilt and loaded.");
+  EXPECT_EQ(boxes[1].text, "The index of the observations has been rebuilt and loaded.");
   EXPECT_FALSE(busyMarks().isSet(kDatabaseBusy));
   EXPECT_EQ(names(paths_.objectTable, "DNAME1"), (std::vector<std::string>{"M 3", "M 1"}));
   EXPECT_EQ(walk(paths_.objectTable, "DNAME1", "DNAME1"), (std::vector<std::string>{"M 1", "M 3"}));
@@ -266,7 +266,7 @@ TEST_F(DatabaseThreadTest, InterruptedPurgeOrReindexLosesNoKeptRecord) {
       EXPECT_FALSE(busyMarks().isSet(kDatabaseBusy));
       const auto boxes = boxes_.boxes();
       ASSERT_EQ(boxes.size(), before + 1);
-      if (boxes.back().text == "An error occurred rebuilding VyrData indexes") ++failures;
+      if (boxes.back().text == "An error occurred rebuilding the index of the objects.") ++failures;
     }
   }
   EXPECT_GT(failures, 0u);  // the stopped writes really cut some rebuilds short

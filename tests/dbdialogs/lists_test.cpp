@@ -326,7 +326,7 @@ TEST_F(ListsTest, APurgeRenumbersTheCatalogueAndClosesTheList) {
   EXPECT_EQ(kept(testing::kKeptSun).recordNumber, 5);
   EXPECT_EQ(kept(testing::kKeptGone).recordNumber, 0);
   const auto b = boxes();
-  EXPECT_EQ(b.back(), "Your VyrData indexes have been successfully rebuilt and loaded.");
+  EXPECT_EQ(b.back(), "The index of the objects has been rebuilt and loaded.");
 }
 
 TEST_F(ListsTest, TheIdentifyListReadsTheRecordsWhileTheTablesAreFree) {

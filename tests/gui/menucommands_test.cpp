@@ -249,10 +249,10 @@ TEST_F(MenuCommands, TableMaintenanceAsksFirstAndKeepsTheTablesFree) {
     int id;
     const char* text;
   } cases[] = {
-      {IDM_PURGE_VYRDATA, "You are about to purge deleted records from VyrData.\n             Are You Sure?"},
-      {IDM_PURGE_VYRLOGF, "You are about to purge deleted records from VyrLogf.\n             Are You Sure?"},
-      {IDM_REINDEX_VYRDATA, "You are about to reindex VyrData.\n             Are You Sure?"},
-      {IDM_REINDEX_VYRLOGF, "You are about to reindex VyrLogf.\n             Are You Sure?"},
+      {IDM_PURGE_VYRDATA, "You are about to remove the deleted objects from the database for good.\nAre you sure?"},
+      {IDM_PURGE_VYRLOGF, "You are about to remove the deleted observations from the log for good.\nAre you sure?"},
+      {IDM_REINDEX_VYRDATA, "You are about to rebuild the index of the objects.\nAre you sure?"},
+      {IDM_REINDEX_VYRLOGF, "You are about to rebuild the index of the observations.\nAre you sure?"},
   };
   for (const auto& c : cases) {
     {

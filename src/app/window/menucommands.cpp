@@ -176,10 +176,10 @@ void zoomBy(double factor) {
 
 const char* maintenanceQuestion(int id) {
   switch (id) {
-    case IDM_PURGE_VYRDATA: return "You are about to purge deleted records from VyrData.\n             Are You Sure?";
-    case IDM_PURGE_VYRLOGF: return "You are about to purge deleted records from VyrLogf.\n             Are You Sure?";
-    case IDM_REINDEX_VYRDATA: return "You are about to reindex VyrData.\n             Are You Sure?";
-    default: return "You are about to reindex VyrLogf.\n             Are You Sure?";
+    case IDM_PURGE_VYRDATA: return "You are about to remove the deleted objects from the database for good.\nAre you sure?";
+    case IDM_PURGE_VYRLOGF: return "You are about to remove the deleted observations from the log for good.\nAre you sure?";
+    case IDM_REINDEX_VYRDATA: return "You are about to rebuild the index of the objects.\nAre you sure?";
+    default: return "You are about to rebuild the index of the observations.\nAre you sure?";
   }
 }
 
