@@ -214,7 +214,7 @@ TEST(frameRotation, IsPrecessionThenNutationAndItsTransposeUndoesIt) {
   }
 }
 
-// The catalogue's frame: the topocentric place of date turned back to J2000.0 goes forward
+// The catalogue's frame: the unrefracted topocentric place of date turned back to J2000.0 goes forward
 // again by precession and nutation to the same place. (Where it lies among the stars is
 // checked against an independent ephemeris with the chart, in tests/chart.)
 TEST(catalogueFramePlace, IsTheTopocentricPlaceInTheMeanEquatorOfJ2000) {
@@ -223,7 +223,7 @@ TEST(catalogueFramePlace, IsTheTopocentricPlaceInTheMeanEquatorOfJ2000) {
     EphemerisContext context;
     const SolarSystemUpdate u = updateSolarSystemBodyAt(context, "Saturn", {year, 6, 1, 0}, site);
     ASSERT_EQ(u.status, SolarSystemStatus::kComputed);
-    const PolarPosition& of = context.state.topocentric;
+    const PolarPosition& of = context.state.topocentricUnrefracted;
     const PolarPosition& j2000 = context.state.topocentricJ2000;
     const double t = context.state.time.tdt;
     Vec3 v{std::cos(j2000.latitudeRad) * std::cos(j2000.longitudeRad),
