@@ -147,8 +147,15 @@ SolarSystemUpdate updateSolarSystemBodyAt(EphemerisContext& context, std::string
     result.body = SolarSystemBody::kEarth;
     return result;
   }
-  setEphemerisTime(context.state.time, chartTimeJulianDateUt(time));
-  return computeSolarSystemBody(context, solarSystemBodyFromName(name), site);
+  const SolarSystemBody body = solarSystemBodyFromName(name);
+  const double jdUt = chartTimeJulianDateUt(time);
+  if (body != SolarSystemBody::kNone && !ephemerisServes(jdUt)) {
+    result.body = body;
+    result.status = SolarSystemStatus::kOutOfRange;
+    return result;
+  }
+  setEphemerisTime(context.state.time, jdUt);
+  return computeSolarSystemBody(context, body, site);
 }
 
 SolarSystemUpdate updateSolarSystemBody(EphemerisContext& context, std::string_view name,

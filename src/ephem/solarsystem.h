@@ -87,9 +87,10 @@ inline constexpr float kMoonMagnitude = -10.0f;
 int moonPhaseIndex(float moonPhaseValue);
 
 enum class SolarSystemStatus {
-  kSkipped,   // Earth, or a name without a row: leave the object as it is
-  kComputed,  // place holds finite values to store in the object
-  kInvalid,   // the computation gave no finite place (damaged elements, absurd date)
+  kSkipped,     // Earth, or a name without a row: leave the object as it is
+  kComputed,    // place holds finite values to store in the object
+  kInvalid,     // the computation gave no finite place (damaged elements, absurd date)
+  kOutOfRange,  // the chart time lies outside the years the ephemeris serves: nothing computed
 };
 
 struct SolarSystemUpdate {
@@ -112,7 +113,8 @@ SolarSystemUpdate computeSolarSystemBody(EphemerisContext& context, SolarSystemB
 
 // The chart's step for one catalogue object: "Earth..." returns at once; otherwise the
 // chart time is read under the critical section (readChartTime), turned into the instant,
-// and the body of the name table computed. Plot thread.
+// and the body of the name table computed; kOutOfRange when ephemerisServes refuses the
+// instant. Plot thread.
 SolarSystemUpdate updateSolarSystemBody(EphemerisContext& context, std::string_view name,
                                         const SiteConstants& site);
 

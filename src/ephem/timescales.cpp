@@ -85,6 +85,13 @@ double deltaT(double year) {
   return dt;
 }
 
+bool ephemerisServes(double jdUt) { return jdUt >= kEphemerisFirstJdUt && jdUt < kEphemerisEndJdUt; }
+
+std::string ephemerisRangeText() {
+  return std::to_string(kEphemerisFirstYear) + "-01-01 to " + std::to_string(kEphemerisLastYear) +
+         "-12-31 UT";
+}
+
 void setEphemerisTime(EphemerisTime& time, double jdUt) {
   const double year = (jdUt - kJ2000) / 365.25 + 2000.0;
   time.ut = jdUt;

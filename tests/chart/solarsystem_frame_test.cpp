@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 #include <swephexp.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 
@@ -62,7 +61,6 @@ class SolarSystemFrame : public ::testing::Test {
 TEST_F(SolarSystemFrame, BodiesStandAmongTheJ2000Stars1990To2040) {
   const ephem::SiteConstants site = ephem::makeSiteConstants(kLatitudeDeg, kWestLongitudeDeg);
   ephem::EphemerisContext context;
-  std::atomic<std::int16_t> phase{0};
   const double first = ephem::julianDateFromCalendar(1990, 1, 1.0);
   const double last = ephem::julianDateFromCalendar(2040, 12, 31.0);
   for (const Body& body : kBodies) {
@@ -96,9 +94,9 @@ TEST_F(SolarSystemFrame, BodiesStandAmongTheJ2000Stars1990To2040) {
       in.frame = makeFrame(10.0f, 640, 480, static_cast<float>(j2000[0] / 15.0),
                            static_cast<float>(j2000[1]), 0, 0, 1);
       in.updateSolarSystem = [&](CatalogObject& o) {
-        return updateSolarSystemObject(o, context, site, phase);
+        return updateSolarSystemObject(o, context, site);
       };
-      ASSERT_EQ(objectPass(sc.cat, in), 1);
+      ASSERT_EQ(objectPass(sc.cat, in).drawnCount, 1);
       const auto expected = projectObject(in.frame, static_cast<float>(j2000[0] / 15.0),
                                           static_cast<float>(j2000[1]));
       ASSERT_TRUE(expected);

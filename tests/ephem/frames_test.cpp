@@ -84,6 +84,21 @@ TEST(deltaT, IsContinuousInsideTheTableAndFiniteEverywhere) {
   EXPECT_TRUE(std::isnan(deltaT(kNaN)));
 }
 
+TEST(ephemerisServes, FromTheFirstDayOf1600ToTheLastOf2399) {
+  EXPECT_EQ(kEphemerisFirstJdUt, julianDateFromCalendar(kEphemerisFirstYear, 1, 1.0));
+  EXPECT_EQ(kEphemerisEndJdUt, julianDateFromCalendar(kEphemerisLastYear + 1, 1, 1.0));
+  const double second = 1.0 / 86400.0;
+  const struct {
+    double jdUt;
+    bool served;
+  } cases[] = {{kEphemerisFirstJdUt - second, false}, {kEphemerisFirstJdUt, true},
+               {kJ2000, true},                        {kEphemerisEndJdUt - second, true},
+               {kEphemerisEndJdUt, false},            {0.0, false},
+               {kNaN, false},                         {INFINITY, false}};
+  for (const auto& c : cases) EXPECT_EQ(ephemerisServes(c.jdUt), c.served) << c.jdUt;
+  EXPECT_EQ(ephemerisRangeText(), "1600-01-01 to 2399-12-31 UT");
+}
+
 TEST(setEphemerisTime, AddsDeltaTOfTheUtYear) {
   EphemerisTime time;
   setEphemerisTime(time, 2451545.0);
