@@ -379,7 +379,8 @@ TEST(ChartPasses, SymbolsOverLinesAndEveryPelFromTheTable) {
   in.siderealSeconds = 6.0f * 3600.0f;
   in.latitudeDegrees = 33.0;
   QImage image = blackImage();
-  drawChart(image, sc.cat, in);
+  const ChartResult drawn = drawChart(image, sc.cat, in);
+  EXPECT_EQ(drawn.moonPhaseIndex, 3);  // the phase the step gave is the one drawn and returned
   // The star is drawn over the figure line, the grid, the meridian and the label.
   for (int x = 317; x <= 323; ++x) EXPECT_EQ(chartPel(image, x, 240), CLR_WHITE) << x;
   const QRgb table[] = {CLR_BLACK,    CLR_WHITE,     CLR_BLUE,      CLR_RED,       CLR_PINK,
