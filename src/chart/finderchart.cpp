@@ -201,6 +201,15 @@ bool overlaps(const std::vector<QRectF>& taken, const QRectF& box) {
   return std::any_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(box); });
 }
 
+// Survey numbers without a common name crowd a printed chart out of its names: they are
+// written only when the field is small enough for them to stand apart.
+bool worthNaming(std::string_view label, float zoomDegrees) {
+  constexpr std::string_view kSurveys[] = {"HIP ", "HD ", "PGC ", "SAO ", "LBN ", "LDN ", "UGC ", "TYC "};
+  for (std::string_view prefix : kSurveys)
+    if (label.substr(0, prefix.size()) == prefix) return zoomDegrees <= 3.0f;
+  return true;
+}
+
 std::string trimmed(std::string_view text) {
   std::size_t end = text.size();
   while (end > 0 && text[end - 1] == ' ') --end;
@@ -238,7 +247,7 @@ std::string angleText(double degrees) {
 }  // namespace
 
 std::vector<FieldCircle> telradCircles() {
-  return {{"Telrad 0.5\xc2\xb0", 30.0}, {"Telrad 2\xc2\xb0", 120.0}, {"Telrad 4\xc2\xb0", 240.0}};
+  return {{"Telrad", 30.0}, {"Telrad", 120.0}, {"Telrad", 240.0}};
 }
 
 double eyepieceFieldArcminutes(double telescopeFocalMm, double eyepieceFocalMm, double apparentFieldDegrees) {
@@ -320,14 +329,14 @@ void drawFinderChart(QPainter& p, const QRectF& page, Catalogue& cat, const Find
 
   // The title: centre object or place, then date and site.
   QFont titleFont("DejaVu Sans");
-  titleFont.setPointSizeF(std::max(4.0, layout.title.height() * 0.36));
+  titleFont.setPointSizeF(std::max(4.0, page.width() / 32.0));
   titleFont.setBold(true);
   p.setFont(titleFont);
   p.setPen(ink.names);
   p.drawText(layout.title.adjusted(0, 0, 0, -layout.title.height() * 0.45), Qt::AlignLeft | Qt::AlignBottom,
              QString::fromStdString(request.title));
   QFont subFont("DejaVu Sans");
-  subFont.setPointSizeF(std::max(3.0, layout.title.height() * 0.22));
+  subFont.setPointSizeF(std::max(3.0, page.width() / 55.0));
   p.setFont(subFont);
   p.drawText(layout.title.adjusted(0, layout.title.height() * 0.58, 0, 0), Qt::AlignLeft | Qt::AlignTop,
              QString::fromStdString(request.subtitle));
@@ -342,7 +351,7 @@ void drawFinderChart(QPainter& p, const QRectF& page, Catalogue& cat, const Find
   const float faintest = faintestStar(cat, drawn);
   std::vector<QRectF> taken;
   QFont nameFont("DejaVu Sans");
-  nameFont.setPointSizeF(std::max(2.5, unit * 2.6));
+  nameFont.setPointSizeF(std::max(2.5, page.width() / 95.0));
   const QFontMetricsF nameMetrics(nameFont, p.device());
   // Stars brightest first, so the names go to the brighter ones; figures after.
   std::vector<const CatalogObject*> order;
@@ -375,7 +384,7 @@ void drawFinderChart(QPainter& p, const QRectF& page, Catalogue& cat, const Find
       p.drawEllipse(c, r + unit * 1.6, r + unit * 1.6);
     }
     const SymbolLabel label = symbolLabel(view, o->displayType, objectName(*o), objectCommonName(*o));
-    if (label.text.empty()) continue;
+    if (label.text.empty() || !worthNaming(label.text, frame.zoomDegrees)) continue;
     const QString text = QString::fromLatin1(label.text.data(), static_cast<int>(trimmed(label.text).size()));
     const QRectF box(c.x() + r + unit * 0.6, c.y() - nameMetrics.ascent() / 2, nameMetrics.horizontalAdvance(text),
                      nameMetrics.height());
@@ -424,7 +433,7 @@ void drawFinderChart(QPainter& p, const QRectF& page, Catalogue& cat, const Find
 
   // The legend row: scale bar, directions, magnitudes.
   QFont legendFont("DejaVu Sans");
-  legendFont.setPointSizeF(std::max(2.5, layout.legend.height() * 0.12));
+  legendFont.setPointSizeF(std::max(2.5, page.width() / 65.0));
   p.setFont(legendFont);
   const QFontMetricsF lm(legendFont, p.device());
   p.setPen(QPen(ink.names, unit * 0.3));
@@ -477,6 +486,56 @@ void drawFinderChart(QPainter& p, const QRectF& page, Catalogue& cat, const Find
     ly += lm.height() * 1.1;
   }
   p.restore();
+}
+
+std::string finderTitle(const Catalogue& cat, const Frame& frame) {
+  const CatalogObject* best = nullptr;
+  double bestDistance = frame.width / 20.0 - frame.width / 40.0;
+  const std::int32_t count = std::min(cat.Vdat_cnt.load(), cat.Vdat_max.load());
+  for (std::int32_t i = 0; cat.objects && i < count; ++i) {
+    const CatalogObject& o = cat.objects[i];
+    if (o.chartX == 0 && o.chartY == 0) continue;
+    // A named object (one with a common name) is preferred to a nearer unnamed one.
+    const double d = std::hypot(o.chartX - frame.cx, o.chartY - frame.cy) -
+                     (objectCommonName(o).empty() ? 0.0 : frame.width / 40.0);
+    if (d < bestDistance) {
+      best = &o;
+      bestDistance = d;
+    }
+  }
+  if (best) {
+    std::string title = trimmed(objectName(*best));
+    const std::string common = trimmed(objectCommonName(*best));
+    if (!common.empty() && common != title) title += "  " + common;
+    return title;
+  }
+  char text[64];
+  const double ra = frame.centreRaHours;
+  const int h = static_cast<int>(ra);
+  const int m = static_cast<int>((ra - h) * 60.0);
+  std::snprintf(text, sizeof text, "RA %02dh %02dm  Dec %+.1f\xc2\xb0", h, m, frame.centreDecDegrees);
+  return text;
+}
+
+namespace {
+// "+30:16:02" (north positive) as "30°16'N"; hemisphere letters for the two signs.
+std::string siteAngle(const std::string& text, char positive, char negative) {
+  int d = 0, m = 0;
+  char sign = '+';
+  if (std::sscanf(text.c_str(), " %c%d:%d", &sign, &d, &m) < 2 || (sign != '+' && sign != '-')) return trimmed(text);
+  char out[32];
+  std::snprintf(out, sizeof out, "%d\xc2\xb0%02d'%c", std::abs(d), m, sign == '-' ? negative : positive);
+  return out;
+}
+}  // namespace
+
+std::string finderSubtitle(const ephem::ChartTime& time, const std::string& latitudeText,
+                           const std::string& longitudeText) {
+  char text[96];
+  const int s = time.utSeconds;
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d UT", time.year, time.month, time.day, s / 3600,
+                s / 60 % 60);
+  return std::string(text) + "    " + siteAngle(latitudeText, 'N', 'S') + " " + siteAngle(longitudeText, 'W', 'E');
 }
 
 std::optional<std::string> writeFinderChart(const std::string& path, FinderFormat format, const FinderPage& page,

@@ -29,6 +29,7 @@
 
 #include "chart/catalog.h"
 #include "chart/chartdraw.h"
+#include "ephem/charttime.h"
 
 namespace vyr::chart {
 
@@ -86,6 +87,14 @@ double fieldRadiusPels(const Frame& frame, double diameterArcminutes);
 
 // Draws the whole page into painter, inside page. Runs the chart's object pass first.
 void drawFinderChart(QPainter& painter, const QRectF& page, Catalogue& cat, const FinderRequest& request);
+
+// A title for a view: the named object nearest the centre (within a twentieth of the field),
+// with its common name, or the centre's place.
+std::string finderTitle(const Catalogue& cat, const Frame& frame);
+// The instant (UT) and the site ("30\xc2\xb016'N 97\xc2\xb044'W") from the profile's
+// latitude (north positive) and longitude (west positive) texts.
+std::string finderSubtitle(const ephem::ChartTime& time, const std::string& latitudeText,
+                           const std::string& longitudeText);
 
 struct FinderPage {
   QPageSize::PageSizeId size = QPageSize::A4;
