@@ -386,9 +386,19 @@ void drawFinderChart(QPainter& p, const QRectF& page, Catalogue& cat, const Find
     const SymbolLabel label = symbolLabel(view, o->displayType, objectName(*o), objectCommonName(*o));
     if (label.text.empty() || !worthNaming(label.text, frame.zoomDegrees)) continue;
     const QString text = QString::fromLatin1(label.text.data(), static_cast<int>(trimmed(label.text).size()));
-    const QRectF box(c.x() + r + unit * 0.6, c.y() - nameMetrics.ascent() / 2, nameMetrics.horizontalAdvance(text),
-                     nameMetrics.height());
-    if (!layout.chart.contains(box) || overlaps(taken, box)) continue;
+    // To the right of the figure, else to its left, below or above it: the first place
+    // inside the chart that no other name takes.
+    const double w = nameMetrics.horizontalAdvance(text), h = nameMetrics.height(), gap = r + unit * 0.6;
+    const QRectF places[] = {QRectF(c.x() + gap, c.y() - h / 2, w, h), QRectF(c.x() - gap - w, c.y() - h / 2, w, h),
+                             QRectF(c.x() - w / 2, c.y() + gap, w, h), QRectF(c.x() - w / 2, c.y() - gap - h, w, h)};
+    const QRectF* chosen = nullptr;
+    for (const QRectF& place : places)
+      if (layout.chart.contains(place) && !overlaps(taken, place)) {
+        chosen = &place;
+        break;
+      }
+    if (!chosen) continue;
+    const QRectF box = *chosen;
     taken.push_back(box);
     p.setFont(nameFont);
     p.setPen(request.style == FinderStyle::Print ? ink.names : QColor(label.colour ? label.colour : CLR_WHITE));
@@ -495,6 +505,10 @@ std::string finderTitle(const Catalogue& cat, const Frame& frame) {
   for (std::int32_t i = 0; cat.objects && i < count; ++i) {
     const CatalogObject& o = cat.objects[i];
     if (o.chartX == 0 && o.chartY == 0) continue;
+    // Only an object a reader would look for: one with a common name, or a deep-sky or
+    // solar-system object with a designation of its own.
+    const bool named = !objectCommonName(o).empty();
+    if (!named && ((o.displayType >= '0' && o.displayType <= '9') || !worthNaming(objectName(o), 1000.0f))) continue;
     // A named object (one with a common name) is preferred to a nearer unnamed one.
     const double d = std::hypot(o.chartX - frame.cx, o.chartY - frame.cy) -
                      (objectCommonName(o).empty() ? 0.0 : frame.width / 40.0);

@@ -274,13 +274,21 @@ OalClock oalClockForZone(const std::string& zone) {
     else west = hours * 3600L;  // the standard zone, and a name the profile does not know
     return local + west;
   };
-  clock.toLocal = [](std::time_t utc) {
+  // Back with the same offsets: the C library (TZ set from the same text) says only whether
+  // summer time is in force; the zone's names and hours come from the text itself, so a time
+  // read back gives the instant it was written from.
+  clock.toLocal = [standard, summer, hours](std::time_t utc) {
+    std::tm probe{};
+    localtime_r(&utc, &probe);
+    const bool summerTime = probe.tm_isdst > 0 && !summer.empty();
+    const std::time_t local = utc - (summerTime ? hours - 1 : hours) * 3600L;
     std::tm tm{};
-    localtime_r(&utc, &tm);
-    char date[16], time[32];
+    gmtime_r(&local, &tm);
+    char date[16], time[16];
     std::strftime(date, sizeof date, "%y%m%d", &tm);
-    std::strftime(time, sizeof time, "%H:%M %Z", &tm);
-    return std::make_pair(std::string(date), std::string(time).substr(0, 9));
+    std::strftime(time, sizeof time, "%H:%M ", &tm);
+    const std::string name = summerTime ? summer : standard.empty() ? std::string("UTC") : standard;
+    return std::make_pair(std::string(date), (std::string(time) + name).substr(0, 9));
   };
   return clock;
 }
