@@ -233,6 +233,41 @@ std::map<std::string, ObjectRecord> objectsByName(Table& objects) {
   return out;
 }
 
+// A name as a key that other programs' spellings meet: letters and digits only, upper case
+// ("NGC7000", "ngc 7000" and "NGC_7000" are one key).
+std::string nameKey(const std::string& name) {
+  std::string key;
+  for (unsigned char c : name)
+    if (std::isalnum(c)) key += static_cast<char>(std::toupper(c));
+  return key;
+}
+
+// Every name of every object (DNAME1, DNAME2, DCOMON) as a key, to the object's DNAME1; the
+// first object with a key keeps it.
+std::map<std::string, std::string> nameKeys(const std::map<std::string, ObjectRecord>& objects) {
+  std::map<std::string, std::string> keys;
+  for (int pass = 0; pass < 3; ++pass)
+    for (const auto& [name, o] : objects) {
+      const std::string& text = pass == 0 ? o.name : pass == 1 ? o.name2 : o.common;
+      if (!text.empty()) keys.emplace(nameKey(text), name);
+    }
+  return keys;
+}
+
+// The DNAME1 of the object an observation's target is, by its name or an alias; empty when
+// the table has none.
+std::string knownName(const OalObservation& o, const std::map<std::string, ObjectRecord>& objects,
+                      const std::map<std::string, std::string>& keys) {
+  if (objects.count(o.targetName)) return o.targetName;
+  std::vector<std::string> names{o.targetName};
+  names.insert(names.end(), o.aliases.begin(), o.aliases.end());
+  for (const std::string& n : names) {
+    const auto it = keys.find(nameKey(n));
+    if (it != keys.end() && !it->first.empty()) return it->second;
+  }
+  return {};
+}
+
 struct Entry {
   std::string object, date, time, seeing, size, power, scope, image, herschel;
   std::vector<std::string> lines;
@@ -704,10 +739,11 @@ OalImport readOal(const std::string& text, const std::string& schemaPath) {
 
 std::vector<std::string> oalNewTargets(Table& objects, const OalImport& in) {
   const auto known = objectsByName(objects);
+  const auto keys = nameKeys(known);
   std::vector<std::string> out;
   std::set<std::string> seen;
   for (const OalObservation& o : in.observations)
-    if (!known.count(o.targetName) && seen.insert(o.targetName).second) out.push_back(o.targetName);
+    if (knownName(o, known, keys).empty() && o.raHours && seen.insert(o.targetName).second) out.push_back(o.targetName);
   return out;
 }
 
@@ -747,20 +783,24 @@ OalApplied applyOalImport(Table& objects, Table& log, const OalImport& in, const
     return result;
   }
   const auto known = objectsByName(objects);
+  const auto keys = nameKeys(known);
   std::vector<std::string> newObjects, entries;
   std::set<std::string> added;
   for (const OalObservation& o : in.observations) {
-    const bool isKnown = known.count(o.targetName) > 0;
+    const std::string matched = knownName(o, known, keys);
+    const bool isKnown = !matched.empty();
     if (!isKnown && !options.addNewObjects) {
       result.skipped.push_back(o.context + ": the object is not in the object table: skipped");
       continue;
     }
+    if (!isKnown && (!o.raHours || !o.decDegrees)) {
+      result.skipped.push_back(o.context + ": the object is not in the object table, and the document gives no place "
+                               "in J2000.0 to add it with: skipped");
+      continue;
+    }
+    const std::string objectName = isKnown ? matched : o.targetName;
     std::string why, record;
     if (!isKnown && added.insert(o.targetName).second) {
-      if (!o.raHours || !o.decDegrees) {
-        result.error = o.context + ": a new object needs a place in J2000.0, and the document gives none; nothing was imported";
-        return result;
-      }
       std::string dname2, dcomon;
       for (const std::string& a : o.aliases) {
         if (dname2.empty() && a.size() <= kNameWidth) dname2 = a;
@@ -787,13 +827,13 @@ OalApplied applyOalImport(Table& objects, Table& log, const OalImport& in, const
     }
     const auto [date, time] = options.clock.toLocal ? options.clock.toLocal(o.beginUtc)
                                                      : std::make_pair(std::string(), std::string());
-    const int messier = messierNumber(o.targetName);
+    const int messier = messierNumber(objectName) ? messierNumber(objectName) : messierNumber(o.targetName);
     int aliasMessier = 0;
     for (const std::string& a : o.aliases) aliasMessier = aliasMessier ? aliasMessier : messierNumber(a);
     char mes[8] = "";
     if (messier || aliasMessier) std::snprintf(mes, sizeof mes, "%03d", messier ? messier : aliasMessier);
     std::vector<std::pair<const char*, std::string>> values = {
-        {"OBINDX", o.targetName}, {"OBDATE", date},   {"OBTIME", time},        {"OBSEE", cut(o.seeing, 5)},
+        {"OBINDX", objectName}, {"OBDATE", date},   {"OBTIME", time},        {"OBSEE", cut(o.seeing, 5)},
         {"OBSIZE", cut(o.size, 4)}, {"OBPOWER", cut(o.power, 3)}, {"OBSCOPE", cut(o.scope, 15)},
         {"OBIMAGE", cut(o.image, 12)}, {"OBMES", mes}};
     const char* lineFields[] = {"OBLINE1", "OBLINE2", "OBLINE3"};
