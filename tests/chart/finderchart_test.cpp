@@ -61,7 +61,9 @@ const CatalogObject* find(const Catalogue& cat, const char* common) {
 TEST_F(FinderChart, ThePdfHasTheStarsWhereTheChartPutsThemAndTextAReaderFinds) {
   if (!have("pdftoppm") || !have("pdftotext")) GTEST_SKIP() << "poppler-utils is not installed";
   const std::string pdf = dir_.path().string() + "/orion.pdf";
-  const FinderRequest r = request();
+  FinderRequest r = request();
+  // A 25 mm eyepiece of 52 degrees on a 2032 mm telescope: 38.4 arcminutes, drawn about the centre.
+  r.fields = {{"Plossl", eyepieceFieldArcminutes(2032, 25, 52)}};
   ASSERT_FALSE(writeFinderChart(pdf, FinderFormat::Pdf, {}, *catalogue_, r).has_value());
 
   // The page's layout in points, as the writer lays it out (A4 less 12 mm margins).
@@ -85,6 +87,19 @@ TEST_F(FinderChart, ThePdfHasTheStarsWhereTheChartPutsThemAndTextAReaderFinds) {
     ASSERT_TRUE(image.valid(px, py));
     // A bright star is a black disk of several pels: its centre pel is dark.
     EXPECT_LT(qGray(image.pixel(px, py)), 80) << star << " at " << px << "," << py;
+  }
+  // The field's circle crosses the row through the centre where the projection puts a point
+  // 19.2 arcminutes from it.
+  const QPointF centre = layout.chart.topLeft() + paint.topLeft() +
+                         QPointF((r.inputs.frame.cx + 0.5) * layout.pelSize,
+                                 (r.inputs.frame.height - 1 - r.inputs.frame.cy + 0.5) * layout.pelSize);
+  const double radius = fieldRadiusPels(r.inputs.frame, 38.386) * layout.pelSize;
+  for (int side : {-1, 1}) {
+    const int cx = static_cast<int>(std::lround((centre.x() + side * radius) * kDpi / 72.0));
+    const int cy = static_cast<int>(std::lround(centre.y() * kDpi / 72.0));
+    int darkest = 255;
+    for (int dx = -1; dx <= 1; ++dx) darkest = std::min(darkest, qGray(image.pixel(cx + dx, cy)));
+    EXPECT_LT(darkest, 160) << "no circle line at " << cx << "," << cy;
   }
   const std::string text = run("pdftotext '" + pdf + "' -");
   for (const char* name : {"Orion", "Betelgeuse", "Rigel", "Orion Nebula"})
