@@ -53,7 +53,7 @@ TelescopeReportSource setTelescopeReportSource(TelescopeReportSource source) {
 
 long plotDrawingCount() { return drawings.load(); }
 
-ChartInputs programChartInputs(const Frame& frame, ephem::EphemerisContext& ephemeris) {
+ChartInputs programChartInputs(const Frame& frame, ephem::EphemerisContext* ephemeris) {
   ChartInputs in;
   in.frame = frame;
   in.display = viewState().display.get();
@@ -65,9 +65,11 @@ ChartInputs programChartInputs(const Frame& frame, ephem::EphemerisContext& ephe
   in.siderealSeconds = chartSiderealSeconds(s.site.longitude.signedArcSeconds());
   in.telescopeReport = frame.mode == kModeTelescope ? telescopeReport() : std::string();
   in.afterStatusLine = [] { semaphores().vlog.post(); };
-  in.updateSolarSystem = [&ephemeris, site = s.site.constants](CatalogObject& object) {
-    return updateSolarSystemObject(object, ephemeris, site);
-  };
+  if (ephemeris != nullptr) {
+    in.updateSolarSystem = [ephemeris, site = s.site.constants](CatalogObject& object) {
+      return updateSolarSystemObject(object, *ephemeris, site);
+    };
+  }
   in.nameFit = s.nameFit;
   return in;
 }
@@ -115,7 +117,7 @@ void plotThread() {
       if (message == UM_REDRAW && image) {
         const Frame frame = takeFrame(view, previous);
         previous = frame;
-        const ChartResult r = drawChart(*image, catalogue(), programChartInputs(frame, ephemeris));
+        const ChartResult r = drawChart(*image, catalogue(), programChartInputs(frame, &ephemeris));
         displayListCount() = r.drawnCount;
         outsideEphemeris = r.outsideEphemeris;
         ++drawings;

@@ -33,8 +33,9 @@ void plotThread();
 // The inputs of one drawing from the program-wide records: the switches of ViewState, the
 // display filter, the site and names that fit of the settings, the sidereal time, the
 // telescope's report, the ephemeris update through `ephemeris` (the caller's own context:
-// PlotThread's, or a tool's), and the VLOGSEM post after the status line.
-ChartInputs programChartInputs(const Frame& frame, ephem::EphemerisContext& ephemeris);
+// PlotThread's, or a tool's; null: no update, the bodies keep the places of the last chart),
+// and the VLOGSEM post after the status line.
+ChartInputs programChartInputs(const Frame& frame, ephem::EphemerisContext* ephemeris);
 
 // What the program says once when a drawing left the solar-system bodies out because the
 // chart time lies outside the years the ephemeris serves.
