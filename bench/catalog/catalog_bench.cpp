@@ -80,7 +80,7 @@ void loadCatalogue(benchmark::State& state, bool freshMemory) {
       state.SkipWithError("the bundled catalogue did not load");
       return;
     }
-    kept = cat->Vdat_cnt;
+    kept = cat->objectCount;
     // Releasing the buffers is no part of a start.
     state.PauseTiming();
     cat.reset();

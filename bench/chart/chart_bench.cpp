@@ -79,7 +79,7 @@ void BareObjectPass(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(objectPass(*cat, in).drawnCount);
   // Seconds per kept object (shown with its SI prefix, "n" for nanoseconds).
   state.counters["per_object"] = benchmark::Counter(
-      static_cast<double>(cat->Vdat_cnt.load()),
+      static_cast<double>(cat->objectCount.load()),
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BareObjectPass)
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
 
   const auto bare = reporter.nanoseconds.find("BareObjectPass");
   if (bare != reporter.nanoseconds.end()) {
-    const double kept = cat->Vdat_cnt.load();
+    const double kept = cat->objectCount.load();
     std::printf("\nkept objects: %.0f\n", kept);
     std::printf("bare object pass:                %.1f us (%.1f ns per kept object; goal <= 60)\n",
                 bare->second / 1e3, bare->second / kept);

@@ -11,10 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vyr::chart::Catalogue cat;
   if (vyr::chart::allocateCatalogue(cat, 0) != vyr::chart::CatalogueAlloc::Ok) return 0;
   vyr::chart::readNdxText(std::string_view(reinterpret_cast<const char*>(data), size), cat);
-  if (cat.Vndx_cnt > vyr::chart::kLabelCapacity || cat.Vlin_cnt > vyr::chart::kLineCapacity ||
-      cat.Vbdy_cnt > vyr::chart::kBoundaryCapacity)
+  if (cat.labelCount > vyr::chart::kLabelCapacity || cat.lineCount > vyr::chart::kLineCapacity ||
+      cat.boundaryCount > vyr::chart::kBoundaryCapacity)
     std::abort();
-  for (std::int32_t i = 0; i < cat.Vndx_cnt; ++i) {
+  for (std::int32_t i = 0; i < cat.labelCount; ++i) {
     if (memchr(cat.labels[i].name, '\0', sizeof cat.labels[i].name) == nullptr) std::abort();
     if (memchr(cat.labels[i].tag, '\0', sizeof cat.labels[i].tag) == nullptr) std::abort();
   }

@@ -26,11 +26,11 @@ bool allocateZeroed(std::unique_ptr<T[], FreeDeleter>& out, std::int32_t count) 
 
 CatalogueAlloc allocateCatalogue(Catalogue& cat, std::int32_t objectEntries) {
   if (objectEntries < 0) objectEntries = 0;
-  for (auto* counter : {&cat.Vdat_max, &cat.Vdat_fil, &cat.Vdat_ned, &cat.Vdat_cnt, &cat.Vndx_cnt,
-                        &cat.Vlin_cnt, &cat.Vbdy_cnt})
+  for (auto* counter : {&cat.objectsAllocated, &cat.recordsRead, &cat.recordsPassed, &cat.objectCount, &cat.labelCount,
+                        &cat.lineCount, &cat.boundaryCount})
     counter->store(0);
   if (!allocateZeroed(cat.objects, objectEntries)) return CatalogueAlloc::Objects;
-  cat.Vdat_max.store(objectEntries);
+  cat.objectsAllocated.store(objectEntries);
   if (!allocateZeroed(cat.labels, kLabelCapacity)) return CatalogueAlloc::Labels;
   if (!allocateZeroed(cat.lines, kLineCapacity)) return CatalogueAlloc::Lines;
   if (!allocateZeroed(cat.boundaries, kBoundaryCapacity)) return CatalogueAlloc::Boundaries;
@@ -38,7 +38,7 @@ CatalogueAlloc allocateCatalogue(Catalogue& cat, std::int32_t objectEntries) {
 }
 
 CatalogObject* findCatalogObject(Catalogue& cat, std::int32_t recordNumber) {
-  const std::int32_t count = cat.Vdat_cnt.load(std::memory_order_acquire);
+  const std::int32_t count = cat.objectCount.load(std::memory_order_acquire);
   for (std::int32_t i = 0; i < count; ++i) {
     if (cat.objects[static_cast<std::size_t>(i)].recordNumber == recordNumber)
       return &cat.objects[static_cast<std::size_t>(i)];

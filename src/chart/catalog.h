@@ -4,7 +4,7 @@
 // carry the short names the Buffers dialog and the start-up diagnostics show.
 //
 //   const vyr::chart::Catalogue& cat = vyr::chart::catalogue();
-//   for (std::int32_t i = 0; i < cat.Vdat_cnt.load(); ++i) draw(cat.objects[i]);
+//   for (std::int32_t i = 0; i < cat.objectCount.load(); ++i) draw(cat.objects[i]);
 //
 // Threads: CatalogLoaderThread fills the buffers and publishes each counter after the entry
 // it counts is complete (a release store), so PlotThread may read entries 0 to counter - 1
@@ -75,13 +75,14 @@ struct Catalogue {
   std::unique_ptr<CatalogSegment[], FreeDeleter> lines;
   std::unique_ptr<CatalogSegment[], FreeDeleter> boundaries;
 
-  std::atomic<std::int32_t> Vdat_max{0};  // object entries allocated
-  std::atomic<std::int32_t> Vdat_fil{0};  // object-table records read (the last record number)
-  std::atomic<std::int32_t> Vdat_ned{0};  // records that passed the load filter; may exceed Vdat_max
-  std::atomic<std::int32_t> Vdat_cnt{0};  // objects kept: entries 0 to Vdat_cnt - 1
-  std::atomic<std::int32_t> Vndx_cnt{0};  // labels in use
-  std::atomic<std::int32_t> Vlin_cnt{0};  // figure lines in use
-  std::atomic<std::int32_t> Vbdy_cnt{0};  // boundary segments in use
+  // The loader's report prints them under their old names (Vdat_max ... Vbdy_cnt).
+  std::atomic<std::int32_t> objectsAllocated{0};  // object entries allocated
+  std::atomic<std::int32_t> recordsRead{0};       // object-table records read (the last record number)
+  std::atomic<std::int32_t> recordsPassed{0};     // passed the load filter; may exceed objectsAllocated
+  std::atomic<std::int32_t> objectCount{0};       // objects kept: entries 0 to objectCount - 1
+  std::atomic<std::int32_t> labelCount{0};        // labels in use
+  std::atomic<std::int32_t> lineCount{0};         // figure lines in use
+  std::atomic<std::int32_t> boundaryCount{0};     // boundary segments in use
 };
 
 // The program-wide catalogue.
@@ -91,10 +92,10 @@ Catalogue& catalogue();
 enum class CatalogueAlloc { Ok, Objects, Labels, Lines, Boundaries };
 
 // Allocates the four buffers zero-filled, in the order objects, labels, lines, boundaries,
-// and sets Vdat_max. A negative object count is taken as 0. Stops at the first failure.
+// and sets objectsAllocated. A negative object count is taken as 0. Stops at the first failure.
 CatalogueAlloc allocateCatalogue(Catalogue& cat, std::int32_t objectEntries);
 
-// The first kept object (entries 0 to Vdat_cnt - 1, in order) with that record number, or null.
+// The first kept object (entries 0 to objectCount - 1, in order) with that record number, or null.
 CatalogObject* findCatalogObject(Catalogue& cat, std::int32_t recordNumber);
 
 // The filter test on the five values of an object the test reads.

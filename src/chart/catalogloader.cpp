@@ -147,7 +147,7 @@ int loadCatalogObjects(Catalogue& cat, const CatalogSources& sources) {
                 ObjectFieldLayout[kDMAG1].name == "DMAG1");
   if (code != 0) return code;
 
-  const std::int32_t max = cat.Vdat_max.load();
+  const std::int32_t max = cat.objectsAllocated.load();
   // With no entries at all there is still one record to test: it goes to a scratch of our own.
   CatalogObject ownScratch{};
   std::int32_t ned = 0;
@@ -166,10 +166,10 @@ int loadCatalogObjects(Catalogue& cat, const CatalogSources& sources) {
     fillEntry(entry, r, record, magnitude);
     if (passesFilter(sources.loadFilter, entry)) ++ned;
   }
-  cat.Vdat_ned.store(ned);
-  cat.Vdat_fil.store(r - 1);
+  cat.recordsPassed.store(ned);
+  cat.recordsRead.store(r - 1);
   const std::int32_t kept = ned < max ? ned : (max > 0 ? max - 1 : 0);
-  cat.Vdat_cnt.store(kept, std::memory_order_release);
+  cat.objectCount.store(kept, std::memory_order_release);
   db::closeTable(table);
   return 0;
 }
@@ -183,13 +183,13 @@ bool loadCatalogIndexFile(Catalogue& cat, const std::string& path) {
 }
 
 void printCatalogCounters(const Catalogue& cat) {
-  std::printf("Vdat_max=%ld\n", static_cast<long>(cat.Vdat_max.load()));
-  std::printf("Vdat_fil=%ld\n", static_cast<long>(cat.Vdat_fil.load()));
-  std::printf("Vdat_ned=%ld\n", static_cast<long>(cat.Vdat_ned.load()));
-  std::printf("Vdat_cnt=%ld\n", static_cast<long>(cat.Vdat_cnt.load()));
-  std::printf("Vndx_cnt=%ld\n", static_cast<long>(cat.Vndx_cnt.load()));
-  std::printf("Vlin_cnt=%ld\n", static_cast<long>(cat.Vlin_cnt.load()));
-  std::printf("Vbdy_cnt=%ld\n", static_cast<long>(cat.Vbdy_cnt.load()));
+  std::printf("Vdat_max=%ld\n", static_cast<long>(cat.objectsAllocated.load()));
+  std::printf("Vdat_fil=%ld\n", static_cast<long>(cat.recordsRead.load()));
+  std::printf("Vdat_ned=%ld\n", static_cast<long>(cat.recordsPassed.load()));
+  std::printf("Vdat_cnt=%ld\n", static_cast<long>(cat.objectCount.load()));
+  std::printf("Vndx_cnt=%ld\n", static_cast<long>(cat.labelCount.load()));
+  std::printf("Vlin_cnt=%ld\n", static_cast<long>(cat.lineCount.load()));
+  std::printf("Vbdy_cnt=%ld\n", static_cast<long>(cat.boundaryCount.load()));
   std::fflush(stdout);
 }
 

@@ -24,7 +24,7 @@ struct CatalogSources {
   std::string objectTablePath;  // "VyrData"
   std::string indexFilePath;    // ProgramDirectory + "vyrlume.ndx"
   settings::ObjectFilter loadFilter;  // "LoadFilter"
-  std::int32_t objectEntries = 0;  // "Objects" (Vdat_max)
+  std::int32_t objectEntries = 0;  // "Objects" (objectsAllocated)
 };
 
 CatalogSources catalogSourcesFromSettings();
@@ -55,7 +55,7 @@ CatalogLoadStatus catalogLoaderThread();
 
 // The single steps, for those who need one of them.
 // Reads every record of an open object table into the object buffer under the load filter,
-// with the scratch-entry rule; sets Vdat_ned, Vdat_fil and Vdat_cnt. Returns 0 or the code of
+// with the scratch-entry rule; sets recordsPassed, recordsRead and objectCount. Returns 0 or the code of
 // the failed open.
 int loadCatalogObjects(Catalogue& cat, const CatalogSources& sources);
 // Reads "vyrlume.ndx"; false when it cannot be opened.

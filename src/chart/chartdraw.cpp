@@ -22,14 +22,14 @@ void referenceLines(Canvas& canvas, const Catalogue& cat, const ChartInputs& in)
   if (!d.on(settings::kLinesMaster)) return;
   if (d.on(settings::kGridLines)) drawGrid(canvas, f);
   if (d.on(settings::kConstellationLines) && cat.lines) {
-    const std::int32_t n = std::min(cat.Vlin_cnt.load(), kLineCapacity);
+    const std::int32_t n = std::min(cat.lineCount.load(), kLineCapacity);
     for (std::int32_t i = 0; i < n; ++i) {
       const CatalogSegment& s = cat.lines[i];
       drawFigureSegment(canvas, f, s.raHours1, s.decDegrees1, s.raHours2, s.decDegrees2);
     }
   }
   if (d.on(settings::kConstellationBoundaries) && cat.boundaries) {
-    const std::int32_t n = std::min(cat.Vbdy_cnt.load(), kBoundaryCapacity);
+    const std::int32_t n = std::min(cat.boundaryCount.load(), kBoundaryCapacity);
     for (std::int32_t i = 0; i < n; ++i) {
       const CatalogSegment& s = cat.boundaries[i];
       drawBoundarySegment(canvas, f, s.raHours1, s.decDegrees1, s.raHours2, s.decDegrees2);
@@ -44,7 +44,7 @@ void referenceLines(Canvas& canvas, const Catalogue& cat, const ChartInputs& in)
 void constellationLabels(Canvas& canvas, const Catalogue& cat, const ChartInputs& in) {
   if (!in.display.on(settings::kNamesMaster) || !in.display.on(settings::kConstellationNames)) return;
   if (!cat.labels) return;
-  const std::int32_t n = std::min(cat.Vndx_cnt.load(), kLabelCapacity);
+  const std::int32_t n = std::min(cat.labelCount.load(), kLabelCapacity);
   for (std::int32_t i = 0; i < n; ++i) {
     const ConstellationLabel& l = cat.labels[i];
     drawConstellationLabel(canvas, in.frame, fixedText(l.name, sizeof l.name), l.raHours,
@@ -69,7 +69,7 @@ std::vector<LabelOutcome> labelsThatFit(Canvas& canvas, const Catalogue& cat, co
     placer.addSymbolLabel(kind, o.magnitude, measuredMagnitude(o), o.chartX, o.chartY, l.text, l.colour);
   }
   if (in.display.on(settings::kNamesMaster) && in.display.on(settings::kConstellationNames) && cat.labels) {
-    const std::int32_t n = std::min(cat.Vndx_cnt.load(), kLabelCapacity);
+    const std::int32_t n = std::min(cat.labelCount.load(), kLabelCapacity);
     for (std::int32_t i = 0; i < n; ++i) {
       const ConstellationLabel& l = cat.labels[i];
       if (const auto p = constellationLabelPel(in.frame, l.raHours, l.decDegrees, l.mirroredRaHours,
@@ -93,7 +93,7 @@ std::string_view objectCommonName(const CatalogObject& object) {
 ObjectPassResult objectPass(Catalogue& cat, const ChartInputs& in) {
   ObjectPassResult result;
   if (!cat.objects) return result;
-  const std::int32_t count = std::min(cat.Vdat_cnt.load(), cat.Vdat_max.load());
+  const std::int32_t count = std::min(cat.objectCount.load(), cat.objectsAllocated.load());
   CatalogObject* objects = cat.objects.get();
   std::int32_t drawn = 0;
   for (std::int32_t i = 0; i < count; ++i) {
@@ -154,7 +154,7 @@ std::atomic<std::int32_t>& displayListCount() {
 }
 
 const CatalogObject* displayListEntry(const Catalogue& cat, std::int32_t n) {
-  if (!cat.objects || n < 0 || n >= displayListCount().load() || n >= cat.Vdat_max.load())
+  if (!cat.objects || n < 0 || n >= displayListCount().load() || n >= cat.objectsAllocated.load())
     return nullptr;
   return cat.objects[n].displayLink;
 }

@@ -167,7 +167,7 @@ void drawGridLines(QPainter& p, const FinderLayout& layout, const Frame& frame, 
 void drawFigures(QPainter& p, const FinderLayout& layout, const Frame& frame, const Catalogue& cat,
                  const Ink& ink) {
   QPainterPath figures;
-  const std::int32_t lines = std::min(cat.Vlin_cnt.load(), kLineCapacity);
+  const std::int32_t lines = std::min(cat.lineCount.load(), kLineCapacity);
   for (std::int32_t i = 0; cat.lines && i < lines; ++i) {
     const CatalogSegment& s = cat.lines[i];
     const auto a = projectDotted(frame, s.raHours1, s.decDegrees1);
@@ -180,7 +180,7 @@ void drawFigures(QPainter& p, const FinderLayout& layout, const Frame& frame, co
   p.drawPath(figures);
 
   SkyPath bounds(layout, frame);
-  const std::int32_t segments = std::min(cat.Vbdy_cnt.load(), kBoundaryCapacity);
+  const std::int32_t segments = std::min(cat.boundaryCount.load(), kBoundaryCapacity);
   for (std::int32_t i = 0; cat.boundaries && i < segments; ++i) {
     const CatalogSegment& s = cat.boundaries[i];
     bounds.breakLine();
@@ -410,7 +410,7 @@ void drawFinderChart(QPainter& p, const QRectF& page, Catalogue& cat, const Find
   p.setFont(conFont);
   const QFontMetricsF conMetrics(conFont, p.device());
   p.setPen(request.style == FinderStyle::Print ? QColor(70, 70, 70) : QColor(CLR_PALEGRAY));
-  const std::int32_t labels = std::min(cat.Vndx_cnt.load(), kLabelCapacity);
+  const std::int32_t labels = std::min(cat.labelCount.load(), kLabelCapacity);
   for (std::int32_t i = 0; cat.labels && i < labels; ++i) {
     const ConstellationLabel& l = cat.labels[i];
     const auto pel = constellationLabelPel(frame, l.raHours, l.decDegrees, l.mirroredRaHours, l.mirroredDecDegrees);
@@ -501,7 +501,7 @@ void drawFinderChart(QPainter& p, const QRectF& page, Catalogue& cat, const Find
 std::string finderTitle(const Catalogue& cat, const Frame& frame) {
   const CatalogObject* best = nullptr;
   double bestDistance = frame.width / 20.0 - frame.width / 40.0;
-  const std::int32_t count = std::min(cat.Vdat_cnt.load(), cat.Vdat_max.load());
+  const std::int32_t count = std::min(cat.objectCount.load(), cat.objectsAllocated.load());
   for (std::int32_t i = 0; cat.objects && i < count; ++i) {
     const CatalogObject& o = cat.objects[i];
     if (o.chartX == 0 && o.chartY == 0) continue;

@@ -112,24 +112,24 @@ CatalogSegment ndxSegmentFrom(std::string_view piece) {
 void addNdxPiece(Catalogue& cat, std::string_view piece) {
   switch (ndxKindOf(piece)) {
     case NdxKind::Label: {
-      const std::int32_t n = cat.Vndx_cnt.load(std::memory_order_relaxed);
+      const std::int32_t n = cat.labelCount.load(std::memory_order_relaxed);
       if (n >= kLabelCapacity || !cat.labels) return;
       cat.labels[static_cast<std::size_t>(n)] = ndxLabelFrom(piece);
-      cat.Vndx_cnt.store(n + 1, std::memory_order_release);
+      cat.labelCount.store(n + 1, std::memory_order_release);
       return;
     }
     case NdxKind::FigureLine: {
-      const std::int32_t n = cat.Vlin_cnt.load(std::memory_order_relaxed);
+      const std::int32_t n = cat.lineCount.load(std::memory_order_relaxed);
       if (n >= kLineCapacity || !cat.lines) return;
       cat.lines[static_cast<std::size_t>(n)] = ndxSegmentFrom(piece);
-      cat.Vlin_cnt.store(n + 1, std::memory_order_release);
+      cat.lineCount.store(n + 1, std::memory_order_release);
       return;
     }
     case NdxKind::Boundary: {
-      const std::int32_t n = cat.Vbdy_cnt.load(std::memory_order_relaxed);
+      const std::int32_t n = cat.boundaryCount.load(std::memory_order_relaxed);
       if (n >= kBoundaryCapacity || !cat.boundaries) return;
       cat.boundaries[static_cast<std::size_t>(n)] = ndxSegmentFrom(piece);
-      cat.Vbdy_cnt.store(n + 1, std::memory_order_release);
+      cat.boundaryCount.store(n + 1, std::memory_order_release);
       return;
     }
     case NdxKind::Ignored:

@@ -49,7 +49,7 @@ struct Settings {
   std::int32_t zoomDegrees = 0;   // "Zoom": the chart's horizontal field in whole degrees
   // "Objects": the catalogue buffers the next start allocates. The Buffers dialog changes it
   // during a run; the buffer of this run keeps the size it was allocated with
-  // (chart::catalogue().Vdat_max), which is what bounds every write into it.
+  // (chart::catalogue().objectsAllocated), which is what bounds every write into it.
   std::int32_t objectBuffers = 0;
   DisplaySwitches display;        // "Display"
   QuerySettings query;            // "Query"

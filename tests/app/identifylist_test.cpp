@@ -40,7 +40,7 @@ TEST(IdentifyList, ShowsTheHitsAndReportsItsClosing) {
   if (!cat.objects) chart::allocateCatalogue(cat, 8);
   std::snprintf(cat.objects[0].name, sizeof cat.objects[0].name, "%-18s", "Bet Ori");
   std::snprintf(cat.objects[0].commonName, sizeof cat.objects[0].commonName, "Rigel");
-  cat.Vdat_cnt = 1;
+  cat.objectCount = 1;
 
   bool closed = false;
   QPointer<QDialog> list = openIdentifyList(nullptr, {0}, [&] { closed = true; });

@@ -62,7 +62,7 @@ TEST_F(LoaderTest, EntryTakesTheRecordTextsAsTheCatalogueKeepsThem) {
   Record blankTenths = object("Blank tenths", '3', "01:02:56. ", "-05:30:00", "    ");
   makeObjects({r, blankTenths});
   ASSERT_EQ(load(), CatalogLoadStatus::Loaded);
-  ASSERT_EQ(cat_.Vdat_cnt, 2);
+  ASSERT_EQ(cat_.objectCount, 2);
   const CatalogObject& o = cat_.objects[0];
   EXPECT_EQ(o.recordNumber, 1);
   EXPECT_STREQ(o.name, "NGC 224           ");
@@ -80,7 +80,7 @@ TEST_F(LoaderTest, EntryTakesTheRecordTextsAsTheCatalogueKeepsThem) {
   EXPECT_NEAR(b.decDegrees, -5.5, 1e-5);
 }
 
-// More passing records than entries: the last entry is scratch and the first Vdat_max - 1
+// More passing records than entries: the last entry is scratch and the first objectsAllocated - 1
 // passing records stay, in record order.
 TEST_F(LoaderTest, ScratchEntryRuleWhenMoreRecordsPassThanFit) {
   std::vector<Record> records;
@@ -93,10 +93,10 @@ TEST_F(LoaderTest, ScratchEntryRuleWhenMoreRecordsPassThanFit) {
   ASSERT_EQ(passing.size(), 250u);
   makeObjects(records);
   ASSERT_EQ(load(), CatalogLoadStatus::Loaded);
-  EXPECT_EQ(cat_.Vdat_max, 100);
-  EXPECT_EQ(cat_.Vdat_fil, 300);
-  EXPECT_EQ(cat_.Vdat_ned, 250);
-  EXPECT_EQ(cat_.Vdat_cnt, 99);
+  EXPECT_EQ(cat_.objectsAllocated, 100);
+  EXPECT_EQ(cat_.recordsRead, 300);
+  EXPECT_EQ(cat_.recordsPassed, 250);
+  EXPECT_EQ(cat_.objectCount, 99);
   for (int i = 0; i < 99; ++i) ASSERT_EQ(cat_.objects[i].recordNumber, passing[i]) << i;
 }
 
@@ -109,16 +109,16 @@ TEST_F(LoaderTest, SmallBufferSizes) {
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(catalogLoaderThread(cat, sources_), CatalogLoadStatus::Loaded);
     ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(cat.Vdat_ned, 3) << c.entries;
-    EXPECT_EQ(cat.Vdat_cnt, c.kept) << c.entries;
+    EXPECT_EQ(cat.recordsPassed, 3) << c.entries;
+    EXPECT_EQ(cat.objectCount, c.kept) << c.entries;
   }
 }
 
-// A record that fails leaves its data in the entry at Vdat_ned, uncounted; the next overwrites it.
+// A record that fails leaves its data in the entry at recordsPassed, uncounted; the next overwrites it.
 TEST_F(LoaderTest, FailingRecordIsTriedInTheNextFreeEntry) {
   makeObjects({object("Kept", 'G'), object("Failed", 'E')});
   ASSERT_EQ(load(), CatalogLoadStatus::Loaded);
-  EXPECT_EQ(cat_.Vdat_cnt, 1);
+  EXPECT_EQ(cat_.objectCount, 1);
   EXPECT_EQ(cat_.objects[1].recordNumber, 2);
   EXPECT_EQ(cat_.objects[1].displayType, 'E');
   EXPECT_EQ(findCatalogObject(cat_, 2), nullptr);  // not kept, so not found
@@ -131,17 +131,17 @@ TEST_F(LoaderTest, LoadFilterDecidesWhatIsKept) {
   std::strcpy(sources_.loadFilter.magText, "10");
   sources_.loadFilter.magLimit = 10.0f;
   ASSERT_EQ(load(), CatalogLoadStatus::Loaded);
-  ASSERT_EQ(cat_.Vdat_cnt, 1);
+  ASSERT_EQ(cat_.objectCount, 1);
   EXPECT_EQ(cat_.objects[0].recordNumber, 1);
 }
 
 TEST_F(LoaderTest, EmptyTableStillReadsTheIndexFile) {
   makeObjects({});
   ASSERT_EQ(load(), CatalogLoadStatus::Loaded);
-  EXPECT_EQ(cat_.Vdat_fil, 0);
-  EXPECT_EQ(cat_.Vdat_ned, 0);
-  EXPECT_EQ(cat_.Vdat_cnt, 0);
-  EXPECT_EQ(cat_.Vndx_cnt, 1);
+  EXPECT_EQ(cat_.recordsRead, 0);
+  EXPECT_EQ(cat_.recordsPassed, 0);
+  EXPECT_EQ(cat_.objectCount, 0);
+  EXPECT_EQ(cat_.labelCount, 1);
 }
 
 TEST_F(LoaderTest, MissingTableEndsTheLoaderWithAnEmptyCatalogue) {
@@ -149,16 +149,16 @@ TEST_F(LoaderTest, MissingTableEndsTheLoaderWithAnEmptyCatalogue) {
   // The engine's own report may come first; the loader's line ends the output.
   EXPECT_TRUE(stdout_.ends_with("VYRDATA_Open=-60\n")) << stdout_;
   EXPECT_FALSE(endsProgram(CatalogLoadStatus::TableOpenFailed));
-  EXPECT_EQ(cat_.Vdat_cnt, 0);
-  EXPECT_EQ(cat_.Vndx_cnt, 0);
-  EXPECT_EQ(cat_.Vlin_cnt, 0);
+  EXPECT_EQ(cat_.objectCount, 0);
+  EXPECT_EQ(cat_.labelCount, 0);
+  EXPECT_EQ(cat_.lineCount, 0);
 }
 
 TEST_F(LoaderTest, DamagedTableEndsTheLoaderToo) {
   { std::ofstream(sources_.objectTablePath) << std::string(100, '\x03'); }
   ASSERT_EQ(load(), CatalogLoadStatus::TableOpenFailed);
   EXPECT_NE(stdout_.find("VYRDATA_Open=-"), std::string::npos) << stdout_;
-  EXPECT_EQ(cat_.Vdat_cnt, 0);
+  EXPECT_EQ(cat_.objectCount, 0);
 }
 
 TEST_F(LoaderTest, MissingIndexFileEndsTheProgramAfterTheTableWasRead) {
@@ -167,7 +167,7 @@ TEST_F(LoaderTest, MissingIndexFileEndsTheProgramAfterTheTableWasRead) {
   ASSERT_EQ(load(), CatalogLoadStatus::IndexFileMissing);
   EXPECT_EQ(stdout_, "\nUnable to open file vyrlume.ndx");
   EXPECT_TRUE(endsProgram(CatalogLoadStatus::IndexFileMissing));
-  EXPECT_EQ(cat_.Vdat_cnt, 1);
+  EXPECT_EQ(cat_.objectCount, 1);
 }
 
 }  // namespace

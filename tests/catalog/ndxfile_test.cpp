@@ -31,9 +31,9 @@ TEST(NdxFile, ReadsTheThreeKindsByColumnThree) {
                   line("AND", 'B', "", "23:00:00.0", "+35:00:00", "23:30:00.0", "+35:00:00") +
                   "*** comment line\n" + "   heading\n" + "AND* star in column 3\n" + "\n",
               f.cat);
-  ASSERT_EQ(f.cat.Vndx_cnt, 1);
-  ASSERT_EQ(f.cat.Vlin_cnt, 1);
-  ASSERT_EQ(f.cat.Vbdy_cnt, 1);
+  ASSERT_EQ(f.cat.labelCount, 1);
+  ASSERT_EQ(f.cat.lineCount, 1);
+  ASSERT_EQ(f.cat.boundaryCount, 1);
   const ConstellationLabel& l = f.cat.labels[0];
   EXPECT_STREQ(l.tag, "AND");
   EXPECT_STREQ(l.name, "Andromeda         ");  // columns 4-21; column 22 dropped
@@ -61,16 +61,16 @@ TEST(NdxFile, LabelNameLosesItsLastCharacter) {
 TEST(NdxFile, ShortLinesReadMissingColumnsAsZero) {
   Fresh f;
   readNdxText("ORIL 05:00\nORIB\nX\nAB\n", f.cat);
-  ASSERT_EQ(f.cat.Vlin_cnt, 1);
+  ASSERT_EQ(f.cat.lineCount, 1);
   EXPECT_FLOAT_EQ(f.cat.lines[0].raHours1, 0.0f);
   EXPECT_FLOAT_EQ(f.cat.lines[0].decDegrees2, 0.0f);
-  EXPECT_EQ(f.cat.Vbdy_cnt, 1);
+  EXPECT_EQ(f.cat.boundaryCount, 1);
 }
 
 TEST(NdxFile, CarriageReturnBeforeLineFeedIsDropped) {
   Fresh f;
   readNdxText("UMA=Ursa Major\r\nCMA=Canis\rMajor\n", f.cat);
-  ASSERT_EQ(f.cat.Vndx_cnt, 2);
+  ASSERT_EQ(f.cat.labelCount, 2);
   EXPECT_STREQ(f.cat.labels[0].name, "Ursa Major");
   EXPECT_STREQ(f.cat.labels[1].name, "Canis\rMajor");  // a lone carriage return stays
 }
@@ -82,8 +82,8 @@ TEST(NdxFile, LongLinesAreReadInPiecesOf125) {
   first.pop_back();
   first.resize(125, 'x');
   readNdxText(first + "ORIB" + std::string(20, ' ') + "06:00:00.0+03:00:00\n", f.cat);
-  EXPECT_EQ(f.cat.Vlin_cnt, 1);
-  ASSERT_EQ(f.cat.Vbdy_cnt, 1);
+  EXPECT_EQ(f.cat.lineCount, 1);
+  ASSERT_EQ(f.cat.boundaryCount, 1);
   EXPECT_FLOAT_EQ(f.cat.boundaries[0].raHours1, 6.0f);
   EXPECT_FLOAT_EQ(f.cat.boundaries[0].decDegrees1, 3.0f);
 }
@@ -95,9 +95,9 @@ TEST(NdxFile, FullBuffersIgnoreFurtherLines) {
   for (int i = 0; i < kLineCapacity + 5; ++i) text += "AAAL\n";
   for (int i = 0; i < kBoundaryCapacity + 5; ++i) text += "AAAB\n";
   readNdxText(text, f.cat);
-  EXPECT_EQ(f.cat.Vndx_cnt, kLabelCapacity);
-  EXPECT_EQ(f.cat.Vlin_cnt, kLineCapacity);
-  EXPECT_EQ(f.cat.Vbdy_cnt, kBoundaryCapacity);
+  EXPECT_EQ(f.cat.labelCount, kLabelCapacity);
+  EXPECT_EQ(f.cat.lineCount, kLineCapacity);
+  EXPECT_EQ(f.cat.boundaryCount, kBoundaryCapacity);
   EXPECT_STREQ(f.cat.labels[kLabelCapacity - 1].name, "label 99");
 }
 
@@ -107,8 +107,8 @@ TEST(NdxFile, BinaryBytesAreReadByTheColumnRules) {
                      "\x80:\x81:\x82.\x83+\xff:\xff\n\x01\x02\x03L\xff\n";
   const std::string junk(raw, sizeof raw - 1);
   readNdxText(std::string_view(junk.data(), junk.size()), f.cat);
-  EXPECT_EQ(f.cat.Vndx_cnt, 1);
-  EXPECT_EQ(f.cat.Vlin_cnt, 1);
+  EXPECT_EQ(f.cat.labelCount, 1);
+  EXPECT_EQ(f.cat.lineCount, 1);
 }
 
 }  // namespace

@@ -37,9 +37,9 @@ struct Loaded {
 };
 
 void expectSame(const Catalogue& a, const Catalogue& b, const char* how) {
-  ASSERT_EQ(a.Vndx_cnt.load(), b.Vndx_cnt.load()) << how;
-  ASSERT_EQ(a.Vlin_cnt.load(), b.Vlin_cnt.load()) << how;
-  ASSERT_EQ(a.Vbdy_cnt.load(), b.Vbdy_cnt.load()) << how;
+  ASSERT_EQ(a.labelCount.load(), b.labelCount.load()) << how;
+  ASSERT_EQ(a.lineCount.load(), b.lineCount.load()) << how;
+  ASSERT_EQ(a.boundaryCount.load(), b.boundaryCount.load()) << how;
   EXPECT_EQ(std::memcmp(a.labels.get(), b.labels.get(), sizeof(ConstellationLabel) * kLabelCapacity), 0) << how;
   EXPECT_EQ(std::memcmp(a.lines.get(), b.lines.get(), sizeof(CatalogSegment) * kLineCapacity), 0) << how;
   EXPECT_EQ(std::memcmp(a.boundaries.get(), b.boundaries.get(), sizeof(CatalogSegment) * kBoundaryCapacity), 0)
@@ -78,7 +78,7 @@ TEST(NdxPieces, FileAndTextReadAsTheRuleSplits) {
     std::rewind(f);
     readNdxFile(f, fromFile.cat);
     std::fclose(f);
-    EXPECT_GT(byRule.cat.Vlin_cnt.load(), 100);
+    EXPECT_GT(byRule.cat.lineCount.load(), 100);
     expectSame(byRule.cat, fromText.cat, "text");
     expectSame(byRule.cat, fromFile.cat, "file");
   }

@@ -75,7 +75,7 @@ struct SmallCatalogue {
   explicit SmallCatalogue(int n = 64) { allocateCatalogue(cat, n); }
   CatalogObject& add(const char* name, float raHours, float decDegrees, char type,
                      const char* common = "", float magnitude = 1.0f, const char* con = "Ori") {
-    const std::int32_t i = cat.Vdat_cnt.load();
+    const std::int32_t i = cat.objectCount.load();
     CatalogObject& o = cat.objects[i];
     std::memset(&o, 0, sizeof o);
     o.recordNumber = i + 1;
@@ -86,21 +86,21 @@ struct SmallCatalogue {
     o.decDegrees = decDegrees;
     o.magnitude = magnitude;
     o.displayType = type;
-    cat.Vdat_cnt = i + 1;
+    cat.objectCount = i + 1;
     return o;
   }
   void addLine(float ra1, float dec1, float ra2, float dec2) {
-    const std::int32_t i = cat.Vlin_cnt.load();
+    const std::int32_t i = cat.lineCount.load();
     cat.lines[i] = CatalogSegment{{'L', 0, 0, 0}, ra1, dec1, ra2, dec2};
-    cat.Vlin_cnt = i + 1;
+    cat.lineCount = i + 1;
   }
   void addBoundary(float ra1, float dec1, float ra2, float dec2) {
-    const std::int32_t i = cat.Vbdy_cnt.load();
+    const std::int32_t i = cat.boundaryCount.load();
     cat.boundaries[i] = CatalogSegment{{'B', 0, 0, 0}, ra1, dec1, ra2, dec2};
-    cat.Vbdy_cnt = i + 1;
+    cat.boundaryCount = i + 1;
   }
   void addLabel(const char* name, float ra, float dec, float mra, float mdec) {
-    const std::int32_t i = cat.Vndx_cnt.load();
+    const std::int32_t i = cat.labelCount.load();
     ConstellationLabel& l = cat.labels[i];
     std::memset(&l, 0, sizeof l);
     std::snprintf(l.name, sizeof l.name, "%s", name);
@@ -108,7 +108,7 @@ struct SmallCatalogue {
     l.decDegrees = dec;
     l.mirroredRaHours = mra;
     l.mirroredDecDegrees = mdec;
-    cat.Vndx_cnt = i + 1;
+    cat.labelCount = i + 1;
   }
 };
 

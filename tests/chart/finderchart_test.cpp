@@ -53,7 +53,7 @@ class FinderChart : public ::testing::Test {
 Catalogue* FinderChart::catalogue_ = nullptr;
 
 const CatalogObject* find(const Catalogue& cat, const char* common) {
-  for (std::int32_t i = 0; i < cat.Vdat_cnt.load(); ++i)
+  for (std::int32_t i = 0; i < cat.objectCount.load(); ++i)
     if (std::string(objectCommonName(cat.objects[i])) == common) return &cat.objects[i];
   return nullptr;
 }

@@ -35,7 +35,7 @@ class NameFitSky : public ::testing::Test {
     status_ = testing::loadBundledCatalogue(*cat_);
     // The bodies carry their names as common names, so they are labelled at every zoom, as
     // the catalogue builder writes them; a table without them gets them here.
-    for (std::int32_t i = 0; i < cat_->Vdat_cnt.load(); ++i) {
+    for (std::int32_t i = 0; i < cat_->objectCount.load(); ++i) {
       CatalogObject& o = cat_->objects[i];
       if (o.displayType != '*' || o.commonName[0] != '\0') continue;
       std::string name(objectName(o));
@@ -167,7 +167,7 @@ TEST_F(NameFitSky, EveryBodyIsLabelled) {
     float ra, dec;
   };
   std::vector<Body> bodies;
-  for (std::int32_t i = 0; i < cat_->Vdat_cnt.load(); ++i) {
+  for (std::int32_t i = 0; i < cat_->objectCount.load(); ++i) {
     const CatalogObject& o = cat_->objects[i];
     if (o.displayType != '*' || std::strncmp(o.name, "Earth", 5) == 0) continue;
     bodies.push_back({std::string(objectCommonName(o)), o.raHours, o.decDegrees});

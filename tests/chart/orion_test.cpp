@@ -48,7 +48,7 @@ bool figureLineBetween(const QImage& image, Place a, Place b) {
 
 TEST_F(Orion, StarsStandInTheirPlaces) {
   ASSERT_EQ(status_, CatalogLoadStatus::Loaded);
-  ASSERT_GT(cat_->Vdat_cnt.load(), 1000);
+  ASSERT_GT(cat_->objectCount.load(), 1000);
   ChartInputs in;
   in.frame = makeFrame(30.0f, 640, 480, 5.6f, 0.0f, 0, 0, 1);
   in.display.set(settings::kNamesMaster, false);  // figures and lines, no names in the way

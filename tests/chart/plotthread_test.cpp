@@ -137,7 +137,7 @@ TEST(PlotThread, AChartTimeBeyondTheEphemerisIsToldOnceAndTheBodiesLeftOut) {
   sun.recordNumber = 1;
   std::snprintf(sun.name, sizeof sun.name, "%-18s", "Sun");
   sun.displayType = '*';
-  cat.Vdat_cnt = 1;
+  cat.objectCount = 1;
   std::vector<std::string> boxes;
   std::mutex boxesMutex;
   const BoxHandler previous = setMessageBoxHandler([&](const BoxRequest& r) {
@@ -162,7 +162,7 @@ TEST(PlotThread, AChartTimeBeyondTheEphemerisIsToldOnceAndTheBodiesLeftOut) {
     EXPECT_EQ(displayListCount().load(), 1);
   }
   setMessageBoxHandler(previous);
-  cat.Vdat_cnt = 0;
+  cat.objectCount = 0;
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], outsideEphemerisMessage(beyond));
   EXPECT_EQ(boxes[0],

@@ -194,7 +194,7 @@ TEST_F(DetailsTest, EachBadValueIsRefusedNamingItsFieldAndNothingIsWritten) {
   }
   EXPECT_EQ(kept(testing::kKeptM42).raHours, 5.588f);
   EXPECT_EQ(chart::viewState().centreRaHours.load(), 1.0f);
-  EXPECT_EQ(chart::catalogue().Vdat_cnt.load(), testing::kKeptCount);
+  EXPECT_EQ(chart::catalogue().objectCount.load(), testing::kKeptCount);
   delete d;
   EXPECT_EQ(verified(), "data ok\nlog ok\n");
   EXPECT_EQ(fileBytes(objectPath()), tableBefore) << "nothing was written";
@@ -443,7 +443,7 @@ TEST_F(DetailsTest, AFailedWriteKeepsTheDialogWithItsInput) {
   ASSERT_EQ(dialog(res::IDD_OBJECT_DETAIL), d);
   EXPECT_EQ(field(d, kDCOMON)->text(), "typed by the user");
   EXPECT_TRUE(db::busyMarks().isSet(db::kDatabaseBusy));
-  EXPECT_EQ(chart::catalogue().Vdat_cnt.load(), testing::kKeptCount);
+  EXPECT_EQ(chart::catalogue().objectCount.load(), testing::kKeptCount);
   // Once the disk takes writes again, the same input goes in.
   click(d, res::IDC_DETAIL_UPDATE);
   EXPECT_EQ(dialog(res::IDD_OBJECT_DETAIL), nullptr);
@@ -462,7 +462,7 @@ TEST_F(DetailsTest, AddAppendsTheRecordAndPutsItOnTheChartWhenThereIsRoom) {
   click(d, res::IDC_DETAIL_ADD);
   EXPECT_EQ(dialog(res::IDD_OBJECT_DETAIL), nullptr);
   const chart::Catalogue& cat = chart::catalogue();
-  ASSERT_EQ(cat.Vdat_cnt.load(), testing::kKeptCount + 1);
+  ASSERT_EQ(cat.objectCount.load(), testing::kKeptCount + 1);
   const chart::CatalogObject& added = cat.objects[testing::kKeptCount];
   EXPECT_EQ(added.recordNumber, 7);
   EXPECT_EQ(std::string(added.name), "M 43              ");
@@ -478,7 +478,7 @@ TEST_F(DetailsTest, AddAppendsTheRecordAndPutsItOnTheChartWhenThereIsRoom) {
   field(d, kDNAME1)->setText("M 43 b");
   click(d, res::IDC_DETAIL_ADD);
   EXPECT_EQ(dialog(res::IDD_OBJECT_DETAIL), nullptr);
-  EXPECT_EQ(cat.Vdat_cnt.load(), testing::kKeptCount);
+  EXPECT_EQ(cat.objectCount.load(), testing::kKeptCount);
   EXPECT_EQ(verified(), "data ok\nlog ok\n");
   const std::string data = independentRead(objectPath());
   EXPECT_NE(data.find("\n M 43|NGC 1976|De Mairan's Nebula|B|NEBUL|Ori|05:35:31.0|"), std::string::npos) << data;

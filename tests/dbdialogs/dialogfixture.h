@@ -160,7 +160,7 @@ class DialogsTest : public ::testing::Test {
       o.decDegrees = kept[i].dec;
       o.magnitude = kept[i].mag;
       o.displayType = kept[i].type;
-      cat.Vdat_cnt = static_cast<std::int32_t>(i) + 1;
+      cat.objectCount = static_cast<std::int32_t>(i) + 1;
     }
   }
   chart::CatalogObject& kept(KeptIndex i) { return chart::catalogue().objects[static_cast<std::size_t>(i)]; }

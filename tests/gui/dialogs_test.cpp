@@ -194,9 +194,9 @@ TEST_F(Dialogs, EscClosesAndDestroysOtherKeysGoNoFurther) {
 
 TEST_F(Dialogs, BuffersShowsTheCountsAndStoresAnAcceptedCount) {
   chart::Catalogue& cat = chart::catalogue();
-  const std::int32_t allocated = cat.Vdat_max.load();
-  cat.Vdat_fil = 9110;
-  cat.Vdat_ned = 8800;
+  const std::int32_t allocated = cat.objectsAllocated.load();
+  cat.recordsRead = 9110;
+  cat.recordsPassed = 8800;
   BoxRecorder boxes;
   QPointer<QDialog> d = show(new BuffersDialog(nullptr));
   EXPECT_EQ(control<QLineEdit>(d, 2111)->text(), "60000");
@@ -208,7 +208,7 @@ TEST_F(Dialogs, BuffersShowsTheCountsAndStoresAnAcceptedCount) {
   EXPECT_EQ(settings::programSettings().objectBuffers, 5000);
   EXPECT_TRUE(profile_.has("Objects=hex:88130000")) << profile_.text();
   // The buffer of this run keeps its size.
-  EXPECT_EQ(cat.Vdat_max.load(), allocated);
+  EXPECT_EQ(cat.objectsAllocated.load(), allocated);
   ASSERT_EQ(boxes.boxes().size(), 1u);
   EXPECT_EQ(boxes.boxes()[0].kind, BoxKind::Information);
   EXPECT_EQ(boxes.boxes()[0].title, "Vyrlume Setup");

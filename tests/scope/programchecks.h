@@ -32,7 +32,7 @@ inline bool pumpUntil(const std::function<bool()>& done, int limitMs = 20000) {
 // A catalogue object by its common name.
 inline const chart::CatalogObject* named(const char* commonName) {
   const chart::Catalogue& cat = chart::catalogue();
-  for (std::int32_t i = 0; i < cat.Vdat_cnt.load(); ++i) {
+  for (std::int32_t i = 0; i < cat.objectCount.load(); ++i) {
     std::string name(chart::objectCommonName(cat.objects[i]));
     coord::trimBlanks(name);
     if (name == commonName) return &cat.objects[i];

@@ -183,7 +183,7 @@ class SkyData : public ::testing::Test {
   }
 
   static const vyr::chart::CatalogObject* byName(std::string_view name) {
-    for (std::int32_t i = 0; i < cat_->Vdat_cnt.load(); ++i) {
+    for (std::int32_t i = 0; i < cat_->objectCount.load(); ++i) {
       std::string_view n(cat_->objects[i].name);
       while (!n.empty() && n.back() == ' ') n.remove_suffix(1);
       if (n == name) return &cat_->objects[i];
@@ -232,14 +232,14 @@ TEST_F(SkyData, TableFilesHaveTheirLayouts) {
 TEST_F(SkyData, LoaderReadsEveryRecordWithinItsBuffers) {
   ASSERT_EQ(status_, vyr::chart::CatalogLoadStatus::Loaded);
   RawTable data(dataPath("VyrData.dbf"));
-  EXPECT_EQ(cat_->Vdat_fil.load(), static_cast<std::int32_t>(data.records));
-  EXPECT_EQ(cat_->Vdat_ned.load(), cat_->Vdat_fil.load()) << "the default filter keeps all";
+  EXPECT_EQ(cat_->recordsRead.load(), static_cast<std::int32_t>(data.records));
+  EXPECT_EQ(cat_->recordsPassed.load(), cat_->recordsRead.load()) << "the default filter keeps all";
   // The last entry is scratch once the table fills the buffer: stay below it.
-  EXPECT_LT(cat_->Vdat_ned.load(), kObjectsSetting - 1);
-  EXPECT_EQ(cat_->Vdat_cnt.load(), cat_->Vdat_ned.load());
-  EXPECT_EQ(cat_->Vndx_cnt.load(), 89);  // 88 constellations, Serpens in two parts
-  EXPECT_GT(cat_->Vlin_cnt.load(), 600);
-  EXPECT_GT(cat_->Vbdy_cnt.load(), 700);
+  EXPECT_LT(cat_->recordsPassed.load(), kObjectsSetting - 1);
+  EXPECT_EQ(cat_->objectCount.load(), cat_->recordsPassed.load());
+  EXPECT_EQ(cat_->labelCount.load(), 89);  // 88 constellations, Serpens in two parts
+  EXPECT_GT(cat_->lineCount.load(), 600);
+  EXPECT_GT(cat_->boundaryCount.load(), 700);
 
   // No buffer filled to the brim: then nothing of the file was left out.
   std::ifstream in(dataPath("vyrlume.ndx"));
@@ -252,15 +252,15 @@ TEST_F(SkyData, LoaderReadsEveryRecordWithinItsBuffers) {
   EXPECT_LT(labels, vyr::chart::kLabelCapacity);
   EXPECT_LT(lines, vyr::chart::kLineCapacity);
   EXPECT_LT(bounds, vyr::chart::kBoundaryCapacity);
-  EXPECT_EQ(cat_->Vndx_cnt.load(), labels);
-  EXPECT_EQ(cat_->Vlin_cnt.load(), lines);
-  EXPECT_EQ(cat_->Vbdy_cnt.load(), bounds);
+  EXPECT_EQ(cat_->labelCount.load(), labels);
+  EXPECT_EQ(cat_->lineCount.load(), lines);
+  EXPECT_EQ(cat_->boundaryCount.load(), bounds);
 }
 
 TEST_F(SkyData, SolarSystemRecordsComeFirst) {
   const char* names[] = {"Sun",     "Moon",   "Mercury", "Venus",   "Earth", "Mars",
                          "Jupiter", "Saturn", "Uranus",  "Neptune", "Pluto", "Comet Hale-Bopp"};
-  ASSERT_GE(cat_->Vdat_cnt.load(), 12);
+  ASSERT_GE(cat_->objectCount.load(), 12);
   for (int i = 0; i < 12; ++i) {
     SCOPED_TRACE(names[i]);
     const auto& o = cat_->objects[i];
@@ -271,7 +271,7 @@ TEST_F(SkyData, SolarSystemRecordsComeFirst) {
     EXPECT_EQ(o.displayType, '*');
     EXPECT_EQ(o.recordNumber, i + 1);
   }
-  for (std::int32_t i = 12; i < cat_->Vdat_cnt.load(); ++i)
+  for (std::int32_t i = 12; i < cat_->objectCount.load(); ++i)
     ASSERT_NE(cat_->objects[i].displayType, '*') << "record " << i + 1;
 }
 
@@ -523,7 +523,7 @@ TEST_F(SkyData, BoundarySegmentsRunAlongParallelsOrHourCircles) {
 TEST_F(SkyData, FigureLinesEndOnCatalogueStars) {
   // Stars by one-degree cells of declination.
   std::map<int, std::vector<const vyr::chart::CatalogObject*>> cells;
-  for (std::int32_t i = 0; i < cat_->Vdat_cnt.load(); ++i) {
+  for (std::int32_t i = 0; i < cat_->objectCount.load(); ++i) {
     const auto& o = cat_->objects[i];
     if (o.displayType >= '0' && o.displayType <= '9')
       cells[static_cast<int>(std::floor(o.decDegrees))].push_back(&o);
@@ -536,8 +536,8 @@ TEST_F(SkyData, FigureLinesEndOnCatalogueStars) {
         best = std::min(best, separationDeg(ra, dec, s->raHours, s->decDegrees));
     return best;
   };
-  ASSERT_GT(cat_->Vlin_cnt.load(), 0);
-  for (std::int32_t i = 0; i < cat_->Vlin_cnt.load(); ++i) {
+  ASSERT_GT(cat_->lineCount.load(), 0);
+  for (std::int32_t i = 0; i < cat_->lineCount.load(); ++i) {
     const auto& s = cat_->lines[i];
     SCOPED_TRACE(std::string(s.tag) + " line " + std::to_string(i));
     EXPECT_LE(nearestStar(s.raHours1, s.decDegrees1), 0.05);
@@ -546,9 +546,9 @@ TEST_F(SkyData, FigureLinesEndOnCatalogueStars) {
 }
 
 TEST_F(SkyData, LabelsStartEastNormallyAndWestWhenFlipped) {
-  ASSERT_EQ(cat_->Vndx_cnt.load(), 89);
+  ASSERT_EQ(cat_->labelCount.load(), 89);
   std::set<std::string> tags;
-  for (std::int32_t i = 0; i < cat_->Vndx_cnt.load(); ++i) {
+  for (std::int32_t i = 0; i < cat_->labelCount.load(); ++i) {
     const auto& l = cat_->labels[i];
     SCOPED_TRACE(l.name);
     tags.insert(l.tag);

@@ -23,8 +23,8 @@ BuffersDialog::BuffersDialog(QWidget* owner) : ModelessDialog(res::IDD_BUFFERS, 
   QLineEdit* total = addEntry("Total Objects", res::IDC_BUFFERS_TOTAL, kCountChars);
   QLineEdit* requested = addEntry("Objects Requested", res::IDC_BUFFERS_REQUESTED, kCountChars);
   allocated_->setText(QString::number(settings::programSettings().objectBuffers));
-  total->setText(QString::number(cat.Vdat_fil.load()));
-  requested->setText(QString::number(cat.Vdat_ned.load()));
+  total->setText(QString::number(cat.recordsRead.load()));
+  requested->setText(QString::number(cat.recordsPassed.load()));
   // The loader's counts are shown, not edited.
   total->setReadOnly(true);
   requested->setReadOnly(true);

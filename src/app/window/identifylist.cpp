@@ -57,7 +57,7 @@ IdentifyList::IdentifyList(QWidget* owner, std::vector<std::int32_t> hits, std::
       hits_(std::move(hits)),
       onClosed_(std::move(onClosed)) {
   const chart::Catalogue& cat = chart::catalogue();
-  const std::int32_t kept = cat.objects ? cat.Vdat_cnt.load() : 0;
+  const std::int32_t kept = cat.objects ? cat.objectCount.load() : 0;
   std::erase_if(hits_, [kept](std::int32_t i) { return i < 0 || i >= kept; });
   for (std::int32_t index : hits_) {
     const chart::CatalogObject& object = cat.objects[static_cast<std::size_t>(index)];
@@ -96,7 +96,7 @@ std::optional<ListObject> IdentifyList::objectOfLine(int row) const {
 
 IdentifyList* openIdentifyList(QWidget* owner, const std::vector<std::int32_t>& hits,
                                std::function<void()> onClosed) {
-  const std::int32_t kept = chart::catalogue().objects ? chart::catalogue().Vdat_cnt.load() : 0;
+  const std::int32_t kept = chart::catalogue().objects ? chart::catalogue().objectCount.load() : 0;
   if (std::none_of(hits.begin(), hits.end(), [kept](std::int32_t i) { return i >= 0 && i < kept; })) return nullptr;
   auto* dialog = new IdentifyList(owner, hits, std::move(onClosed));
   dialog->adjustSize();

@@ -64,8 +64,8 @@ bool addKeptObject(std::int32_t recordNumber, const db::ObjectFields& fields, fl
                    chart::Catalogue& cat) {
   const bool added = [&] {
   MutexHold hold(semaphores().plot);
-  const std::int32_t count = cat.Vdat_cnt.load();
-  if (!cat.objects || count >= cat.Vdat_max.load()) return false;
+  const std::int32_t count = cat.objectCount.load();
+  if (!cat.objects || count >= cat.objectsAllocated.load()) return false;
   chart::CatalogObject& o = cat.objects[static_cast<std::size_t>(count)];
   o = chart::CatalogObject{};
   o.recordNumber = recordNumber;
@@ -82,7 +82,7 @@ bool addKeptObject(std::int32_t recordNumber, const db::ObjectFields& fields, fl
   o.magnitude = static_cast<float>(db::leadingDecimal(fields.DMAG1));
   o.displayType = fields.DDSPLY[0] != '\0' ? fields.DDSPLY[0] : ' ';
   // Published after the entry is complete, as the loader does.
-  cat.Vdat_cnt.store(count + 1, std::memory_order_release);
+  cat.objectCount.store(count + 1, std::memory_order_release);
   return true;
   }();
   if (added) redraw();
@@ -91,7 +91,7 @@ bool addKeptObject(std::int32_t recordNumber, const db::ObjectFields& fields, fl
 
 void renumberKeptObjects(const std::vector<std::int32_t>& newNumbers, chart::Catalogue& cat) {
   MutexHold hold(semaphores().plot);
-  const std::int32_t count = cat.objects ? cat.Vdat_cnt.load() : 0;
+  const std::int32_t count = cat.objects ? cat.objectCount.load() : 0;
   for (std::int32_t i = 0; i < count; ++i) {
     chart::CatalogObject& o = cat.objects[static_cast<std::size_t>(i)];
     const bool known = o.recordNumber > 0 && static_cast<std::size_t>(o.recordNumber) < newNumbers.size();
