@@ -14,6 +14,7 @@
 #include "app/database/objectdetail.h"
 #include "app/database/selectionlist.h"
 #include "db/xbase/fileio.h"
+#include "platform/msgqueue.h"
 #include "dialogfixture.h"
 
 namespace vyr::app {
@@ -493,13 +494,19 @@ TEST_F(DetailsTest, DeleteIsRefusedWhileLogEntriesAreListed) {
 }
 
 TEST_F(DetailsTest, DeleteMarksTheRecordAndTakesTheObjectOffTheChart) {
+  // The plot thread's queue, to see the chart asked for (in Manual mode too).
+  MessageQueue plot;
+  QueueSlotGuard published(workerQueues().plot, plot);
+  ASSERT_EQ(chart::viewState().mode.load(), chart::kModeManual);
   QDialog* d = openDetail(testing::kKeptNgc7000);
   answer({BoxAnswer::No});
   click(d, res::IDC_DETAIL_DELETE);
   EXPECT_EQ(dialog(res::IDD_OBJECT_DETAIL), d);
+  EXPECT_EQ(plot.size(), 0u);
   click(d, res::IDC_DETAIL_DELETE);
   EXPECT_EQ(dialog(res::IDD_OBJECT_DETAIL), nullptr);
   EXPECT_EQ(kept(testing::kKeptNgc7000).displayType, chart::kDeletedDisplayType);
+  EXPECT_EQ(plot.tryGet(), std::optional<int>(UM_REDRAW)) << "the chart redraws at once";
   EXPECT_EQ(verified(), "data ok\nlog ok\n");
   EXPECT_NE(independentRead(objectPath()).find("\n*NGC 7000|"), std::string::npos);
 }
