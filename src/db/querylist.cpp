@@ -5,16 +5,20 @@
 
 #include "coord/coordtext.h"
 #include "db/busymarks.h"
+#include "db/fieldchecks.h"
 #include "db/recordedits.h"
 #include "settings/settings.h"
 
 namespace vyr::db {
 namespace {
 
+using C = ListColumns;
+
 // Copies up to `chars` characters of the text into the line at `column`, blanks after a
 // shorter one (a line rewritten after an edit keeps nothing of the old text).
-void put(std::string& line, std::size_t column, std::string_view text, std::size_t chars) {
-  const std::size_t room = std::min(chars, line.size() - column);
+void put(std::string& line, ListColumn where, std::string_view text) {
+  const std::size_t column = where.at;
+  const std::size_t room = std::min(where.chars, line.size() - column);
   const std::size_t n = std::min(room, text.size());
   line.replace(column, n, text.substr(0, n));
   line.replace(column + n, room - n, room - n, ' ');
@@ -23,24 +27,24 @@ void put(std::string& line, std::size_t column, std::string_view text, std::size
 void putLogColumns(std::string& line, const LogFields& l) {
   const std::string_view date(l.OBDATE);
   if (date == "      ") {
-    line[0] = '*';
+    line[C::date.at] = '*';
   } else {
-    put(line, 0, date, 6);
+    put(line, C::date, shownDate(date));
   }
-  put(line, 7, l.OBINDX, 10);
-  put(line, 40, l.OBMES, 3);
-  put(line, 90, l.OBG, 1);
-  put(line, 92, l.OBHER, 3);
-  put(line, 96, l.OBT, 1);
+  put(line, C::name1, l.OBINDX);
+  put(line, C::messier, l.OBMES);
+  put(line, C::obg, l.OBG);
+  put(line, C::obher, l.OBHER);
+  put(line, C::obt, l.OBT);
 }
 
 // The query filter reads the line as the user sees it: constellation, position, magnitude
 // and display type from their columns.
 bool linePasses(const std::string& line, const ObjectFilter& filter) {
   const std::string_view text(line);
-  return passesFilter(filter, text.substr(86, 3), coord::parseRa(text.substr(48, 10)),
-                      coord::parseDec(text.substr(59, 9)),
-                      static_cast<float>(leadingDecimal(text.substr(69, 4))), line[45]);
+  const auto at = [&](ListColumn c) { return text.substr(c.at, c.chars); };
+  return passesFilter(filter, at(C::con), coord::parseRa(at(C::ra)), coord::parseDec(at(C::dec)),
+                      static_cast<float>(leadingDecimal(at(C::mag))), line[C::display.at]);
 }
 
 template <std::size_t N>
@@ -57,15 +61,15 @@ bool seekReached(int code) { return code >= 0 && code != xbase::r4eof; }
 }  // namespace
 
 void putObjectColumns(std::string& line, const ObjectFields& o) {
-  put(line, 7, o.DNAME1, 10);
-  put(line, 18, o.DNAME2, 10);
-  put(line, 29, o.DCOMON, 10);
-  put(line, 45, o.DDSPLY, 1);
-  put(line, 48, o.DRA, 10);
-  put(line, 59, o.DDEC, 9);
-  put(line, 69, o.DMAG1, 4);
-  put(line, 74, o.DDATA, 11);
-  put(line, 86, o.DCON, 3);
+  put(line, C::name1, o.DNAME1);
+  put(line, C::name2, o.DNAME2);
+  put(line, C::common, o.DCOMON);
+  put(line, C::display, o.DDSPLY);
+  put(line, C::ra, o.DRA);
+  put(line, C::dec, o.DDEC);
+  put(line, C::mag, o.DMAG1);
+  put(line, C::data, o.DDATA);
+  put(line, C::con, o.DCON);
 }
 
 std::int32_t clampSearchLimit(long limit) {

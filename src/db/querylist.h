@@ -1,18 +1,14 @@
 // The query list: the nine sequences a query can follow, and the fill that seeks and skips
-// in the chosen tag and builds one 97-character line per object or log entry that passes the
-// query filter.
+// in the chosen tag and builds one kListLineChars-character line per object or log entry that
+// passes the query filter.
 //
 //   vyr::db::QueryRequest q = vyr::db::queryRequestFrom(settings::settingsSnapshot());
 //   vyr::db::QueryListResult r = vyr::db::fillQueryList(objectTable(), logTable(), q, lookup);
 //   // r.lines: the data lines, then "****** End Of List ******"; "No objects match" before it
 //   // when none was found
 //
-// Line columns (0-based, characters copied; putObjectColumns writes the object's):
-//    0  6  OBDATE, or a single "*" when OBDATE is six blanks       (log entry)
-//    7 10  DNAME1; in a line with a log entry OBINDX               (object / log entry)
-//   18 10  DNAME2      29 10  DCOMON      40  3  OBMES (log)      45  1  DDSPLY
-//   48 10  DRA         59  9  DDEC        69  4  DMAG1            74 11  DDATA
-//   86  3  DCON        90  1  OBG (log)   92  3  OBHER (log)      96  1  OBT (log)
+// Line columns: ListColumns below (the date with its four-digit year, shownDate; putObjectColumns
+// writes the object's).
 //
 // Thread: the fill runs on the database thread (or a test's own); it uses the tables alone
 // while DatabaseBusy is set.
@@ -36,10 +32,30 @@ struct Settings;
 
 namespace vyr::db {
 
-inline constexpr std::size_t kListLineChars = 97;
+// Where each text of a list line starts and how many characters of it are copied.
+struct ListColumn {
+  std::size_t at, chars;
+};
+struct ListColumns {
+  static constexpr ListColumn date{0, 10};     // OBDATE as shown, or a single "*" when blank (log)
+  static constexpr ListColumn name1{11, 10};   // DNAME1; in a line with a log entry OBINDX
+  static constexpr ListColumn name2{22, 10};   // DNAME2
+  static constexpr ListColumn common{33, 10};  // DCOMON
+  static constexpr ListColumn messier{44, 3};  // OBMES (log)
+  static constexpr ListColumn display{49, 1};  // DDSPLY
+  static constexpr ListColumn ra{52, 10};      // DRA
+  static constexpr ListColumn dec{63, 9};      // DDEC
+  static constexpr ListColumn mag{73, 4};      // DMAG1
+  static constexpr ListColumn data{78, 11};    // DDATA
+  static constexpr ListColumn con{90, 3};      // DCON
+  static constexpr ListColumn obg{94, 1};      // OBG (log)
+  static constexpr ListColumn obher{96, 3};    // OBHER (log)
+  static constexpr ListColumn obt{100, 1};     // OBT (log)
+};
+inline constexpr std::size_t kListLineChars = ListColumns::obt.at + ListColumns::obt.chars;
 inline constexpr std::int32_t kMaxListLines = 256;
 inline constexpr const char* kListHeader =
-    " OBDATE NAME1      NAME2      COMMON     MES DSP RA         DEC       MAG1 DATA        CON G HER T";
+    "   DATE     NAME1      NAME2      COMMON     MES DSP RA         DEC       MAG1 DATA        CON G HER T";
 inline constexpr const char* kEndOfListLine = "****** End Of List ******";
 inline constexpr const char* kNoMatchLine = "No objects match";
 

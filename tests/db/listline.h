@@ -1,4 +1,4 @@
-// A query list line for the tests: 97 blanks with the given texts at their columns.
+// A query list line for the tests: kListLineChars blanks with the given texts at their columns.
 #pragma once
 
 #include <initializer_list>

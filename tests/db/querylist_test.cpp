@@ -49,21 +49,21 @@ const std::vector<Record> kLog = {
 };
 
 // The lines every test expects, object by object.
-const std::string kM31Logged = line({{0, "*"}, {7, "M 31"}, {18, "NGC 224"}, {29, "Andromeda "}, {40, "031"},
-                                     {45, "G"}, {48, "00:42:44.3"}, {59, "+41:16:09"}, {69, " 3.4"},
-                                     {74, "178x63 arcm"}, {86, "And"}});
+const std::string kM31Logged = line({{0, "*"}, {11, "M 31"}, {22, "NGC 224"}, {33, "Andromeda "}, {44, "031"},
+                                     {49, "G"}, {52, "00:42:44.3"}, {63, "+41:16:09"}, {73, " 3.4"},
+                                     {78, "178x63 arcm"}, {90, "And"}});
 std::string m42(const char* date) {
-  return line({{0, date}, {7, "M 42"}, {18, "NGC 1976"}, {29, "Orion Nebu"}, {40, "042"}, {45, "B"},
-               {48, "05:35:17.3"}, {59, "-05:23:28"}, {69, " 4.0"}, {74, "85x60"}, {86, "Ori"}});
+  return line({{0, date}, {11, "M 42"}, {22, "NGC 1976"}, {33, "Orion Nebu"}, {44, "042"}, {49, "B"},
+               {52, "05:35:17.3"}, {63, "-05:23:28"}, {73, " 4.0"}, {78, "85x60"}, {90, "Ori"}});
 }
-const std::string kM45 = line({{7, "M 45"}, {29, "Pleiades"}, {45, "O"}, {48, "03:47:00.0"}, {59, "+24:07:00"},
-                               {69, " 1.6"}, {86, "Tau"}});
-const std::string kAlpOri = line({{7, "Alp Ori"}, {18, "58 Ori"}, {29, "Betelgeuse"}, {45, "1"}, {48, "05:55:10.3"},
-                                  {59, "+07:24:25"}, {69, " 0.5"}, {86, "Ori"}});
-const std::string kNgc7000 = line({{0, "240210"}, {7, "NGC 7000"}, {29, "North Amer"}, {45, "B"}, {48, "20:59:17.1"},
-                                   {59, "+44:31:44"}, {69, " 4.0"}, {86, "Cyg"}, {90, "H"}, {92, "400"}, {96, "8"}});
+const std::string kM45 = line({{11, "M 45"}, {33, "Pleiades"}, {49, "O"}, {52, "03:47:00.0"}, {63, "+24:07:00"},
+                               {73, " 1.6"}, {90, "Tau"}});
+const std::string kAlpOri = line({{11, "Alp Ori"}, {22, "58 Ori"}, {33, "Betelgeuse"}, {49, "1"}, {52, "05:55:10.3"},
+                                  {63, "+07:24:25"}, {73, " 0.5"}, {90, "Ori"}});
+const std::string kNgc7000 = line({{0, "2024-02-10"}, {11, "NGC 7000"}, {33, "North Amer"}, {49, "B"}, {52, "20:59:17.1"},
+                                   {63, "+44:31:44"}, {73, " 4.0"}, {90, "Cyg"}, {94, "H"}, {96, "400"}, {100, "8"}});
 // The Sun at its current place, as the chart keeps it.
-const std::string kSunNow = line({{7, "Sun"}, {45, "*"}, {48, "18:30:00.0"}, {59, "-23:24:00"}, {69, "-26."}});
+const std::string kSunNow = line({{11, "Sun"}, {49, "*"}, {52, "18:30:00.0"}, {63, "-23:24:00"}, {73, "-26."}});
 
 class QueryListTest : public ::testing::Test {
  protected:
@@ -118,41 +118,41 @@ class QueryListTest : public ::testing::Test {
 const std::string kEnd = kEndOfListLine;
 
 TEST_F(QueryListTest, Name1FromAPrefixToTheEndOfTheOrder) {
-  EXPECT_EQ(lines(0, "M 4"), (std::vector<std::string>{m42("231120"), kM45, kNgc7000, kSunNow, kEnd}));
+  EXPECT_EQ(lines(0, "M 4"), (std::vector<std::string>{m42("2023-11-20"), kM45, kNgc7000, kSunNow, kEnd}));
   EXPECT_EQ(recordNumbers(), (std::vector<std::int32_t>{2, 3, 7, 5, 0}));
   EXPECT_EQ(last_.dataLines, 4);
 }
 
 TEST_F(QueryListTest, Name2ListsOnlyObjectsWithASecondName) {
-  EXPECT_EQ(lines(1, ""), (std::vector<std::string>{kAlpOri, m42("231120"), kM31Logged, kEnd}));
+  EXPECT_EQ(lines(1, ""), (std::vector<std::string>{kAlpOri, m42("2023-11-20"), kM31Logged, kEnd}));
 }
 
 TEST_F(QueryListTest, ConstellationFromItsAbbreviation) {
-  EXPECT_EQ(lines(2, "Ori"), (std::vector<std::string>{m42("231120"), kAlpOri, kM45, kEnd}));
+  EXPECT_EQ(lines(2, "Ori"), (std::vector<std::string>{m42("2023-11-20"), kAlpOri, kM45, kEnd}));
 }
 
 TEST_F(QueryListTest, RightAscensionWithALimit) {
-  EXPECT_EQ(lines(3, "05", 2), (std::vector<std::string>{m42("231120"), kAlpOri, kEnd}));
+  EXPECT_EQ(lines(3, "05", 2), (std::vector<std::string>{m42("2023-11-20"), kAlpOri, kEnd}));
   EXPECT_EQ(last_.dataLines, 2);
 }
 
 TEST_F(QueryListTest, ObjectTypeInTypeOrder) {
-  EXPECT_EQ(lines(4, "*"), (std::vector<std::string>{kSunNow, kAlpOri, m42("231120"), kNgc7000, kM31Logged, kM45, kEnd}));
+  EXPECT_EQ(lines(4, "*"), (std::vector<std::string>{kSunNow, kAlpOri, m42("2023-11-20"), kNgc7000, kM31Logged, kM45, kEnd}));
 }
 
 TEST_F(QueryListTest, ObservedObjectListsEveryEntryWithItsObject) {
   // "Lost One" names no object and is never listed; the deleted entry is in no tag.
-  EXPECT_EQ(lines(5, ""), (std::vector<std::string>{kM31Logged, m42("231120"), m42("240105"), kNgc7000, kEnd}));
+  EXPECT_EQ(lines(5, ""), (std::vector<std::string>{kM31Logged, m42("2023-11-20"), m42("2024-01-05"), kNgc7000, kEnd}));
   EXPECT_EQ(recordNumbers(), (std::vector<std::int32_t>{1, 2, 2, 7, 0}));
 }
 
 TEST_F(QueryListTest, ObservedDateFromADatePrefix) {
-  EXPECT_EQ(lines(6, "24"), (std::vector<std::string>{m42("240105"), kNgc7000, kEnd}));
-  EXPECT_EQ(lines(6, ""), (std::vector<std::string>{kM31Logged, m42("231120"), m42("240105"), kNgc7000, kEnd}));
+  EXPECT_EQ(lines(6, "24"), (std::vector<std::string>{m42("2024-01-05"), kNgc7000, kEnd}));
+  EXPECT_EQ(lines(6, ""), (std::vector<std::string>{kM31Logged, m42("2023-11-20"), m42("2024-01-05"), kNgc7000, kEnd}));
 }
 
 TEST_F(QueryListTest, ObservedMessierByNumber) {
-  EXPECT_EQ(lines(7, "04"), (std::vector<std::string>{m42("240105"), m42("231120"), kEnd}));
+  EXPECT_EQ(lines(7, "04"), (std::vector<std::string>{m42("2024-01-05"), m42("2023-11-20"), kEnd}));
 }
 
 TEST_F(QueryListTest, ObservedHerschelByItsKey) {
@@ -188,7 +188,7 @@ TEST_F(QueryListTest, TheDeletedObjectsAreListedMarkedWhenAskedFor) {
     if (c.lines == 1) {
       EXPECT_TRUE(r.lines[0].deleted);
       EXPECT_EQ(r.lines[0].recordNumber, 6);
-      EXPECT_EQ(r.lines[0].text.substr(7, 4), "Gone");
+      EXPECT_EQ(r.lines[0].text.substr(ListColumns::name1.at, 4), "Gone");
     } else {
       EXPECT_EQ(r.lines[0].text, kNoMatchLine);
     }
@@ -214,7 +214,7 @@ TEST_F(QueryListTest, TheFilterTestsTheSunsCurrentPlace) {
 TEST_F(QueryListTest, ASolarSystemObjectNotInMemoryKeepsItsRecordTexts) {
   sunNow_ = nullptr;
   EXPECT_EQ(lines(0, "Sun"),
-            (std::vector<std::string>{line({{7, "Sun"}, {45, "*"}, {48, "00:00:00.0"}, {59, "+00:00:00"}, {69, "99.9"}}),
+            (std::vector<std::string>{line({{11, "Sun"}, {49, "*"}, {52, "00:00:00.0"}, {63, "+00:00:00"}, {73, "99.9"}}),
                                       kEnd}));
 }
 
@@ -234,8 +234,8 @@ TEST_F(QueryListTest, NoSequenceOrAMissingTable) {
   EXPECT_EQ(texts, none);
   // Without the log the objects are listed without log columns; the log lists nothing.
   closeTable(log_);
-  const std::string ngc7000Alone = line({{7, "NGC 7000"}, {29, "North Amer"}, {45, "B"}, {48, "20:59:17.1"},
-                                         {59, "+44:31:44"}, {69, " 4.0"}, {86, "Cyg"}});
+  const std::string ngc7000Alone = line({{11, "NGC 7000"}, {33, "North Amer"}, {49, "B"}, {52, "20:59:17.1"},
+                                         {63, "+44:31:44"}, {73, " 4.0"}, {90, "Cyg"}});
   EXPECT_EQ(lines(0, "M 45"), (std::vector<std::string>{kM45, ngc7000Alone, kSunNow, kEnd}));
   EXPECT_EQ(lines(5, ""), none);
   closeTable(objects_);

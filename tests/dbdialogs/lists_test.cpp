@@ -21,13 +21,13 @@ using testing::DialogsTest;
 using testing::trimmed;
 
 const std::string kEnd = db::kEndOfListLine;
-const std::string kM42 = listLine({{0, "231120"}, {7, "M 42"}, {18, "NGC 1976"}, {29, "Orion Nebu"}, {45, "B"},
-                                   {48, "05:35:17.3"}, {59, "-05:23:28"}, {69, " 4.0"}, {86, "Ori"}});
-const std::string kM45 = listLine({{7, "M 45"}, {29, "Pleiades"}, {45, "O"}, {48, "03:47:00.0"}, {59, "+24:07:00"},
-                                   {69, " 1.6"}, {86, "Tau"}});
-const std::string kNgc7000 = listLine({{7, "NGC 7000"}, {29, "North Amer"}, {45, "B"}, {48, "20:59:17.1"},
-                                       {59, "+44:31:44"}, {69, " 4.0"}, {86, "Cyg"}});
-const std::string kSunNow = listLine({{7, "Sun"}, {45, "*"}, {48, "18:30:00.0"}, {59, "-23:24:00"}, {69, "-26."}});
+const std::string kM42 = listLine({{0, "2023-11-20"}, {11, "M 42"}, {22, "NGC 1976"}, {33, "Orion Nebu"}, {49, "B"},
+                                   {52, "05:35:17.3"}, {63, "-05:23:28"}, {73, " 4.0"}, {90, "Ori"}});
+const std::string kM45 = listLine({{11, "M 45"}, {33, "Pleiades"}, {49, "O"}, {52, "03:47:00.0"}, {63, "+24:07:00"},
+                                   {73, " 1.6"}, {90, "Tau"}});
+const std::string kNgc7000 = listLine({{11, "NGC 7000"}, {33, "North Amer"}, {49, "B"}, {52, "20:59:17.1"},
+                                       {63, "+44:31:44"}, {73, " 4.0"}, {90, "Cyg"}});
+const std::string kSunNow = listLine({{11, "Sun"}, {49, "*"}, {52, "18:30:00.0"}, {63, "-23:24:00"}, {73, "-26."}});
 
 using ListsTest = DialogsTest;
 
@@ -269,8 +269,8 @@ TEST_F(ListsTest, AnOpenListFollowsUpdatesAndDeletesMadeInTheDetail) {
   field(detail, res::IDC_DETAIL_FIELD_FIRST + 2)->setText("Great Nebula");
   click(detail, res::IDC_DETAIL_UPDATE);
   ASSERT_EQ(dialog(res::IDD_OBJECT_DETAIL), nullptr);
-  EXPECT_EQ(box->item(0)->text().toStdString().substr(29, 10), "Great Nebu") << "the new common name at once";
-  EXPECT_EQ(box->item(0)->text().toStdString().substr(0, 6), "231120") << "the log columns stay";
+  EXPECT_EQ(box->item(0)->text().toStdString().substr(db::ListColumns::common.at, 10), "Great Nebu") << "the new common name at once";
+  EXPECT_EQ(box->item(0)->text().toStdString().substr(0, 10), "2023-11-20") << "the log columns stay";
   // NGC 7000 has no log entries: it can be deleted, and its line is struck through.
   doubleClick(box, 2);
   detail = dialog(res::IDD_OBJECT_DETAIL);
@@ -300,7 +300,7 @@ TEST_F(ListsTest, TheDeletedSwitchListsTheDeletedObjectsToRecallThem) {
   ASSERT_TRUE(waitFor([list] { return !list->filling(); }));
   QListWidget* box = listIn(list, res::IDC_LIST_BOX);
   ASSERT_EQ(box->count(), 2);
-  EXPECT_EQ(box->item(0)->text().toStdString().substr(7, 4), "Gone");
+  EXPECT_EQ(box->item(0)->text().toStdString().substr(db::ListColumns::name1.at, 4), "Gone");
   EXPECT_TRUE(box->item(0)->font().strikeOut());
   clearBoxes();
   doubleClick(box, 0);  // Yes to the recall

@@ -115,8 +115,9 @@ std::optional<ListObject> SelectionList::objectOfLine(int row) const {
   // Not in memory (the load filter left it out): the place as the line shows it.
   std::string text = item->data(kLineRole).toByteArray().toStdString();
   text.resize(db::kListLineChars, ' ');
-  return ListObject{recordNumber, coord::parseRa(std::string_view(text).substr(48, 10)),
-                    coord::parseDec(std::string_view(text).substr(59, 9)), nullptr};
+  using C = db::ListColumns;
+  return ListObject{recordNumber, coord::parseRa(std::string_view(text).substr(C::ra.at, C::ra.chars)),
+                    coord::parseDec(std::string_view(text).substr(C::dec.at, C::dec.chars)), nullptr};
 }
 
 SelectionList* openSelectionList(QWidget* owner, bool deletedOnly) {
