@@ -93,6 +93,36 @@ std::string magnitudeText(float magnitude) {
 
 namespace {
 
+// The tag of the "Observed Date" sequence, whose keys begin with OBDATE's two-digit year.
+constexpr std::string_view kDateOrderTag = "OBINDX2";
+constexpr std::size_t kObdateField = logField("OBDATE");
+
+// A stretch of that tag by the first character of the key: undated entries, 1950-1999,
+// 2000-2049, in the order of the real dates.
+struct DateStretch {
+  const char* seek;  // the key that starts it
+  char low, high;    // the first characters it holds
+  bool holds(char c) const { return c >= low && c <= high; }
+};
+constexpr std::array<DateStretch, 3> kDateStretches{{{"", '\0', '/'}, {"5", '5', '9'}, {"0", '0', '4'}}};
+
+// A search key typed with a four-digit year ("2024", "2024-01", "20240105") as the tag holds
+// it ("24", "2401", "240105"); a year before the window starts at its first date, one after
+// it lies past every date; any other key as it is.
+std::string storedDateKey(const std::string& typed) {
+  std::string digits;
+  for (const char c : typed) {
+    if (c != '-') digits += c;
+  }
+  const bool year4 = digits.size() >= 4 && (digits.rfind("19", 0) == 0 || digits.rfind("20", 0) == 0) &&
+                     std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (!year4) return typed;
+  const int year = std::stoi(digits.substr(0, 4));
+  if (year < kFirstWindowYear) return kDateStretches[1].seek;
+  if (year > kFirstWindowYear + 99) return "~";
+  return digits.substr(2);
+}
+
 // The deleted objects, in record order, whose field of the sequence begins with the search
 // key and whose line passes the filter: they are in no tag.
 void fillDeleted(ObjectTable& objects, const QuerySequence& sequence, const QueryRequest& request,
@@ -146,12 +176,11 @@ QueryListResult fillQueryList(ObjectTable& objects, LogTable& log, const QueryRe
   if (!(logMode ? logTagSelected : objectTagSelected)) return ended(result);
 
   xbase::Table& driving = logMode ? *log.table : *objects.table;
-  if (!seekReached(xbase::d4seek(driving, request.searchKey))) return ended(result);
-
   const std::int32_t limit = clampSearchLimit(request.limit);
   ObjectFields o{};
   LogFields l{};
-  for (bool more = true; more && result.dataLines < limit; more = xbase::d4skip(driving, 1) == 0) {
+  // The line of the record the driving tag stands on.
+  const auto visit = [&] {
     bool hasObject = true;
     bool hasLog = true;
     if (logMode) {
@@ -188,6 +217,29 @@ QueryListResult fillQueryList(ObjectTable& objects, LogTable& log, const QueryRe
       result.lines.push_back({std::move(line), recordNumber});
       ++result.dataLines;
     }
+  };
+
+  if (sequence->logTag != kDateOrderTag) {
+    if (!seekReached(xbase::d4seek(driving, request.searchKey))) return ended(result);
+    for (bool more = true; more && result.dataLines < limit; more = xbase::d4skip(driving, 1) == 0) visit();
+    return ended(result);
+  }
+  // By the real date: the tag's two-digit years run 00-49 before 50-99, so its stretches are
+  // walked in the order of the window, from the one the search key falls in.
+  const std::string key = storedDateKey(request.searchKey);
+  const auto startsIn = [](char first) {
+    for (std::size_t i = 0; i < kDateStretches.size(); ++i) {
+      if (kDateStretches[i].holds(first)) return i;
+    }
+    return kDateStretches.size();  // past every date: nothing follows it
+  };
+  for (std::size_t i = key.empty() ? 0 : startsIn(key[0]); i < kDateStretches.size(); ++i) {
+    const DateStretch& stretch = kDateStretches[i];
+    const bool first = key.empty() ? i == 0 : i == startsIn(key[0]);
+    if (!seekReached(xbase::d4seek(driving, first ? key : std::string(stretch.seek)))) continue;
+    const auto within = [&] { return stretch.holds(xbase::f4str(*log.fields[kObdateField])[0]); };
+    for (bool more = within(); more && result.dataLines < limit; more = xbase::d4skip(driving, 1) == 0 && within())
+      visit();
   }
   return ended(result);
 }

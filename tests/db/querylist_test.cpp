@@ -70,6 +70,9 @@ class QueryListTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(makeTable(dir_.file("VyrData.dbf"), fixture::fieldDefs(ObjectFieldLayout), kObjects, ObjectTags));
     ASSERT_TRUE(makeTable(dir_.file("VyrLogf.dbf"), fixture::fieldDefs(LogFieldLayout), kLog, LogTags));
+    openTables();
+  }
+  void openTables() {
     xbase::code4init(ctx_);
     ASSERT_EQ(openObjectTable(ctx_, dir_.file("VyrData.dbf"), objects_), 0);
     objects_.index = xbase::i4open(*objects_.table);
@@ -144,6 +147,32 @@ TEST_F(QueryListTest, ObservedObjectListsEveryEntryWithItsObject) {
   // "Lost One" names no object and is never listed; the deleted entry is in no tag.
   EXPECT_EQ(lines(5, ""), (std::vector<std::string>{kM31Logged, m42("2023-11-20"), m42("2024-01-05"), kNgc7000, kEnd}));
   EXPECT_EQ(recordNumbers(), (std::vector<std::int32_t>{1, 2, 2, 7, 0}));
+}
+
+TEST_F(QueryListTest, ObservedDatesRunByTheRealDateAndTakeFourDigitYears) {
+  closeTable(objects_);
+  closeTable(log_);
+  ASSERT_TRUE(makeTable(dir_.file("VyrData.dbf"), fixture::fieldDefs(ObjectFieldLayout), kObjects, ObjectTags));
+  ASSERT_TRUE(makeTable(dir_.file("VyrLogf.dbf"), fixture::fieldDefs(LogFieldLayout),
+                        {{{"OBINDX", "M 42"}, {"OBDATE", "260110"}},
+                         {{"OBINDX", "M 42"}, {"OBDATE", "980514"}},
+                         {{"OBINDX", "M 42"}, {"OBDATE", "      "}},
+                         {{"OBINDX", "M 42"}, {"OBDATE", "491231"}},
+                         {{"OBINDX", "M 42"}, {"OBDATE", "500101"}}},
+                        LogTags));
+  openTables();
+  const auto dates = [&](const std::string& key) {
+    std::vector<std::string> out;
+    for (const std::string& l : lines(6, key)) out.push_back(l.substr(0, 10));
+    return out;
+  };
+  const std::string end = std::string(kEnd).substr(0, 10);
+  EXPECT_EQ(dates(""), (std::vector<std::string>{"*         ", "1950-01-01", "1998-05-14", "2026-01-10", "2049-12-31", end}));
+  EXPECT_EQ(dates("1998"), (std::vector<std::string>{"1998-05-14", "2026-01-10", "2049-12-31", end}));
+  EXPECT_EQ(dates("2026-01"), (std::vector<std::string>{"2026-01-10", "2049-12-31", end}));
+  EXPECT_EQ(dates("26"), (std::vector<std::string>{"2026-01-10", "2049-12-31", end}));
+  EXPECT_EQ(dates("1949"), (std::vector<std::string>{"1950-01-01", "1998-05-14", "2026-01-10", "2049-12-31", end}));
+  EXPECT_EQ(dates("2050"), (std::vector<std::string>{std::string(kNoMatchLine).substr(0, 10), end}));
 }
 
 TEST_F(QueryListTest, ObservedDateFromADatePrefix) {
