@@ -46,7 +46,7 @@ T* control(QWidget* in, int id) {
 
 // The list line's first name.
 std::string lineName(QListWidget* box, int row) {
-  return box->item(row)->text().mid(7, 10).trimmed().toStdString();
+  return box->item(row)->text().mid(static_cast<qsizetype>(db::ListColumns::name1.at), 10).trimmed().toStdString();
 }
 
 // Presses Slew with one line of the list selected.
