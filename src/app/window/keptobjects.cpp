@@ -63,27 +63,27 @@ void restoreKeptObject(chart::CatalogObject& object, const db::ObjectFields& fie
 bool addKeptObject(std::int32_t recordNumber, const db::ObjectFields& fields, float raHours, float decDegrees,
                    chart::Catalogue& cat) {
   const bool added = [&] {
-  MutexHold hold(semaphores().plot);
-  const std::int32_t count = cat.objectCount.load();
-  if (!cat.objects || count >= cat.objectsAllocated.load()) return false;
-  chart::CatalogObject& o = cat.objects[static_cast<std::size_t>(count)];
-  o = chart::CatalogObject{};
-  o.recordNumber = recordNumber;
-  // The name blank-padded as the loader keeps it, the common name without trailing blanks.
-  std::string name(fields.DNAME1, strnlen(fields.DNAME1, sizeof fields.DNAME1));
-  name.resize(chart::kObjectNameSize - 1, ' ');
-  copyText(o.name, name);
-  std::string common(fields.DCOMON, strnlen(fields.DCOMON, sizeof fields.DCOMON));
-  coord::trimBlanks(common);
-  copyText(o.commonName, common);
-  copyText(o.constellation, std::string_view(fields.DCON, strnlen(fields.DCON, sizeof fields.DCON)));
-  o.raHours = raHours;
-  o.decDegrees = decDegrees;
-  o.magnitude = static_cast<float>(db::leadingDecimal(fields.DMAG1));
-  o.displayType = fields.DDSPLY[0] != '\0' ? fields.DDSPLY[0] : ' ';
-  // Published after the entry is complete, as the loader does.
-  cat.objectCount.store(count + 1, std::memory_order_release);
-  return true;
+    MutexHold hold(semaphores().plot);
+    const std::int32_t count = cat.objectCount.load();
+    if (!cat.objects || count >= cat.objectsAllocated.load()) return false;
+    chart::CatalogObject& o = cat.objects[static_cast<std::size_t>(count)];
+    o = chart::CatalogObject{};
+    o.recordNumber = recordNumber;
+    // The name blank-padded as the loader keeps it, the common name without trailing blanks.
+    std::string name(fields.DNAME1, strnlen(fields.DNAME1, sizeof fields.DNAME1));
+    name.resize(chart::kObjectNameSize - 1, ' ');
+    copyText(o.name, name);
+    std::string common(fields.DCOMON, strnlen(fields.DCOMON, sizeof fields.DCOMON));
+    coord::trimBlanks(common);
+    copyText(o.commonName, common);
+    copyText(o.constellation, std::string_view(fields.DCON, strnlen(fields.DCON, sizeof fields.DCON)));
+    o.raHours = raHours;
+    o.decDegrees = decDegrees;
+    o.magnitude = static_cast<float>(db::leadingDecimal(fields.DMAG1));
+    o.displayType = fields.DDSPLY[0] != '\0' ? fields.DDSPLY[0] : ' ';
+    // Published after the entry is complete, as the loader does.
+    cat.objectCount.store(count + 1, std::memory_order_release);
+    return true;
   }();
   if (added) redraw();
   return added;
