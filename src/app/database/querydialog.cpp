@@ -51,12 +51,12 @@ QueryDialog::QueryDialog(QWidget* owner) : DatabaseDialog(owner, res::IDD_QUERY,
   // Not kept in the profile: a list of deleted objects is asked for when one is wanted.
   deleted_ = new QCheckBox(QStringLiteral("&Deleted objects only (to recall them)"), this);
   deleted_->setObjectName(QString::number(res::IDC_QUERY_DELETED));
-  grid->addWidget(deleted_, 4, 0, 1, 2);
+  grid->addWidget(deleted_, 3, 0, 1, 2);
 
   QPushButton* ok = button(res::DID_OK, "Ok");
   QPushButton* cancel = button(res::DID_CANCEL, "Cancel");
-  grid->addWidget(ok, 3, 0);
-  grid->addWidget(cancel, 3, 1);
+  grid->addWidget(ok, 4, 0);
+  grid->addWidget(cancel, 4, 1);
   connect(ok, &QPushButton::clicked, this, [this] { onOk(); });
   connect(cancel, &QPushButton::clicked, this, [this] { destroyDialog(); });
 }
