@@ -16,6 +16,8 @@ constexpr double kTurnPerDayRad = kTwoPi * kSiderealRatio;
 constexpr double kSampleDays = 1.0 / 24.0;
 constexpr double kRefineDays = 0.1 / 86400.0;
 constexpr int kRefineSteps = 60;
+// Extrema of the altitude less than this far from the altitude sought are looked into.
+constexpr double kExtremumSearchDeg = 1.5;
 
 double wrapPi(double a) {
   a = std::fmod(a, kTwoPi);
@@ -107,6 +109,30 @@ double refineRoot(const G& g, double a, double ga, double b, double gb) {
   return (a * gb - b * ga) / (gb - ga);
 }
 
+// The minimum of g on [a, b] (golden section to a second).
+template <class G>
+double goldenMinimum(const G& g, double a, double b) {
+  constexpr double kInverseGolden = 0.6180339887498949;
+  double c = b - kInverseGolden * (b - a), d = a + kInverseGolden * (b - a);
+  double gc = g(c), gd = g(d);
+  while (b - a > 1.0 / 86400.0) {
+    if (gc < gd) {
+      b = d;
+      d = c;
+      gd = gc;
+      c = b - kInverseGolden * (b - a);
+      gc = g(c);
+    } else {
+      a = c;
+      c = d;
+      gc = gd;
+      d = a + kInverseGolden * (b - a);
+      gd = g(d);
+    }
+  }
+  return 0.5 * (a + b);
+}
+
 RiseTransitSet movingRiseTransitSet(const Track& track, const HorizonDay& day, double h0Deg) {
   RiseTransitSet r;
   const bool standard = std::isnan(h0Deg);
@@ -145,6 +171,27 @@ RiseTransitSet movingRiseTransitSet(const Track& track, const HorizonDay& day, d
     return r;
   }
   for (int i = 0; i + 1 < kSamples; ++i) {
+    // A pass that dips under the altitude (or peaks over it) between two samples on the
+    // same side: the extremum near the altitude is found and, when it crosses, split there.
+    if (i > 0 && (f[i - 1] < 0.0) == (f[i] < 0.0) && (f[i] < 0.0) == (f[i + 1] < 0.0) &&
+        std::fabs(f[i]) < kExtremumSearchDeg) {
+      const double sign = f[i] < 0.0 ? -1.0 : 1.0;  // look for a minimum of sign * f
+      if (sign * f[i] <= sign * f[i - 1] && sign * f[i] <= sign * f[i + 1]) {
+        const double tm = goldenMinimum([&](double jd) { return sign * above(jd); }, t[i - 1], t[i + 1]);
+        const double fm = above(tm);
+        if ((fm < 0.0) != (f[i] < 0.0)) {
+          const double first = refineRoot(above, t[i - 1], f[i - 1], tm, fm);
+          const double second = refineRoot(above, tm, fm, t[i + 1], f[i + 1]);
+          if (sign > 0.0) {
+            add(r.set, r.setCount, first);
+            add(r.rise, r.riseCount, second);
+          } else {
+            add(r.rise, r.riseCount, first);
+            add(r.set, r.setCount, second);
+          }
+        }
+      }
+    }
     if ((f[i] < 0.0) != (f[i + 1] < 0.0)) {
       const double root = refineRoot(above, t[i], f[i], t[i + 1], f[i + 1]);
       if (f[i] < 0.0) {

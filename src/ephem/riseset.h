@@ -106,8 +106,9 @@ struct RiseTransitSet {
 // The rise (upward crossing of `altitudeDeg`), transit (upper culmination: hour angle 0)
 // and set (downward crossing) of `track` in the day's span. An altitude given as NaN (the
 // default) is the kind's standard altitude (the Moon's from its distance at each instant).
-// A moving body is sampled every hour and each crossing refined to better than a second,
-// so two crossings less than an hour apart (a grazing pass) may be seen as none.
+// A moving body is sampled every hour and each crossing refined to better than a second;
+// a sample near the altitude at a turn of the altitude curve is looked into, so a short
+// dip below it (or a short pass above) between two samples is found too.
 RiseTransitSet riseTransitSet(const Track& track, const HorizonDay& day,
                               double altitudeDeg = std::numeric_limits<double>::quiet_NaN());
 

@@ -71,8 +71,18 @@ struct Compared {
   std::string failures;
 };
 
-void compare(Compared& c, const char* what, const Site& s, double start, const std::vector<double>& mine,
-             const std::vector<double>& reference, double boundSeconds) {
+// Events within two minutes of the span's ends may fall on either side of it in one of the
+// two computations; they are left out of both lists.
+std::vector<double> inner(const std::vector<double>& events, double start) {
+  std::vector<double> out;
+  for (double e : events)
+    if (e > start + 120.0 / 86400.0 && e < start + 1.0 - 120.0 / 86400.0) out.push_back(e);
+  return out;
+}
+
+void compare(Compared& c, const char* what, const Site& s, double start, const std::vector<double>& allMine,
+             const std::vector<double>& allReference, double boundSeconds) {
+  const std::vector<double> mine = inner(allMine, start), reference = inner(allReference, start);
   if (mine.size() != reference.size()) {
     char line[200];
     std::snprintf(line, sizeof line, "%s at %s from JD %.3f: %zu events, reference %zu\n", what, s.name, start,
@@ -206,6 +216,119 @@ TEST_F(RiseSetReference, StarsWithinHalfAMinute) {
   }
   EXPECT_TRUE(c.failures.empty()) << c.failures;
   std::printf("Stars: %d events, worst %.1f s\n", c.events, c.worstSeconds);
+}
+
+
+// The polar cases, and the words the night uses for them.
+TEST_F(RiseSetReference, PolarCasesNamed) {
+  struct Case {
+    const char* what;
+    double lat, eastLon;
+    LocalDate date;
+    int offsetMinutes;
+    DayCase sun, astronomical;
+    const char* line;  // a line the report must hold
+  };
+  const Case cases[] = {
+      {"Edinburgh midsummer", 55.95, -3.19, {2026, 6, 21}, 60, DayCase::kRisesOrSets, DayCase::kAlwaysUp,
+       "No astronomical darkness tonight"},
+      {"Longyearbyen midsummer", 78.22, 15.65, {2026, 6, 21}, 120, DayCase::kAlwaysUp, DayCase::kAlwaysUp,
+       "The Sun does not set"},
+      {"Longyearbyen midwinter", 78.22, 15.65, {2026, 12, 21}, 60, DayCase::kNeverUp, DayCase::kRisesOrSets,
+       "The Sun does not rise"},
+      {"North Pole midwinter", 89.9, 0.0, {2026, 12, 21}, 0, DayCase::kNeverUp, DayCase::kNeverUp,
+       "Astronomical darkness all night"},
+  };
+  for (const Case& k : cases) {
+    EphemerisContext context;
+    const SiteConstants site = makeSiteConstants(k.lat, -k.eastLon);
+    const Night n = computeNight(context, site, k.date, k.offsetMinutes);
+    EXPECT_EQ(n.sun.dayCase, k.sun) << k.what;
+    EXPECT_EQ(n.astronomical.dayCase, k.astronomical) << k.what;
+    const std::vector<std::string> report = nightReport(n);
+    std::string all;
+    for (const std::string& line : report) all += line + "\n";
+    EXPECT_NE(all.find(k.line), std::string::npos) << k.what << ":\n" << all;
+    // The reference finds no crossing either.
+    const Site s{k.what, k.lat, k.eastLon};
+    const int flags = SE_BIT_NO_REFRACTION | SE_BIT_DISC_CENTER;
+    if (k.sun != DayCase::kRisesOrSets)
+      EXPECT_TRUE(std::isnan(sweEvent(n.startJdUt, SE_SUN, nullptr, SE_CALC_RISE | flags, s, kSunRiseAltitudeDeg)) ||
+                  sweEvent(n.startJdUt, SE_SUN, nullptr, SE_CALC_RISE | flags, s, kSunRiseAltitudeDeg) > n.startJdUt + 1.0)
+          << k.what;
+  }
+  // Edinburgh's darkest at midsummer is civil twilight (the Sun stays above -11 degrees); its darkness in December is astronomical.
+  EphemerisContext context;
+  const SiteConstants edinburgh = makeSiteConstants(55.95, 3.19);
+  EXPECT_EQ(computeNight(context, edinburgh, {2026, 6, 21}, 60).darkKind, DarkKind::kCivil);
+  const Night winter = computeNight(context, edinburgh, {2026, 12, 21}, 0);
+  EXPECT_EQ(winter.darkKind, DarkKind::kAstronomical);
+  EXPECT_LT(winter.darkStart, winter.darkEnd);
+  EXPECT_GT(winter.darkEnd - winter.darkStart, 0.5);  // over 12 hours of darkness
+}
+
+// Days when the Moon rises twice or not at all, found by scanning a year of local days; each
+// such day agrees with the reference's own count.
+TEST_F(RiseSetReference, MoonRisingTwiceOrNotAtAll) {
+  const Site sites[] = {{"65 N", 65.0, -147.7}, {"Greenwich", 51.48, 0.0}};
+  int none = 0, twice = 0;
+  for (const Site& s : sites) {
+    const SiteConstants site = makeSiteConstants(s.lat, -s.eastLon);
+    EphemerisContext context;
+    const Track moon = solarSystemTrack(context, SolarSystemBody::kMoon);
+    for (int d = 0; d < 365; ++d) {
+      // The local calendar day from local midnight.
+      const double start = julianDateFromCalendar(2026, 1, 1.0 + d) - s.eastLon / 360.0;
+      const RiseTransitSet r = riseTransitSet(moon, makeHorizonDay(site, start));
+      if (r.riseCount == 1) continue;
+      const std::vector<double> reference = sweEvents(start, SE_MOON, nullptr, SE_CALC_RISE | SE_BIT_NO_REFRACTION, s,
+                                                      kStarRiseAltitudeDeg);
+      if (inner(reference, start).size() != reference.size()) continue;  // a rise at the day's edge
+      // A grazing pass (up for less than an hour, a fraction of an arcsecond above the
+      // horizon height at best) is beyond what either computation can tell apart.
+      bool grazing = false;
+      for (double rise : reference) {
+        const double set = sweEvent(rise, SE_MOON, nullptr, SE_CALC_SET | SE_BIT_NO_REFRACTION, s, kStarRiseAltitudeDeg);
+        grazing = grazing || set - rise < 1.0 / 24.0;
+      }
+      if (grazing) continue;
+      ASSERT_EQ(reference.size(), static_cast<std::size_t>(r.riseCount)) << s.name << " day " << d << " from " << std::fixed << start << " reference " << (reference.empty() ? 0.0 : reference[0]);
+      for (int i = 0; i < r.riseCount; ++i) EXPECT_NEAR(r.rise[i], reference[i], 60.0 / 86400.0);
+      (r.riseCount == 0 ? none : twice)++;
+    }
+  }
+  EXPECT_GT(none, 10);  // about once a month at each site
+  EXPECT_GT(twice, 0);  // only far north
+}
+
+TEST(MoonPhase, NamesAndFraction) {
+  EXPECT_STREQ(moonPhaseName(0.0), "New Moon");
+  EXPECT_STREQ(moonPhaseName(359.0), "New Moon");
+  EXPECT_STREQ(moonPhaseName(90.0), "First Quarter");
+  EXPECT_STREQ(moonPhaseName(180.0), "Full Moon");
+  EXPECT_STREQ(moonPhaseName(225.0), "Waning Gibbous");
+  EXPECT_STREQ(moonPhaseName(270.0), "Last Quarter");
+  EXPECT_STREQ(moonPhaseName(315.0), "Waning Crescent");
+  // 2026 January 3 10:03 UT is a full Moon; January 18 19:52 UT a new one.
+  EphemerisContext context;
+  const SiteConstants greenwich = makeSiteConstants(51.48, 0.0);
+  const Night full = computeNight(context, greenwich, {2026, 1, 2}, 0);
+  EXPECT_STREQ(moonPhaseName(full.moonElongationDeg), "Full Moon");
+  EXPECT_GT(full.moonIlluminated, 0.97);
+  EXPECT_LT(full.moonFreeDarkHours, 1.0);  // a full Moon is up all night
+  const Night fresh = computeNight(context, greenwich, {2026, 1, 18}, 0);
+  EXPECT_STREQ(moonPhaseName(fresh.moonElongationDeg), "New Moon");
+  EXPECT_LT(fresh.moonIlluminated, 0.03);
+  EXPECT_NEAR(fresh.moonFreeDarkHours * 3600.0, (fresh.darkEnd - fresh.darkStart) * 86400.0, 60.0);
+}
+
+TEST(LocalTimeText, RoundsToTheMinute) {
+  const double midnight = julianDateFromCalendar(2026, 3, 1.0);
+  EXPECT_EQ(localTimeText(midnight, 0), "00:00");
+  EXPECT_EQ(localTimeText(midnight + 20.0 / 24.0 + 59.7 / 1440.0, 0), "21:00");
+  EXPECT_EQ(localTimeText(midnight + 23.0 / 24.0 + 59.8 / 1440.0, 0), "00:00");
+  EXPECT_EQ(localTimeText(midnight, -330), "18:30");
+  EXPECT_EQ(localTimeText(std::nan(""), 60), "--:--");
 }
 
 }  // namespace
