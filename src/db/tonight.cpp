@@ -157,6 +157,7 @@ Plan planNight(ephem::EphemerisContext& context, const PlanSite& where, const st
     line.nowAltitudeDeg = altitudeAt(where.nowJdUt);
     line.moonDistanceDeg = moon.valid ? separationDeg(place, moon) : kNaN;
     line.magnitude = magnitude;
+    line.magnitudeKnown = moving || magnitudeKnown(o.displayType, magnitude);
     if (seen != observations.end()) line.lastObserved = seen->second;
     plan.lines.push_back(std::move(line));
   }
@@ -168,7 +169,7 @@ void sortPlan(Plan& plan, PlanSort sort) {
   auto key = [&](const PlanLine& l) -> double {
     switch (sort) {
       case PlanSort::kBestTime: return l.bestJd;
-      case PlanSort::kMagnitude: return l.magnitude;
+      case PlanSort::kMagnitude: return l.magnitudeKnown ? l.magnitude : std::numeric_limits<double>::infinity();
       case PlanSort::kTransit: return std::isnan(l.transit) ? std::numeric_limits<double>::infinity() : l.transit;
       case PlanSort::kName: return 0.0;
     }
@@ -179,9 +180,16 @@ void sortPlan(Plan& plan, PlanSort sort) {
       return objects[x.object].name < objects[y.object].name;
     });
   } else {
-    std::stable_sort(plan.lines.begin(), plan.lines.end(),
-                     [&](const PlanLine& x, const PlanLine& y) { return key(x) < key(y); });
+    // Ties (many objects are best at the start of the dark window) go brightest first.
+    std::stable_sort(plan.lines.begin(), plan.lines.end(), [&](const PlanLine& x, const PlanLine& y) {
+      const double kx = key(x), ky = key(y);
+      return kx != ky ? kx < ky : x.magnitude < y.magnitude;
+    });
   }
+}
+
+bool magnitudeKnown(char displayType, float magnitude) {
+  return magnitude != 0.0f || (displayType >= '0' && displayType <= '9');
 }
 
 const char* planTypeWord(char displayType) {
@@ -201,7 +209,7 @@ const char* planTypeWord(char displayType) {
 }
 
 const char* const kPlanHeader =
-    "NAME               COMMON           TYPE   MAG CON RISE  TRAN  SET   BEST  ALT NOW MOON OBSERVED";
+    "NAME               COMMON           TYPE    MAG CON RISE  TRAN  SET   BEST  ALT NOW MOON OBSERVED";
 
 namespace {
 
@@ -218,9 +226,11 @@ std::string eventText(const Plan& plan, const PlanLine& l, double jd) {
 std::string planLineText(const Plan& plan, const PlanLine& l) {
   const PlanObject& o = (*plan.objects)[l.object];
   const int z = plan.night.utcOffsetMinutes;
+  char magnitude[16] = "    -";
+  if (l.magnitudeKnown) std::snprintf(magnitude, sizeof magnitude, "%5.1f", l.magnitude);
   char text[200];
-  std::snprintf(text, sizeof text, "%-18.18s %-16.16s %-5.5s %5.1f %-3.3s %-5.5s %-5.5s %-5.5s %-5.5s %3.0f %3.0f %4.0f %s",
-                o.name.c_str(), o.commonName.c_str(), planTypeWord(o.displayType), l.magnitude,
+  std::snprintf(text, sizeof text, "%-18.18s %-16.16s %-5.5s %5.5s %-3.3s %-5.5s %-5.5s %-5.5s %-5.5s %3.0f %3.0f %4.0f %s",
+                o.name.c_str(), o.commonName.c_str(), planTypeWord(o.displayType), magnitude,
                 o.constellation.c_str(), eventText(plan, l, l.rise).c_str(), eventText(plan, l, l.transit).c_str(),
                 eventText(plan, l, l.set).c_str(), ephem::localTimeText(l.bestJd, z).c_str(), l.bestAltitudeDeg,
                 l.nowAltitudeDeg, l.moonDistanceDeg, l.lastObserved.empty() ? "-" : l.lastObserved.c_str());
@@ -256,8 +266,8 @@ std::string planCsvLine(const Plan& plan, const PlanLine& l) {
   char numbers[160];
   std::snprintf(numbers, sizeof numbers, "%s,%.1f,%.1f,%.1f", ephem::localTimeText(l.bestJd, z).c_str(),
                 l.bestAltitudeDeg, l.nowAltitudeDeg, l.moonDistanceDeg);
-  char magnitude[16];
-  std::snprintf(magnitude, sizeof magnitude, "%.1f", l.magnitude);
+  char magnitude[16] = "";
+  if (l.magnitudeKnown) std::snprintf(magnitude, sizeof magnitude, "%.1f", l.magnitude);
   return csvField(o.name) + "," + csvField(o.commonName) + "," + planTypeWord(o.displayType) + "," + magnitude + "," +
          csvField(o.constellation) + "," + eventText(plan, l, l.rise) + "," + eventText(plan, l, l.transit) + "," +
          eventText(plan, l, l.set) + "," + numbers + "," + csvField(l.lastObserved);

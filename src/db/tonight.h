@@ -69,6 +69,7 @@ struct PlanLine {
   double nowAltitudeDeg = 0.0;
   double moonDistanceDeg = 0.0;  // at the middle of the dark window
   float magnitude = 0.0f;         // the catalogue's, or the computed one of a moving body
+  bool magnitudeKnown = true;     // false for a blank DMAG1 (held as 0) of a non-star
   std::string lastObserved;       // OBDATE of the latest entry; empty when none
 };
 
@@ -85,8 +86,13 @@ enum class PlanSort { kBestTime, kMagnitude, kTransit, kName };
 Plan planNight(ephem::EphemerisContext& context, const PlanSite& where, const std::vector<PlanObject>& objects,
                const PlanRequest& request, const Observations& observations);
 
-// Stable sorts: by best time, by magnitude (brightest first), by transit, by name.
+// Stable sorts: by best time, by magnitude (brightest first), by transit (ties brightest
+// first), by name.
 void sortPlan(Plan& plan, PlanSort sort);
+
+// Whether a catalogue magnitude is a real one: the table holds a blank DMAG1 as 0, and no
+// object but a star (display types 0-9) is as bright as magnitude 0.0.
+bool magnitudeKnown(char displayType, float magnitude);
 
 // A short type word for a display type ("Galxy", "OpenC", "Star", ...).
 const char* planTypeWord(char displayType);
