@@ -237,6 +237,43 @@ std::string planLineText(const Plan& plan, const PlanLine& l) {
   return text;
 }
 
+std::string riseTransitSetLine(ephem::EphemerisContext& context, const ephem::SiteConstants& site,
+                               const PlanObject& o, double jdUt, int utcOffsetMinutes) {
+  using namespace vyr::ephem;
+  const double localJd = jdUt + utcOffsetMinutes / 1440.0;
+  const double start = std::floor(localJd - 0.5) + 0.5 - utcOffsetMinutes / 1440.0;  // local midnight, UT
+  const HorizonDay day = makeHorizonDay(site, start);
+  const SolarSystemBody body = o.displayType == '*' ? solarSystemBodyFromName(o.name) : SolarSystemBody::kNone;
+  if (body == SolarSystemBody::kEarth) return "";
+  Track track;
+  if (body != SolarSystemBody::kNone) {
+    track = solarSystemTrack(context, body);
+  } else {
+    EphemerisTime time;
+    setEphemerisTime(time, start + 0.5);
+    const SkyPlace p = placeOfDate(frameRotation(context.state, time.tdt), o.raHours, o.decDegrees);
+    track = fixedTrack(p.raRad, p.decRad);
+  }
+  const RiseTransitSet r = riseTransitSet(track, day);
+  auto times = [&](const std::array<double, 2>& slots, int count) {
+    std::string t;
+    for (int i = 0; i < count; ++i) t += (i ? ", " : "") + localTimeText(slots[i], utcOffsetMinutes);
+    return t.empty() ? std::string("--:--") : t;
+  };
+  std::string transit = "Transit " + times(r.transit, r.transitCount);
+  char altitude[32];
+  if (r.transitCount > 0) {
+    std::snprintf(altitude, sizeof altitude, " (%.0f deg)", r.transitAltitudeDeg);
+    transit += altitude;
+  }
+  switch (r.dayCase) {
+    case DayCase::kAlwaysUp: return "Always up   " + transit;
+    case DayCase::kNeverUp: return "Never rises   " + transit;
+    case DayCase::kRisesOrSets: break;
+  }
+  return "Rise " + times(r.rise, r.riseCount) + "   " + transit + "   Set " + times(r.set, r.setCount);
+}
+
 const char* const kPlanCsvHeader =
     "name,common,type,magnitude,constellation,rise,transit,set,best,best_altitude,altitude_now,moon_distance,"
     "last_observed";

@@ -103,6 +103,13 @@ std::string planLineText(const Plan& plan, const PlanLine& line);
 extern const char* const kPlanCsvHeader;
 std::string planCsvLine(const Plan& plan, const PlanLine& line);
 
+// The object detail's line for one object: "Rise 19:17   Transit 00:38   Set 06:00" for the
+// local calendar day (midnight to midnight, local time utcOffsetMinutes from UT) that holds
+// jdUt, "Always up" / "Never rises" when it does not cross, each second event of the day
+// after the first ("Rise 00:10, 23:58"). A solar-system body is followed as it moves.
+std::string riseTransitSetLine(ephem::EphemerisContext& context, const ephem::SiteConstants& site,
+                               const PlanObject& object, double jdUt, int utcOffsetMinutes);
+
 // The PlanObject of each record of an open object table (deleted records skipped), with
 // the record's place parsed from DRA and DDEC.
 std::vector<PlanObject> readPlanObjects(ObjectTable& table, ObjectFields& texts);

@@ -96,6 +96,8 @@ inline constexpr int IDC_TONIGHT_MIN_ALTITUDE = 2606;
 inline constexpr int IDC_TONIGHT_SORT = 2607;
 inline constexpr int IDC_TONIGHT_NOT_OBSERVED = 2608;
 inline constexpr int IDC_TONIGHT_REFRESH = 2609;
+// The rise, transit and set line of the object detail.
+inline constexpr int IDC_DETAIL_RISE_SET = 2610;
 inline constexpr int IDC_DETAIL_EXIT = 2361;
 inline constexpr int IDC_DETAIL_ADD = 2362;
 inline constexpr int IDC_DETAIL_UPDATE = 2363;

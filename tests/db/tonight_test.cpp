@@ -190,5 +190,35 @@ TEST(Tonight, ReadsTheTablesLatestEntryPerObject) {
   EXPECT_EQ(seen, (Observations{{"M 42", "261224"}}));  // 2026 is later than 1999; deleted skipped
 }
 
+TEST(Tonight, DetailLineForTheLocalDay) {
+  ephem::EphemerisContext context;
+  const ephem::SiteConstants site = ephem::makeSiteConstants(51.48, 0.0);
+  const double noon = ephem::julianDateFromCalendar(2026, 12, 30.5);
+  struct Case {
+    const char* name;
+    const char* line;
+  };
+  // M 42 transits a few minutes after midnight, so its day (midnight to midnight) holds two
+  // transits; the Moon rose before the day began and rises again only after it ends.
+  const Case cases[] = {
+      {"M 42", "Rise 17:"},
+      {"Polaris", "Always up   Transit 20:"},
+      {"Canopus", "Never rises   Transit 23:"},
+      {"Moon", "Rise --:--   Transit 05:"},
+  };
+  for (const Case& k : cases) {
+    const PlanObject* o = nullptr;
+    for (const PlanObject& x : kObjects) o = x.name == k.name ? &x : o;
+    PlanObject moon = object("Moon", '*', 0, 0, 0, 9);
+    const std::string line = riseTransitSetLine(context, site, o ? *o : moon, noon, 0);
+    EXPECT_EQ(line.rfind(k.line, 0), 0u) << k.name << ": " << line;
+  }
+  EXPECT_EQ(riseTransitSetLine(context, site, kObjects[7], noon, 0), "");  // the Earth
+  // The local day follows the zone: 23:30 UT on the 30th is the 31st at UT+1.
+  const std::string east = riseTransitSetLine(context, site, kObjects[0], noon + 11.5 / 24.0, 60);
+  const std::string west = riseTransitSetLine(context, site, kObjects[0], noon + 11.5 / 24.0, 0);
+  EXPECT_NE(east, west);
+}
+
 }  // namespace
 }  // namespace vyr::db
