@@ -81,6 +81,19 @@ std::vector<PlanObject> readPlanObjects(ObjectTable& table, ObjectFields& texts)
   return out;
 }
 
+std::vector<PlanObject> orbitPlanObjects(const std::vector<ephem::MpcOrbit>& orbits) {
+  std::vector<PlanObject> out;
+  for (const ephem::MpcOrbit& orbit : orbits) {
+    PlanObject o;
+    o.name = orbit.name;
+    o.commonName = orbit.kind == ephem::OrbitKind::kComet ? "comet" : "minor planet";
+    o.displayType = '*';
+    o.orbit = std::make_shared<const ephem::MpcOrbit>(orbit);
+    out.push_back(std::move(o));
+  }
+  return out;
+}
+
 Plan planNight(ephem::EphemerisContext& context, const PlanSite& where, const std::vector<PlanObject>& objects,
                const PlanRequest& request, const Observations& observations) {
   using namespace vyr::ephem;
@@ -102,15 +115,16 @@ Plan planNight(ephem::EphemerisContext& context, const PlanSite& where, const st
     const PlanObject& o = objects[i];
     const std::string_view constellation = o.constellation;
     const SolarSystemBody body =
-        o.displayType == '*' ? solarSystemBodyFromName(o.name) : SolarSystemBody::kNone;
+        o.displayType == '*' && !o.orbit ? solarSystemBodyFromName(o.name) : SolarSystemBody::kNone;
     if (body == SolarSystemBody::kEarth) continue;  // the observer's own planet
-    const bool moving = body != SolarSystemBody::kNone;
+    const bool moving = body != SolarSystemBody::kNone || o.orbit != nullptr;
     float ra = o.raHours, dec = o.decDegrees, magnitude = o.magnitude;
     Track track;
     SkyPlace place;
     if (moving) {
       setEphemerisTime(context.state.time, middle);
-      const SolarSystemUpdate u = computeSolarSystemBody(context, body, where.site);
+      const SolarSystemUpdate u = o.orbit ? computeOrbitBody(context, *o.orbit, where.site)
+                                          : computeSolarSystemBody(context, body, where.site);
       if (u.status != SolarSystemStatus::kComputed) continue;
       ra = u.j2000Place.raHours;
       dec = u.j2000Place.decDegrees;
@@ -120,7 +134,7 @@ Plan planNight(ephem::EphemerisContext& context, const PlanSite& where, const st
     const auto seen = observations.find(o.name);
     if (request.notObservedOnly && seen != observations.end()) continue;
     if (moving) {
-      track = solarSystemTrack(context, body);
+      track = o.orbit ? orbitTrack(context, *o.orbit) : solarSystemTrack(context, body);
       place = track.placeAt(middle);
     } else {
       place = placeOfDate(rotation, ra, dec);
@@ -157,8 +171,11 @@ Plan planNight(ephem::EphemerisContext& context, const PlanSite& where, const st
     line.nowAltitudeDeg = altitudeAt(where.nowJdUt);
     line.moonDistanceDeg = moon.valid ? separationDeg(place, moon) : kNaN;
     line.magnitude = magnitude;
-    line.magnitudeKnown = moving || magnitudeKnown(o.displayType, magnitude);
+    line.magnitudeKnown = o.orbit ? o.orbit->hasMagnitude : moving || magnitudeKnown(o.displayType, magnitude);
     if (seen != observations.end()) line.lastObserved = seen->second;
+    line.staleElements = o.orbit && orbitStale(*o.orbit, middle);
+    line.raHours = ra;
+    line.decDegrees = dec;
     plan.lines.push_back(std::move(line));
   }
   return plan;
@@ -228,9 +245,10 @@ std::string planLineText(const Plan& plan, const PlanLine& l) {
   const int z = plan.night.utcOffsetMinutes;
   char magnitude[16] = "    -";
   if (l.magnitudeKnown) std::snprintf(magnitude, sizeof magnitude, "%5.1f", l.magnitude);
+  const std::string common = l.staleElements ? "old elements" : o.commonName;
   char text[200];
   std::snprintf(text, sizeof text, "%-18.18s %-16.16s %-5.5s %5.5s %-3.3s %-5.5s %-5.5s %-5.5s %-5.5s %3.0f %3.0f %4.0f %s",
-                o.name.c_str(), o.commonName.c_str(), planTypeWord(o.displayType), magnitude,
+                o.name.c_str(), common.c_str(), planTypeWord(o.displayType), magnitude,
                 o.constellation.c_str(), eventText(plan, l, l.rise).c_str(), eventText(plan, l, l.transit).c_str(),
                 eventText(plan, l, l.set).c_str(), ephem::localTimeText(l.bestJd, z).c_str(), l.bestAltitudeDeg,
                 l.nowAltitudeDeg, l.moonDistanceDeg, l.lastObserved.empty() ? "-" : l.lastObserved.c_str());
@@ -243,10 +261,13 @@ std::string riseTransitSetLine(ephem::EphemerisContext& context, const ephem::Si
   const double localJd = jdUt + utcOffsetMinutes / 1440.0;
   const double start = std::floor(localJd - 0.5) + 0.5 - utcOffsetMinutes / 1440.0;  // local midnight, UT
   const HorizonDay day = makeHorizonDay(site, start);
-  const SolarSystemBody body = o.displayType == '*' ? solarSystemBodyFromName(o.name) : SolarSystemBody::kNone;
+  const SolarSystemBody body =
+      o.displayType == '*' && !o.orbit ? solarSystemBodyFromName(o.name) : SolarSystemBody::kNone;
   if (body == SolarSystemBody::kEarth) return "";
   Track track;
-  if (body != SolarSystemBody::kNone) {
+  if (o.orbit) {
+    track = orbitTrack(context, *o.orbit);
+  } else if (body != SolarSystemBody::kNone) {
     track = solarSystemTrack(context, body);
   } else {
     EphemerisTime time;
@@ -305,7 +326,7 @@ std::string planCsvLine(const Plan& plan, const PlanLine& l) {
                 l.bestAltitudeDeg, l.nowAltitudeDeg, l.moonDistanceDeg);
   char magnitude[16] = "";
   if (l.magnitudeKnown) std::snprintf(magnitude, sizeof magnitude, "%.1f", l.magnitude);
-  return csvField(o.name) + "," + csvField(o.commonName) + "," + planTypeWord(o.displayType) + "," + magnitude + "," +
+  return csvField(o.name) + "," + csvField(l.staleElements ? "old elements" : o.commonName) + "," + planTypeWord(o.displayType) + "," + magnitude + "," +
          csvField(o.constellation) + "," + eventText(plan, l, l.rise) + "," + eventText(plan, l, l.transit) + "," +
          eventText(plan, l, l.set) + "," + numbers + "," + csvField(l.lastObserved);
 }

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,6 +27,7 @@
 
 #include "db/objectfilter.h"
 #include "db/tables.h"
+#include "ephem/mpcorbit.h"
 #include "ephem/night.h"
 
 namespace vyr::db {
@@ -40,7 +42,13 @@ struct PlanObject {
   float raHours = 0.0f;           // J2000.0
   float decDegrees = 0.0f;
   float magnitude = 0.0f;
+  // A comet or minor planet of the orbit table (display type '*', record number 0): placed
+  // and rated by its elements.
+  std::shared_ptr<const ephem::MpcOrbit> orbit;
 };
+
+// The plan objects of the orbit table's bodies.
+std::vector<PlanObject> orbitPlanObjects(const std::vector<ephem::MpcOrbit>& orbits);
 
 struct PlanSite {
   ephem::SiteConstants site;
@@ -71,6 +79,8 @@ struct PlanLine {
   float magnitude = 0.0f;         // the catalogue's, or the computed one of a moving body
   bool magnitudeKnown = true;     // false for a blank DMAG1 (held as 0) of a non-star
   std::string lastObserved;       // OBDATE of the latest entry; empty when none
+  bool staleElements = false;     // an orbit whose elements are older than kOrbitStaleDays
+  float raHours = 0.0f, decDegrees = 0.0f;  // J2000.0 place at the middle of the dark window
 };
 
 struct Plan {

@@ -9,7 +9,8 @@
 // from UT ("+1", "-5", "+5:30") or a zone the C library knows ("Europe/London",
 // "CST+06CDT"); without it, the zone of the environment. --type keeps the display types
 // given (0-9 stars, * solar system, A B C D G O P Q X). --data is the folder with
-// VyrData.dbf and VyrLogf.dbf (default: the tool's own folder). --help prints the usage; a
+// VyrData.dbf and VyrLogf.dbf (default: the tool's own folder); the comets and minor
+// planets of VyrOrbs.dbf there are planned too. --help prints the usage; a
 // refused argument is named with the reason on standard error and the status is 1.
 #include <cctype>
 #include <cmath>
@@ -20,6 +21,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "db/orbittable.h"
 #include "db/tables.h"
 #include "db/tonight.h"
 #include "db/xbase/xbase.h"
@@ -224,8 +226,10 @@ int main(int argc, char** argv) {
   db::ObjectFields texts{};
   const std::string dataPath = dir + "/VyrData.dbf";
   if (db::openObjectTable(ctx, dataPath, objects, texts) != 0) return fail("cannot open " + dataPath);
-  const std::vector<db::PlanObject> list = db::readPlanObjects(objects, texts);
+  std::vector<db::PlanObject> list = db::readPlanObjects(objects, texts);
   db::closeTable(objects);
+  // The comets and minor planets of the orbit table beside it, when there is one.
+  for (db::PlanObject& o : db::orbitPlanObjects(db::readOrbits(db::orbitTablePath(dataPath)))) list.push_back(std::move(o));
   db::LogTable log;
   db::LogFields logTexts{};
   db::Observations observations;
