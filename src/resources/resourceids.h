@@ -42,6 +42,7 @@ inline constexpr int IDM_REINDEX_VYRDATA = 1341;
 inline constexpr int IDM_REINDEX_VYRLOGF = 1342;
 inline constexpr int IDM_FILENAMES = 1350;
 inline constexpr int IDM_TONIGHT = 1370;
+inline constexpr int IDM_IMPORT_ORBITS = 1371;
 inline constexpr int IDM_TELESCOPE = 1400;
 inline constexpr int IDM_CONNECT = 1410;
 inline constexpr int IDM_BEGIN = 1420;

@@ -14,6 +14,7 @@
 
 #include "chart/catalog.h"
 #include "db/busymarks.h"
+#include "db/orbittable.h"
 #include "ephem/timescales.h"
 #include "platform/semaphores.h"
 #include "resources/resourceids.h"
@@ -122,6 +123,9 @@ void TonightList::refresh() {
   setCursor(Qt::WaitCursor);
   const settings::Settings& s = settings::programSettings();
   objects_ = catalogueSnapshot();
+  // The comets and minor planets of the orbit table beside VyrData.
+  for (db::PlanObject& o : db::orbitPlanObjects(db::readOrbits(db::orbitTablePath(s.objectTablePath))))
+    objects_.push_back(std::move(o));
   db::Observations observations;
   // The log is read only while no dialog or worker uses the tables; otherwise the lines
   // keep their last dates and the next refresh reads it.
@@ -175,6 +179,8 @@ std::optional<ListObject> TonightList::objectOfLine(int row) const {
   const QListWidgetItem* item = list_->item(row);
   if (item == nullptr) return std::nullopt;
   const std::int32_t recordNumber = item->data(kRecordRole).toInt();
+  // A body of the orbit table has no VyrData record and no kept object to go to.
+  if (recordNumber <= 0) return std::nullopt;
   if (chart::CatalogObject* kept = chart::findCatalogObject(recordNumber)) return listObjectOf(*kept);
   return std::nullopt;
 }
