@@ -1,5 +1,7 @@
 #include "chart/plotthread.h"
 
+#include "chart/orbitbodies.h"
+
 #include <atomic>
 #include <mutex>
 #include <optional>
@@ -67,6 +69,7 @@ ChartInputs programChartInputs(const Frame& frame) {
   };
   in.moonPhaseIndex = &viewState().moonPhaseIndex;
   in.nameFit = s.nameFit;
+  in.orbitMarks = orbitMarks(plotEphemeris(), *orbitBodies(), ephem::readChartTime(), s.site.constants);
   return in;
 }
 

@@ -5,7 +5,10 @@
 #include <sstream>
 
 #include "app/database/tonightlist.h"
+#include "chart/orbitbodies.h"
 #include "db/orbittable.h"
+#include "platform/messages.h"
+#include "platform/workers.h"
 #include "platform/messagebox.h"
 #include "settings/settings.h"
 
@@ -52,6 +55,9 @@ void importOrbitsCommand(QWidget* owner) {
   const OrbitImportReport r =
       importOrbitFile(file.toLocal8Bit().toStdString(), db::orbitTablePath(settings::programSettings().objectTablePath));
   if (r.imported) {
+    const std::string table = db::orbitTablePath(settings::programSettings().objectTablePath);
+    chart::setOrbitBodies(db::readOrbits(table));
+    workerQueues().plot.post(UM_REDRAW);
     informationBox("Import Orbits", r.text);
     if (TonightList* list = TonightList::current()) list->refresh();
   } else {
