@@ -172,7 +172,10 @@ Plan planNight(ephem::EphemerisContext& context, const PlanSite& where, const st
     line.moonDistanceDeg = moon.valid ? separationDeg(place, moon) : kNaN;
     line.magnitude = magnitude;
     line.magnitudeKnown = o.orbit ? o.orbit->hasMagnitude : moving || magnitudeKnown(o.displayType, magnitude);
-    if (seen != observations.end()) line.lastObserved = seen->second;
+    if (seen != observations.end()) {
+      line.observed = true;
+      line.lastObserved = seen->second;
+    }
     line.staleElements = o.orbit && orbitStale(*o.orbit, middle);
     line.raHours = ra;
     line.decDegrees = dec;
@@ -238,6 +241,13 @@ std::string eventText(const Plan& plan, const PlanLine& l, double jd) {
   return ephem::localTimeText(jd, plan.night.utcOffsetMinutes);
 }
 
+// The date of the latest entry, "*" for entries without a date (as the selection list
+// shows them), "-" for none.
+std::string observedText(const PlanLine& l) {
+  if (!l.observed) return "-";
+  return l.lastObserved.empty() ? "*" : l.lastObserved;
+}
+
 }  // namespace
 
 std::string planLineText(const Plan& plan, const PlanLine& l) {
@@ -251,7 +261,7 @@ std::string planLineText(const Plan& plan, const PlanLine& l) {
                 o.name.c_str(), common.c_str(), planTypeWord(o.displayType), magnitude,
                 o.constellation.c_str(), eventText(plan, l, l.rise).c_str(), eventText(plan, l, l.transit).c_str(),
                 eventText(plan, l, l.set).c_str(), ephem::localTimeText(l.bestJd, z).c_str(), l.bestAltitudeDeg,
-                l.nowAltitudeDeg, l.moonDistanceDeg, l.lastObserved.empty() ? "-" : l.lastObserved.c_str());
+                l.nowAltitudeDeg, l.moonDistanceDeg, observedText(l).c_str());
   return text;
 }
 
@@ -328,7 +338,7 @@ std::string planCsvLine(const Plan& plan, const PlanLine& l) {
   if (l.magnitudeKnown) std::snprintf(magnitude, sizeof magnitude, "%.1f", l.magnitude);
   return csvField(o.name) + "," + csvField(l.staleElements ? "old elements" : o.commonName) + "," + planTypeWord(o.displayType) + "," + magnitude + "," +
          csvField(o.constellation) + "," + eventText(plan, l, l.rise) + "," + eventText(plan, l, l.transit) + "," +
-         eventText(plan, l, l.set) + "," + numbers + "," + csvField(l.lastObserved);
+         eventText(plan, l, l.set) + "," + numbers + "," + (l.observed ? observedText(l) : std::string());
 }
 
 }  // namespace vyr::db

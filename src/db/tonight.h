@@ -78,7 +78,8 @@ struct PlanLine {
   double moonDistanceDeg = 0.0;  // at the middle of the dark window
   float magnitude = 0.0f;         // the catalogue's, or the computed one of a moving body
   bool magnitudeKnown = true;     // false for a blank DMAG1 (held as 0) of a non-star
-  std::string lastObserved;       // OBDATE of the latest entry; empty when none
+  bool observed = false;          // the log holds an entry of it
+  std::string lastObserved;       // OBDATE of the latest entry; empty when none or blank
   bool staleElements = false;     // an orbit whose elements are older than kOrbitStaleDays
   float raHours = 0.0f, decDegrees = 0.0f;  // J2000.0 place at the middle of the dark window
 };
