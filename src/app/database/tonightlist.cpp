@@ -181,7 +181,7 @@ std::optional<ListObject> TonightList::objectOfLine(int row) const {
   const std::int32_t recordNumber = item->data(kRecordRole).toInt();
   // A body of the orbit table has no VyrData record and no kept object to go to.
   if (recordNumber <= 0) return std::nullopt;
-  if (chart::CatalogObject* kept = chart::findCatalogObject(recordNumber)) return listObjectOf(*kept);
+  if (chart::CatalogObject* kept = chart::findCatalogObject(chart::catalogue(), recordNumber)) return listObjectOf(*kept);
   return std::nullopt;
 }
 
