@@ -124,6 +124,18 @@ TEST_F(TonightTest, ImportedOrbitsAreListedAndARefusedFileNamesItsLines) {
   const std::string line = lineOf(listIn(list, res::IDC_TONIGHT_LIST), "12P/Pons-Brooks");
   ASSERT_FALSE(line.empty());
   EXPECT_NE(line.find("old elements"), std::string::npos) << line;  // 2024 elements, a later night
+  // Center goes to its place of the night; a double click opens no detail (it has no record).
+  QListWidget* box = listIn(list, res::IDC_TONIGHT_LIST);
+  int row = 0;
+  while (box->item(row)->text().toStdString() != line) ++row;
+  chart::viewState().centreRaHours = 0.0f;
+  box->clearSelection();
+  box->item(row)->setSelected(true);
+  click(list, res::IDC_TONIGHT_CENTER);
+  EXPECT_NE(chart::viewState().centreRaHours.load(), 0.0f);
+  doubleClick(box, row);
+  EXPECT_EQ(dialog(res::IDD_OBJECT_DETAIL), nullptr);
+  EXPECT_TRUE(boxes().empty());
   click(list, res::IDC_TONIGHT_EXIT);
 }
 

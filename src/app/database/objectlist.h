@@ -27,7 +27,9 @@ class ObjectListDialog : public DatabaseDialog {
   ObjectListDialog(QWidget* owner, const ObjectListIds& ids, const char* header);
 
  protected:
-  // The object a line stands for; nothing for a line without one (the end line).
+  // The object a line stands for; nothing for a line without one (the end line). An object
+  // with record number 0 (a body of the orbit table) is centred on and slewed to but has no
+  // detail.
   virtual std::optional<ListObject> objectOfLine(int row) const = 0;
   // Where the detail dialog goes.
   virtual Placement detailPlacement() const = 0;

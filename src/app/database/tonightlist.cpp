@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointF>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -26,6 +27,7 @@ namespace {
 constexpr ObjectListIds kIds{res::IDD_TONIGHT, res::IDC_TONIGHT_LIST, res::IDC_TONIGHT_EXIT, res::IDC_TONIGHT_CENTER,
                              res::IDC_TONIGHT_SLEW};
 constexpr int kRecordRole = Qt::UserRole;
+constexpr int kPlaceRole = Qt::UserRole + 1;  // J2000.0 right ascension and declination
 constexpr double kUnixEpochJd = 2440587.5;
 
 QPointer<TonightList>& currentList() {
@@ -172,6 +174,7 @@ void TonightList::fillLines() {
   for (const db::PlanLine& line : plan_.lines) {
     auto* item = new QListWidgetItem(fieldText(db::planLineText(plan_, line)), list_);
     item->setData(kRecordRole, objects_[line.object].recordNumber);
+    item->setData(kPlaceRole, QPointF(line.raHours, line.decDegrees));
   }
 }
 
@@ -179,8 +182,11 @@ std::optional<ListObject> TonightList::objectOfLine(int row) const {
   const QListWidgetItem* item = list_->item(row);
   if (item == nullptr) return std::nullopt;
   const std::int32_t recordNumber = item->data(kRecordRole).toInt();
-  // A body of the orbit table has no VyrData record and no kept object to go to.
-  if (recordNumber <= 0) return std::nullopt;
+  // A body of the orbit table: no VyrData record, its place in the middle of the dark window.
+  if (recordNumber <= 0) {
+    const QPointF place = item->data(kPlaceRole).toPointF();
+    return ListObject{0, static_cast<float>(place.x()), static_cast<float>(place.y()), nullptr};
+  }
   if (chart::CatalogObject* kept = chart::findCatalogObject(chart::catalogue(), recordNumber)) return listObjectOf(*kept);
   return std::nullopt;
 }
