@@ -59,9 +59,9 @@ void ObjectListDialog::centreOrSlew(bool slew) {
 }
 
 void ObjectListDialog::openDetail(int row) {
+  if (!lineHasDetail(row)) return;
   const std::optional<ListObject> object = objectOfLine(row);
-  // The end line, or a body without a record (a comet of the orbit table): no detail.
-  if (!object || object->recordNumber <= 0) return;
+  if (!object) return;  // the end line: no record behind it
   if (db::DatabaseBusy) {
     // A detail dialog, a fill, a purge or a reindex uses the tables.
     focusObjectDetail();

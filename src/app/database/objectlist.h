@@ -27,10 +27,11 @@ class ObjectListDialog : public DatabaseDialog {
   ObjectListDialog(QWidget* owner, const ObjectListIds& ids, const char* header);
 
  protected:
-  // The object a line stands for; nothing for a line without one (the end line). An object
-  // with record number 0 (a body of the orbit table) is centred on and slewed to but has no
-  // detail.
+  // The object a line stands for; nothing for a line without one (the end line).
   virtual std::optional<ListObject> objectOfLine(int row) const = 0;
+  // Whether a double click on the line opens a detail dialog (a line may stand for an object
+  // to centre on that has no record to show).
+  virtual bool lineHasDetail(int) const { return true; }
   // Where the detail dialog goes.
   virtual Placement detailPlacement() const = 0;
   // Whether the list may close now (the marks' rule; a list may add its own).

@@ -191,6 +191,11 @@ std::optional<ListObject> TonightList::objectOfLine(int row) const {
   return std::nullopt;
 }
 
+bool TonightList::lineHasDetail(int row) const {
+  const QListWidgetItem* item = list_->item(row);
+  return item != nullptr && item->data(kRecordRole).toInt() > 0;
+}
+
 TonightList* openTonightList(QWidget* owner) {
   if (TonightList* open = TonightList::current()) {
     open->raise();

@@ -40,6 +40,8 @@ class TonightList : public ObjectListDialog {
  protected:
   std::optional<ListObject> objectOfLine(int row) const override;
   Placement detailPlacement() const override { return {HorizontalSide::Right, VerticalSide::Top}; }
+  // Not for a body of the orbit table: it has no VyrData record.
+  bool lineHasDetail(int row) const override;
 
  private:
   void fillLines();
