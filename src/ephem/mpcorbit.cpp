@@ -302,10 +302,9 @@ SolarSystemUpdate computeOrbitBody(EphemerisContext& context, const MpcOrbit& or
 Track orbitTrack(EphemerisContext& context, const MpcOrbit& orbit) {
   Track track;
   track.kind = TrackKind::kPlanet;
-  static const SiteConstants kGeocentre = makeSiteConstants(0.0, 0.0);
-  track.placeAt = [&context, orbit](double jdUt) {
+  track.placeAt = [&context, orbit, geocentre = makeSiteConstants(0.0, 0.0)](double jdUt) {
     setEphemerisTime(context.state.time, jdUt);
-    const SolarSystemUpdate u = computeOrbitBody(context, orbit, kGeocentre);
+    const SolarSystemUpdate u = computeOrbitBody(context, orbit, geocentre);
     const PolarPosition& g = context.state.apparentGeocentric;
     SkyPlace p{g.longitudeRad, g.latitudeRad, g.radiusAu, u.status == SolarSystemStatus::kComputed};
     p.valid = p.valid && std::isfinite(p.raRad) && std::isfinite(p.decRad);

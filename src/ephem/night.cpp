@@ -75,10 +75,9 @@ Track solarSystemTrack(EphemerisContext& context, SolarSystemBody body) {
   Track track;
   track.kind = kindOf(body);
   // The site only feeds the topocentric stage, which the track does not use.
-  static const SiteConstants kGeocentre = makeSiteConstants(0.0, 0.0);
-  track.placeAt = [&context, body](double jdUt) {
+  track.placeAt = [&context, body, geocentre = makeSiteConstants(0.0, 0.0)](double jdUt) {
     setEphemerisTime(context.state.time, jdUt);
-    const SolarSystemUpdate u = computeSolarSystemBody(context, body, kGeocentre);
+    const SolarSystemUpdate u = computeSolarSystemBody(context, body, geocentre);
     const PolarPosition& g = context.state.apparentGeocentric;
     SkyPlace p{g.longitudeRad, g.latitudeRad, g.radiusAu, u.status == SolarSystemStatus::kComputed};
     p.valid = p.valid && std::isfinite(p.raRad) && std::isfinite(p.decRad);
