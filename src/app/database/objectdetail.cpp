@@ -4,6 +4,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+
+#include "app/database/risesetblock.h"
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -131,6 +133,8 @@ ObjectDetail::ObjectDetail(const ListObject& object, const db::ObjectRecord& rec
   top->addWidget(logList_);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
+  // Rise, transit and set today: a block of its own.
+  layout->addWidget(riseTransitSetBlock(this, shown));
   if (computedBody_) {
     auto* note = new QLabel(QStringLiteral("The program computes this body's place and brightness: its record is "
                                            "shown, not edited."),
