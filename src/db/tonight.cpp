@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "coord/coordtext.h"
+#include "db/fieldchecks.h"
 #include "ephem/angles.h"
 #include "ephem/apparent.h"
 #include "ephem/timescales.h"
@@ -16,13 +17,6 @@ namespace vyr::db {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-// "%y%m%d" as a number that orders across the century: years 70-99 are 1970-1999.
-long dateKey(std::string_view obdate) {
-  if (obdate.size() < 6) return -1;
-  const long v = leadingInteger(obdate.substr(0, 6));
-  return (v / 10000 < 70 ? 20000000 : 19000000) + v;
-}
 
 double separationDeg(const ephem::SkyPlace& a, const ephem::SkyPlace& b) {
   const double c = std::sin(a.decRad) * std::sin(b.decRad) +
@@ -241,11 +235,11 @@ std::string eventText(const Plan& plan, const PlanLine& l, double jd) {
   return ephem::localTimeText(jd, plan.night.utcOffsetMinutes);
 }
 
-// The date of the latest entry, "*" for entries without a date (as the selection list
+// The date of the latest entry with its four-digit year, "*" for entries without a date (as the selection list
 // shows them), "-" for none.
 std::string observedText(const PlanLine& l) {
   if (!l.observed) return "-";
-  return l.lastObserved.empty() ? "*" : l.lastObserved;
+  return l.lastObserved.empty() ? "*" : shownDate(l.lastObserved);
 }
 
 }  // namespace

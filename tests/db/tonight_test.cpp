@@ -98,7 +98,7 @@ TEST(Tonight, FilterAndLogSwitch) {
   for (const PlanLine& l : plan.lines) names.push_back(kObjects[l.object].name);
   EXPECT_EQ(names, (std::vector<std::string>{"M 42", "NGC 7331", "NGC 1"}));
   EXPECT_EQ(lineOf(plan, "M 42")->lastObserved, "261224");
-  EXPECT_NE(planLineText(plan, *lineOf(plan, "M 42")).find("261224"), std::string::npos);
+  EXPECT_NE(planLineText(plan, *lineOf(plan, "M 42")).find("2026-12-24"), std::string::npos);
 
   request.notObservedOnly = true;
   plan = planNight(context, greenwich(), kObjects, request, seen);

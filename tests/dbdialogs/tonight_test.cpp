@@ -57,7 +57,7 @@ TEST_F(TonightTest, ListsTheKeptObjectsWithTheirLogDates) {
   std::sort(all.begin(), all.end());
   EXPECT_EQ(all, (std::vector<std::string>{"Gone", "M 31", "M 42", "NGC 7000", "Sun"}));
   const std::string m42 = lineOf(box, "M 42");
-  EXPECT_EQ(m42.substr(m42.size() - 6), "240105");  // the later of its two entries
+  EXPECT_EQ(m42.substr(m42.size() - 10), "2024-01-05");  // the later of its two entries
   const std::string m31 = lineOf(box, "M 31");
   EXPECT_EQ(m31.back(), '*');  // an entry without a date
   EXPECT_EQ(lineOf(box, "NGC 7000").back(), '-');
