@@ -151,13 +151,13 @@ bool realDate(int year, int month, int day) {
   return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
-int windowYear(int yy) { return yy >= kFirstWindowYear % 100 ? 1900 + yy : 2000 + yy; }
-
 void add(std::vector<FieldProblem>& out, std::size_t field, const char* label, const std::optional<std::string>& p) {
   if (p) out.push_back({field, std::string(label) + ": " + *p});
 }
 
 }  // namespace
+
+int windowYear(int twoDigits) { return twoDigits >= kFirstWindowYear % 100 ? 1900 + twoDigits : 2000 + twoDigits; }
 
 bool obdateOf(std::string_view typed, std::string& obdate, std::string& why) {
   const std::string_view t = bothTrimmed(typed);

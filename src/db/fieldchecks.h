@@ -52,6 +52,9 @@ std::vector<FieldProblem> logFieldProblems(const LogFields& fields);
 std::optional<FieldProblem> checkObjectFields(const ObjectFields& fields, bool computedBody = false);
 std::optional<FieldProblem> checkLogFields(const LogFields& fields);
 
+// The year of a two-digit OBDATE year in the window.
+int windowYear(int twoDigits);
+
 // A typed date ("2026-01-10", "20260110" or the stored "260110"; blank stays blank) as OBDATE.
 // False, with the reason, for any other text, a date that does not exist or a year outside
 // the window.

@@ -19,6 +19,7 @@
 
 #include "coord/coordtext.h"
 #include "db/codepage.h"
+#include "db/fieldchecks.h"
 #include "settings/settings.h"
 #include "db/xbase/mdx.h"
 #include "db/xbase/xbase.h"
@@ -45,9 +46,6 @@ std::string fieldText(Table& t, const char* name) {
   if (!f) return {};
   return toUtf8(trimmed(xbase::f4str(*f)), codePageOf(t));
 }
-
-// Two-digit years are read in the window 1950-2049.
-int fullYear(int twoDigits) { return twoDigits < 50 ? 2000 + twoDigits : 1900 + twoDigits; }
 
 std::string isoUtc(std::time_t t) {
   std::tm tm{};
@@ -296,7 +294,7 @@ OalClock oalClockForZone(const std::string& zone) {
     const int fields = std::sscanf(time.c_str(), "%2d:%2d %15s", &h, &mi, name);
     if (fields < 2 || mm < 1 || mm > 12 || dd < 1 || dd > 31 || h > 23 || mi > 59) return std::nullopt;
     std::tm tm{};
-    tm.tm_year = fullYear(yy) - 1900;
+    tm.tm_year = windowYear(yy) - 1900;
     tm.tm_mon = mm - 1;
     tm.tm_mday = dd;
     tm.tm_hour = h;
