@@ -1,6 +1,7 @@
 // The Query dialog, the selection list and the identify list, driven by their identifiers
 // over small tables with the database thread filling the lists.
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTest>
@@ -124,7 +125,10 @@ TEST_F(ListsTest, TheListShowsTheFilledLinesUnderTheHeaderInAFixedFont) {
   EXPECT_EQ(list->windowTitle(), "Database Selection List");
   QListWidget* box = listIn(list, res::IDC_LIST_BOX);
   EXPECT_EQ(lines(box), (std::vector<std::string>{kM42, kM45, kNgc7000, kSunNow, kEnd}));
-  EXPECT_TRUE(QFontInfo(box->font()).fixedPitch());
+  // Fixed pitch, so the columns line up under the header: every glyph as wide as another.
+  const QFontMetrics pitch(box->font());
+  EXPECT_EQ(pitch.horizontalAdvance(QLatin1Char('i')), pitch.horizontalAdvance(QLatin1Char('M')));
+  EXPECT_EQ(pitch.horizontalAdvance(QLatin1Char('.')), pitch.horizontalAdvance(QLatin1Char('W')));
   bool headed = false;
   for (QLabel* l : list->findChildren<QLabel*>()) headed |= l->text().toStdString() == db::kListHeader;
   EXPECT_TRUE(headed);
@@ -278,7 +282,7 @@ TEST_F(ListsTest, AnOpenListFollowsUpdatesAndDeletesMadeInTheDetail) {
   click(detail, res::IDC_DETAIL_DELETE);
   ASSERT_EQ(dialog(res::IDD_OBJECT_DETAIL), nullptr);
   EXPECT_TRUE(box->item(2)->font().strikeOut());
-  EXPECT_TRUE(QFontInfo(box->item(2)->font()).fixedPitch() == QFontInfo(box->font()).fixedPitch());
+  EXPECT_EQ(box->item(2)->font().family(), box->font().family()) << "struck through in the list's own font";
   // Recalled from the same line, it is shown plain again.
   doubleClick(box, 2);
   ASSERT_NE(dialog(res::IDD_OBJECT_DETAIL), nullptr);
