@@ -1,9 +1,36 @@
 #include "chart/canvas.h"
 
 #include <QString>
+#include <array>
 #include <cstdlib>
 
+#include "db/codepage.h"
+
 namespace vyr::chart {
+namespace {
+
+// The catalogue's names are the tables' text, code page 437: each byte's character, worked
+// out once.
+QChar glyphOf(char c) {
+  static const std::array<QChar, 256> glyphs = [] {
+    std::array<QChar, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+      const std::string utf8 = db::toUtf8(std::string(1, static_cast<char>(b)));
+      table[static_cast<std::size_t>(b)] = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).at(0);
+    }
+    return table;
+  }();
+  return glyphs[static_cast<unsigned char>(c)];
+}
+
+QString textOf(std::string_view text) {
+  QString out;
+  out.reserve(static_cast<qsizetype>(text.size()));
+  for (const char c : text) out += glyphOf(c);
+  return out;
+}
+
+}  // namespace
 
 QFont chartFont() {
   QFont font(QStringLiteral("DejaVu Sans"));
@@ -85,8 +112,7 @@ void Canvas::text(int x, int y, std::string_view text, QRgb colour) {
   QPainter& p = painter();
   p.setPen(QColor::fromRgb(colour));
   // The baseline runs along the bottom edge of chart row y, so the glyphs stand on that row.
-  p.drawText(QPoint(x, height_ - y),
-             QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+  p.drawText(QPoint(x, height_ - y), textOf(text));
 }
 
 const QFontMetrics& Canvas::metrics() {
@@ -103,7 +129,7 @@ PelBox Canvas::textBox(int x, int y, std::string_view text) {
   int advance = 0;
   for (const char c : text) {
     int& a = advances_[static_cast<unsigned char>(c)];
-    if (a < 0) a = m.horizontalAdvance(QChar::fromLatin1(c));
+    if (a < 0) a = m.horizontalAdvance(glyphOf(c));
     advance += a;
   }
   return {x - 1, y - m.descent(), x + advance, y + m.ascent() - 1};

@@ -129,6 +129,24 @@ TEST(Symbols, LabelStartsFivePelsRightAndBelow) {
   EXPECT_EQ(pelsOf(image).size(), pelsOf(image, CLR_WHITE).size());  // no anti-aliased pels
 }
 
+TEST(Symbols, NamesAreDrawnInTheTablesCodePage) {
+  // "Tr\x8As" is "Très" in code page 437; drawn as the text "Très" is, and measured so.
+  const auto drawn = [](const char* text) {
+    QImage image = blackImage();
+    PelBox box{};
+    {
+      Canvas canvas(image);
+      canvas.text(50, 100, text, CLR_WHITE);
+      box = canvas.textBox(50, 100, text);
+    }
+    return std::make_pair(pelsOf(image, CLR_WHITE), box.right);
+  };
+  const auto stored = drawn("Tr\x8As");
+  EXPECT_FALSE(stored.first.empty());
+  EXPECT_NE(stored.first, drawn("Tr\x82s").first) << "\x8A is \u00e8 and \x82 is \u00e9, not two stand-ins alike";
+  EXPECT_GT(stored.second, drawn("Trs").second);
+}
+
 TEST(Symbols, DeepSkyNameSwitchesDiffer) {
   SymbolView v;
   v.zoomDegrees = 5.0f;

@@ -1,6 +1,5 @@
 // The Query dialog, the selection list and the identify list, driven by their identifiers
 // over small tables with the database thread filling the lists.
-#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QRadioButton>
