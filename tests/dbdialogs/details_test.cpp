@@ -592,12 +592,15 @@ TEST_F(DetailsTest, DecliningAddEntryOpensNothing) {
   EXPECT_EQ(listIn(d, res::IDC_DETAIL_LOG_LIST)->count(), 3);
 }
 
-TEST_F(DetailsTest, EscKeepsTheNewEntryAsAppended) {
+TEST_F(DetailsTest, EscAsksBeforeDroppingWhatWasTypedAndKeepsTheNewEntryAsAppended) {
   stampClock("260412", "21:05 CDT");
   QDialog* d = openDetail(testing::kKeptM42);
   QDialog* log = openLog(d, kAddEntryRow);
   field(log, kOBLINE1)->setText("not kept");
+  clearBoxes();
+  answer({BoxAnswer::No});
   pressEscape(log);
+  EXPECT_EQ(boxes(), std::vector<std::string>{"This observation has been changed.\nDo you wish to save the changes?"});
   EXPECT_EQ(dialog(res::IDD_LOG_DETAIL), nullptr);
   delete d;
   EXPECT_EQ(verified(), "data ok\nlog ok\n");

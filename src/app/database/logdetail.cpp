@@ -237,8 +237,13 @@ void LogDetail::onExit() {
   // says so.
   if (db::busyMarks().isSet(db::kNewLogEntry)) {
     writeAndClose();
-  } else if (edited() && warningBox("This observation has been changed.\nDo you wish to save the changes?") ==
-                             BoxAnswer::Yes) {
+  } else {
+    closeRequested();
+  }
+}
+
+void LogDetail::closeRequested() {
+  if (edited() && warningBox("This observation has been changed.\nDo you wish to save the changes?") == BoxAnswer::Yes) {
     writeAndClose();
   } else {
     destroyDialog();

@@ -33,7 +33,8 @@ class LogDetail : public DatabaseDialog {
   long recordNumber() const { return recordNumber_; }
 
  protected:
-  void closeRequested() override { destroyDialog(); }
+  // Esc and the window's close: edits are saved or dropped as the user says.
+  void closeRequested() override;
 
  private:
   QLineEdit* fieldEntry(std::size_t i);
