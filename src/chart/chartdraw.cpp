@@ -90,6 +90,10 @@ std::string_view objectCommonName(const CatalogObject& object) {
   return fixedText(object.commonName, sizeof object.commonName);
 }
 
+std::string_view objectSecondName(const CatalogObject& object) {
+  return fixedText(object.secondName, sizeof object.secondName);
+}
+
 std::int32_t objectPass(Catalogue& cat, const ChartInputs& in) {
   if (!cat.objects) return 0;
   const std::int32_t count = std::min(cat.Vdat_cnt.load(), cat.Vdat_max.load());

@@ -66,5 +66,6 @@ const CatalogObject* displayListEntry(const Catalogue& cat, std::int32_t n);
 // The name and common name texts of an object as drawn (up to their NULs).
 std::string_view objectName(const CatalogObject& object);
 std::string_view objectCommonName(const CatalogObject& object);
+std::string_view objectSecondName(const CatalogObject& object);
 
 }  // namespace vyr::chart

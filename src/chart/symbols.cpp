@@ -101,6 +101,23 @@ SymbolLabel symbolLabel(const SymbolView& view, char displayType, std::string_vi
   return {labelText(view, nameSwitch, name, commonName), colour};
 }
 
+const char* displayTypeName(char displayType) {
+  if (displayType >= '0' && displayType <= '9') return "Star";
+  switch (displayType) {
+    case '*': return "Solar-system body";
+    case 'A': return "Asterism";
+    case 'B': return "Bright nebula";
+    case 'C': return "Globular cluster";
+    case 'D': return "Dark nebula";
+    case 'G': return "Galaxy";
+    case 'O': return "Open cluster";
+    case 'P': return "Planetary nebula";
+    case 'Q': return "Quasar";
+    case 'X': return "Nonexistent object";
+    default: return "Object";
+  }
+}
+
 QRgb symbolColour(char displayType) {
   if (displayType >= '0' && displayType <= '5') return CLR_WHITE;
   if (displayType == '6') return CLR_PALEGRAY;

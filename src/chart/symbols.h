@@ -52,6 +52,10 @@ void drawSolarSystem(Canvas& canvas, const SymbolView& view, int x, int y, std::
 void drawSymbol(Canvas& canvas, const SymbolView& view, int x, int y, char displayType,
                 std::string_view name, std::string_view commonName);
 
+// What a display type is, in words ("Star", "Galaxy", "Solar-system body" ...); "Object" for
+// a type the chart does not know.
+const char* displayTypeName(char displayType);
+
 // The colour of a star or deep-sky type, or 0 for a type that draws nothing.
 QRgb symbolColour(char displayType);
 

@@ -198,6 +198,8 @@ int readSettings(Settings& out, const char* argv0, const std::string& profilePat
   std::uint8_t query[kQuerySettingsBytes];
   if (profile.readData(kProfileApp, "Query", query, sizeof query)) {
     out.query = decodeQuerySettings(query);
+  } else if (profile.readData(kProfileApp, "Query", query, kQuerySettingsBytesBefore)) {
+    out.query = decodeQuerySettings(query, kQuerySettingsBytesBefore);
   }
   readFilter(profile, "LoadFilter", out.loadFilter);
   readFilter(profile, "DisplayFilter", out.displayFilter);

@@ -96,7 +96,7 @@ TEST(MenuReach, EveryCommandFromTheKeyboardAndTheMouse) {
   // The accelerators.
   for (const Accelerator& a : accelerators()) {
     chosen.clear();
-    QTest::keyClick(&window, static_cast<Qt::Key>(a.key));
+    QTest::keySequence(&window, QKeySequence(a.key));
     EXPECT_EQ(chosen, std::vector<int>{a.command}) << a.key;
   }
 }

@@ -1,4 +1,5 @@
 #include "app/window/namefit.h"
+#include "app/database/findbox.h"
 #include "app/database/querydialog.h"
 #include "app/window/menucommands.h"
 
@@ -63,6 +64,7 @@ constexpr ModelessCommand kModeless[] = {
     {IDM_DISPLAY_FILTER, 40, "Could not start Display Filter Dialog."},
     {IDM_QUERY, 95, "Could not start Query Dialog."},
     {IDM_QUERY_FILTER, 95, "Could not start Query Filter Dialog."},
+    {IDM_FIND, 95, "Could not start Find Dialog."},
     {IDM_FILENAMES, 95, "Could not start Filename Dialog."},
 };
 
@@ -90,6 +92,7 @@ std::map<int, DialogFactory> defaultFactories() {
       {IDM_DISPLAY_FILTER, [](MainFrame& f) -> QDialog* { return openFilterDialog(FilterKind::Display, f.chart()); }},
       {IDM_QUERY, [](MainFrame& f) -> QDialog* { return new QueryDialog(f.chart()); }},
       {IDM_QUERY_FILTER, [](MainFrame& f) -> QDialog* { return openFilterDialog(FilterKind::Query, f.chart()); }},
+      {IDM_FIND, [](MainFrame& f) -> QDialog* { return new FindBox(f.chart()); }},
       {IDM_FILENAMES, [](MainFrame& f) -> QDialog* { return new FilenamesDialog(f.chart()); }},
   };
 }

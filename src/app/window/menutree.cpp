@@ -37,6 +37,7 @@ constexpr MenuEntry kTree[] = {
     {IDM_DATABASE, 0, "~Database", K::Submenu, false, false},
     {IDM_QUERY, IDM_DATABASE, "~Query...", K::Command, false, false},
     {IDM_QUERY_FILTER, IDM_DATABASE, "Query ~Filter...", K::Command, false, false},
+    {IDM_FIND, IDM_DATABASE, "F~ind...\tCtrl+F", K::Command, false, false},
     {IDM_PURGE, IDM_DATABASE, "~Purge Deleted Records", K::Submenu, false, false},
     {IDM_PURGE_VYRDATA, IDM_PURGE, "Vyr~Data", K::Command, false, false},
     {IDM_PURGE_VYRLOGF, IDM_PURGE, "Vyr~Logf", K::Command, false, false},
@@ -65,6 +66,7 @@ constexpr Accelerator kAccelerators[] = {
     {Qt::Key_F3, IDM_EXIT},
     {Qt::Key_PageUp, IDM_ZOOM_OUT},
     {Qt::Key_PageDown, IDM_ZOOM_IN},
+    {(Qt::CTRL | Qt::Key_F).toCombined(), IDM_FIND},
 };
 
 }  // namespace
