@@ -87,6 +87,10 @@ void Canvas::text(int x, int y, std::string_view text, QRgb colour) {
   // The baseline runs along the bottom edge of chart row y, so the glyphs stand on that row.
   p.drawText(QPoint(x, height_ - y),
              QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+  if (textLog_) {
+    const PelBox box = textBox(x, y, text);
+    if (box.intersects({0, 0, width_ - 1, height_ - 1})) textLog_->push_back({std::string(text), box});
+  }
 }
 
 const QFontMetrics& Canvas::metrics() {

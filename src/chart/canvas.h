@@ -17,7 +17,9 @@
 #include <QRgb>
 #include <array>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace vyr::chart {
 
@@ -31,6 +33,12 @@ struct PelBox {
   bool intersects(const PelBox& o) const {
     return left <= o.right && o.left <= right && bottom <= o.top && o.bottom <= top;
   }
+};
+
+// A text drawn while the canvas keeps a log of them, with the pels it may cover.
+struct DrawnText {
+  std::string text;
+  PelBox box;
 };
 
 class Canvas {
@@ -66,6 +74,9 @@ class Canvas {
   PelBox textBox(int x, int y, std::string_view text);
   // The rows of any text standing on row y, across the whole image.
   PelBox textBand(int y);
+  // From now on every text drawn that reaches the image is added to log with its box (null:
+  // no more). The log must outlive the canvas's use of it.
+  void setTextLog(std::vector<DrawnText>* log) { textLog_ = log; }
 
  private:
   static constexpr QRgb kBackground = 0xff000000;
@@ -81,6 +92,7 @@ class Canvas {
   std::unique_ptr<QPainter> painter_;  // begun on the first text
   std::unique_ptr<QFontMetrics> metrics_;  // made on the first measure
   std::array<int, 256> advances_;           // of each Latin-1 character; -1 until measured
+  std::vector<DrawnText>* textLog_ = nullptr;
 };
 
 }  // namespace vyr::chart

@@ -61,11 +61,15 @@ bool measuredMagnitude(const CatalogObject& object) {
 // Names that fit: every label the name rules give, set after the symbols where it fits.
 std::vector<LabelOutcome> labelsThatFit(Canvas& canvas, const Catalogue& cat, const ChartInputs& in,
                                         const SymbolView& view, std::int32_t drawnCount) {
-  LabelPlacer placer(canvas, frameTextBoxes(canvas, in.frame, in.telescopeReport));
+  LabelPlacer placer(canvas, frameTextBoxes(canvas, in.frame, in.telescopeReport), in.frame.zoomDegrees);
+  const float zoom = in.frame.zoomDegrees;
   for (std::int32_t n = 0; n < drawnCount; ++n) {
     const CatalogObject& o = *cat.objects[n].displayLink;
+    if (o.displayType == 'A' && zoom > kAsterismLabelZoomDegrees) continue;
     const SymbolLabel l = symbolLabel(view, o.displayType, objectName(o), objectCommonName(o));
-    const LabelKind kind = o.displayType == '*' ? LabelKind::kSolarSystem : LabelKind::kObject;
+    if (zoom > kDesignationLabelZoomDegrees && surveyDesignation(l.text)) continue;
+    const bool star = o.displayType >= '0' && o.displayType <= '9';
+    const LabelKind kind = o.displayType == '*' ? LabelKind::kSolarSystem : star ? LabelKind::kStar : LabelKind::kObject;
     placer.addSymbolLabel(kind, o.magnitude, measuredMagnitude(o), o.chartX, o.chartY, l.text, l.colour);
   }
   if (in.display.on(settings::kNamesMaster) && in.display.on(settings::kConstellationNames) && cat.labels) {
@@ -127,6 +131,8 @@ ChartResult drawChart(QImage& image, Catalogue& cat, const ChartInputs& in) {
   canvas.fill(kChartBackground);
   drawFrameElements(canvas, in.frame, in.telescopeReport, in.afterStatusLine);
   referenceLines(canvas, cat, in);
+  // Every text from here on is a name.
+  if (in.listLabels) canvas.setTextLog(&result.drawnLabels);
   if (!in.nameFit) constellationLabels(canvas, cat, in);
 
   SymbolView view;
@@ -141,6 +147,7 @@ ChartResult drawChart(QImage& image, Catalogue& cat, const ChartInputs& in) {
                objectCommonName(object));
   }
   if (in.nameFit) result.labels = labelsThatFit(canvas, cat, in, view, result.drawnCount);
+  canvas.setTextLog(nullptr);
   return result;
 }
 

@@ -43,12 +43,16 @@ struct ChartInputs {
   // Names that fit: the labels are set after the symbols where they overlap nothing
   // (namefit.h) instead of each with its symbol and the constellation names before them.
   bool nameFit = false;
+  // Whether the result lists every label drawn (names of objects and constellations).
+  bool listLabels = false;
 };
 
 struct ChartResult {
   std::int32_t drawnCount = 0;  // display-list entries 0 .. drawnCount - 1
   // With names that fit: every label tried, in the order tried, and whether it was set.
   std::vector<LabelOutcome> labels;
+  // With listLabels: each label drawn, in drawing order, with its box.
+  std::vector<DrawnText> drawnLabels;
 };
 
 // The object pass alone: chart positions to (0, 0), the display filter, the solar-system

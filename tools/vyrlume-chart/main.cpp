@@ -9,7 +9,8 @@
 // --name-fit sets the labels only where they fit, as the profile's "NameFit=Y" does.
 // The PNG's pixel (x, y), y counted from the top, is chart pel (x, H - 1 - y). --list prints
 // the display list, one drawn object a line in drawing order: record number, display type,
-// x, y (chart pels, origin lower left), name. The settings and catalogue diagnostics that the
+// x, y (chart pels, origin lower left), name; then every label drawn, one a line: "label",
+// the text, and its box x0 y0 x1 y1 in image pels (origin top left, edges included). The settings and catalogue diagnostics that the
 // program writes to standard output go to standard error here, so the list stays clean.
 // --help prints the usage to standard output; a refused argument is named, with the reason,
 // on standard error, and the status is then 1.
@@ -244,6 +245,7 @@ int main(int argc, char** argv) {
   chart::ChartInputs inputs = chart::programChartInputs(frame);
   inputs.afterStatusLine = nullptr;
   inputs.nameFit = inputs.nameFit || o.nameFit;
+  inputs.listLabels = o.list;
   const chart::ChartResult result = chart::drawChart(image, chart::catalogue(), inputs);
 
   if (!image.save(QString::fromStdString(o.out), "PNG")) return fail("cannot write " + o.out);
@@ -257,6 +259,10 @@ int main(int argc, char** argv) {
       std::printf("%d %c %d %d %s\n", object.recordNumber, object.displayType, object.chartX,
                   object.chartY, name.c_str());
     }
+    // The labels, their boxes in image pels (origin top left, edges included).
+    for (const chart::DrawnText& l : result.drawnLabels)
+      std::printf("label %s %d %d %d %d\n", l.text.c_str(), l.box.left, o.height - 1 - l.box.top, l.box.right,
+                  o.height - 1 - l.box.bottom);
   }
   return 0;
 }
