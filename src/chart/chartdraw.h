@@ -20,6 +20,7 @@
 #include "settings/displayswitches.h"
 #include "chart/catalog.h"
 #include "chart/namefit.h"
+#include "chart/palette.h"
 #include "chart/projection.h"
 #include "db/objectfilter.h"
 
@@ -43,6 +44,9 @@ struct ChartInputs {
   // Names that fit: the labels are set after the symbols where they overlap nothing
   // (namefit.h) instead of each with its symbol and the constellation names before them.
   bool nameFit = false;
+  // The colours and line patterns; the grid's labels and the north and east mark come with
+  // the readable and night palettes.
+  PaletteKind palette = PaletteKind::kReadable;
   // Whether the result lists every label drawn (names of objects and constellations).
   bool listLabels = false;
 };

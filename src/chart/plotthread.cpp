@@ -67,6 +67,7 @@ ChartInputs programChartInputs(const Frame& frame) {
   };
   in.moonPhaseIndex = &viewState().moonPhaseIndex;
   in.nameFit = s.nameFit;
+  in.palette = chartPalette(viewState());
   return in;
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "chart/palette.h"
 #include "settings/displayswitches.h"
 
 namespace vyr::chart {
@@ -56,10 +57,15 @@ struct ViewState {
   std::atomic<std::int32_t> clientHeight{0};
   SharedRecord<settings::DisplaySwitches> display;   // which lines and names are drawn
   std::atomic<std::int16_t> moonPhaseIndex{0};  // 0-7, set during each drawing
+  std::atomic<std::int32_t> palette{0};         // PaletteKind: readable (0) or classic (1)
+  std::atomic<std::int32_t> nightVision{0};     // 1: everything in dim red, over either palette
 };
 
 // The program-wide record.
 ViewState& viewState();
+
+// The palette a chart is drawn in: night vision when it is on, else the chosen one.
+PaletteKind chartPalette(const ViewState& view);
 
 // Main thread at start, after the settings are read: zoom and switches from the profile, the
 // rest to its initial values.

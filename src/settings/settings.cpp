@@ -205,6 +205,8 @@ int readSettings(Settings& out, const char* argv0, const std::string& profilePat
   readFilter(profile, "DisplayFilter", out.displayFilter);
   readFilter(profile, "QueryFilter", out.queryFilter);
   out.nameFit = profile.readString(kProfileApp, "NameFit", 1).value_or("N") == "Y";
+  out.classicPalette = profile.readString(kProfileApp, "Palette", 16).value_or("readable") == "classic";
+  out.nightVision = profile.readString(kProfileApp, "Night", 1).value_or("N") == "Y";
   return 0;
 }
 
@@ -277,6 +279,20 @@ bool writeNameFit(bool on) {
   storeInMemory(&Settings::nameFit, on);
   if (writeString("NameFit", on ? "Y" : "N")) return true;
   say("Unable to write NameFit parameter\n");
+  return false;
+}
+
+bool writeClassicPalette(bool on) {
+  storeInMemory(&Settings::classicPalette, on);
+  if (writeString("Palette", on ? "classic" : "readable")) return true;
+  say("Unable to write Palette parameter\n");
+  return false;
+}
+
+bool writeNightVision(bool on) {
+  storeInMemory(&Settings::nightVision, on);
+  if (writeString("Night", on ? "Y" : "N")) return true;
+  say("Unable to write Night parameter\n");
   return false;
 }
 

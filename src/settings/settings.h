@@ -57,6 +57,8 @@ struct Settings {
   ObjectFilter displayFilter; // "DisplayFilter"
   ObjectFilter queryFilter;   // "QueryFilter"
   bool nameFit = false;       // "NameFit": "Y" sets the labels only where they fit; missing: "N"
+  bool classicPalette = false;  // "Palette": "classic" for the old sixteen colours; missing: "readable"
+  bool nightVision = false;     // "Night": "Y" draws everything in dim red; missing: "N"
 
   bool firstRun() const { return setupFlag != "N"; }
 };
@@ -113,6 +115,8 @@ bool writeLoadFilter(const ObjectFilter& filter);   // "Unable to write LoadFilt
 bool writeDisplayFilter(const ObjectFilter& filter);
 bool writeQueryFilter(const ObjectFilter& filter);
 bool writeNameFit(bool on);                             // "Unable to write NameFit parameter\n"
+bool writeClassicPalette(bool on);                      // "Unable to write Palette parameter\n"
+bool writeNightVision(bool on);                         // "Unable to write Night parameter\n"
 // The Location keys in the dialog's order: TZ, Lat, Lon, Com, then Setup := "N". Each failure
 // shows its own box and the sequence goes on. True when all five were written.
 bool writeLocation(const std::string& timeZoneText, const std::string& latitudeText,

@@ -1,4 +1,5 @@
 #include "chart/chartdraw.h"
+#include "chart/viewstate.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@ ChartInputs inputs(const Frame& frame, settings::DisplaySwitches display = allOf
   ChartInputs in;
   in.frame = frame;
   in.display = display;
+  in.palette = PaletteKind::kClassic;  // the pels these checks know
   return in;
 }
 
@@ -392,6 +394,7 @@ namespace vyr::chart {
 namespace {
 
 TEST(WindowPaint, MarkerAndTimeStripGoOverACopyOfTheChart) {
+  viewState().palette = static_cast<std::int32_t>(PaletteKind::kClassic);
   chartSurface().resize(320, 200);
   PositionMarker marker;
   markPosition(marker, 100, 50, 200, {});

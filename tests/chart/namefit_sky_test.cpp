@@ -54,6 +54,7 @@ class NameFitSky : public ::testing::Test {
     in.siderealSeconds = 8.0f * 3600.0f;
     in.latitudeDegrees = 30.27;
     in.nameFit = nameFit;
+    in.palette = PaletteKind::kClassic;  // the frame texts are told by their red
     in.updateSolarSystem = [this](CatalogObject& o) {
       return updateSolarSystemObject(o, context_, site_, phase_);
     };

@@ -154,6 +154,38 @@ TEST_F(MenuCommands, ZoomStepsChangeTheChartAndTheProfile) {
   EXPECT_TRUE(profile_.has("Zoom=hex:01000000")) << profile_.text();
 }
 
+TEST_F(MenuCommands, NightVisionAndTheClassicPaletteAreKeptAndActAtOnce) {
+  const QColor dayWindow = QApplication::palette().color(QPalette::Window);
+  // Ctrl+R: the chart in night vision, the widgets in red on black, the profile keeps it.
+  QTest::keySequence(frame_.get(), QKeySequence(Qt::CTRL | Qt::Key_R));
+  EXPECT_EQ(view().nightVision.load(), 1);
+  EXPECT_EQ(chart::chartPalette(view()), chart::PaletteKind::kNight);
+  EXPECT_TRUE(menu().isChecked(IDM_NIGHT_VISION));
+  EXPECT_EQ(redraws(), 1);
+  EXPECT_TRUE(profile_.has("Night=Y")) << profile_.text();
+  for (const QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Text,
+                                         QPalette::Button, QPalette::ButtonText, QPalette::Highlight}) {
+    const QColor c = QApplication::palette().color(role);
+    EXPECT_TRUE(c.green() == 0 && c.blue() == 0 && c.red() <= 200) << role;
+  }
+  profile_.reread();
+  EXPECT_TRUE(settings::programSettings().nightVision);
+  frame().command(IDM_NIGHT_VISION);
+  EXPECT_EQ(view().nightVision.load(), 0);
+  EXPECT_EQ(QApplication::palette().color(QPalette::Window), dayWindow);
+  EXPECT_TRUE(profile_.has("Night=N"));
+
+  // Classic Palette turns over the chosen palette, under night vision too.
+  const bool classic = settings::programSettings().classicPalette;
+  frame().command(IDM_CLASSIC_PALETTE);
+  EXPECT_EQ(settings::programSettings().classicPalette, !classic);
+  EXPECT_EQ(chart::chartPalette(view()), classic ? chart::PaletteKind::kReadable : chart::PaletteKind::kClassic);
+  EXPECT_TRUE(profile_.has(classic ? "Palette=readable" : "Palette=classic")) << profile_.text();
+  EXPECT_EQ(menu().isChecked(IDM_CLASSIC_PALETTE), !classic);
+  frame().command(IDM_CLASSIC_PALETTE);
+  EXPECT_EQ(settings::programSettings().classicPalette, classic);
+}
+
 TEST_F(MenuCommands, AFailedProfileWriteIsReportedAndTheProgramGoesOn) {
   // The profile is saved by writing a new file beside it; a folder in that file's place makes
   // every save fail (as a full disk would), whoever runs the test.

@@ -5,7 +5,10 @@
 //   vyrlume-chart --out FILE.png [--program-dir DIR] [--profile FILE] [--size WxH]
 //                 [--utc YYYY-MM-DDTHH:MM:SS] [--centre RA_HOURS DEC_DEGREES] [--zoom DEGREES]
 //                 [--mode manual|clock|telescope] [--flip-h] [--flip-v] [--name-fit] [--list]
+//                 [--palette readable|classic] [--night]
 //
+// --palette chooses the colours (the profile's "Palette" otherwise, readable when it has
+// none); --night draws in night vision's dim red, as the profile's "Night=Y" does.
 // --name-fit sets the labels only where they fit, as the profile's "NameFit=Y" does.
 // The PNG's pixel (x, y), y counted from the top, is chart pel (x, H - 1 - y). --list prints
 // the display list, one drawn object a line in drawing order: record number, display type,
@@ -27,6 +30,7 @@
 #include "chart/catalog.h"
 #include "chart/catalogloader.h"
 #include "chart/chartdraw.h"
+#include "chart/palette.h"
 #include "coord/coordtext.h"
 #include "chart/plotthread.h"
 #include "chart/siderealclock.h"
@@ -52,6 +56,8 @@ struct Options {
   bool flipV = false;
   bool nameFit = false;
   bool list = false;
+  std::optional<chart::PaletteKind> palette;
+  bool night = false;
 };
 
 int fail(const std::string& message) {
@@ -63,7 +69,8 @@ void usage(std::FILE* to) {
   std::fputs(
       "usage: vyrlume-chart --out FILE.png [--program-dir DIR] [--profile FILE] [--size WxH]\n"
       "       [--utc YYYY-MM-DDTHH:MM:SS] [--centre RA_HOURS DEC_DEGREES] [--zoom DEGREES]\n"
-      "       [--mode manual|clock|telescope] [--flip-h] [--flip-v] [--name-fit] [--list]\n",
+      "       [--mode manual|clock|telescope] [--flip-h] [--flip-v] [--name-fit] [--list]\n"
+      "       [--palette readable|classic] [--night]\n",
       to);
 }
 
@@ -84,7 +91,8 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
   constexpr Takes kTakes[] = {{"--out", 1, "FILE.png"},           {"--program-dir", 1, "DIR"},
                               {"--profile", 1, "FILE"},           {"--size", 1, "WxH"},
                               {"--utc", 1, "YYYY-MM-DDTHH:MM:SS"}, {"--centre", 2, "RA_HOURS DEC_DEGREES"},
-                              {"--zoom", 1, "DEGREES"},           {"--mode", 1, "manual, clock or telescope"}};
+                              {"--zoom", 1, "DEGREES"},           {"--mode", 1, "manual, clock or telescope"},
+                              {"--palette", 1, "readable or classic"}};
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     for (const Takes& t : kTakes)
@@ -129,6 +137,13 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
       o.nameFit = true;
     } else if (a == "--list") {
       o.list = true;
+    } else if (a == "--palette") {
+      const std::string p = argv[++i];
+      if (p == "readable") o.palette = chart::PaletteKind::kReadable;
+      else if (p == "classic") o.palette = chart::PaletteKind::kClassic;
+      else return tools::badValue(a, p, "not readable or classic");
+    } else if (a == "--night") {
+      o.night = true;
     } else {
       return tools::unknownOption(a);
     }
@@ -246,6 +261,11 @@ int main(int argc, char** argv) {
   inputs.afterStatusLine = nullptr;
   inputs.nameFit = inputs.nameFit || o.nameFit;
   inputs.listLabels = o.list;
+  // The profile's palette and night vision, unless the command line names them.
+  inputs.palette = o.night || settings.nightVision ? chart::PaletteKind::kNight
+                   : o.palette                    ? *o.palette
+                   : settings.classicPalette      ? chart::PaletteKind::kClassic
+                                                  : chart::PaletteKind::kReadable;
   const chart::ChartResult result = chart::drawChart(image, chart::catalogue(), inputs);
 
   if (!image.save(QString::fromStdString(o.out), "PNG")) return fail("cannot write " + o.out);

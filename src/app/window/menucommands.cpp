@@ -17,6 +17,7 @@
 #include "app/start/programhelp.h"
 #include "app/start/programthreads.h"
 #include "app/window/telescopelink.h"
+#include "app/window/viewcolours.h"
 #include "app/dialogs/zoomdialog.h"
 #include "chart/viewstate.h"
 #include "db/busymarks.h"
@@ -222,6 +223,8 @@ bool runMenuCommand(MainFrame& frame, int id) {
     case IDM_TELESCOPE_MODE: telescopeMode(menu); break;
     case IDM_SIDEREAL: siderealMode(menu); break;
     case IDM_NAME_FIT: nameFitCommand(menu); break;
+    case IDM_CLASSIC_PALETTE: classicPaletteCommand(menu); break;
+    case IDM_NIGHT_VISION: nightVisionCommand(menu); break;
     case IDM_FLIP_HORIZONTAL: flip(menu, id, view().flipHorizontal); break;
     case IDM_FLIP_VERTICAL: flip(menu, id, view().flipVertical); break;
     case IDM_ZOOM_OUT: zoomBy(1.1); break;

@@ -1,0 +1,78 @@
+// The palettes: every text of the readable one at least 4.5:1 on its sky, its line kinds
+// told apart, and a chart in night vision red alone.
+#include "chart/palette.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+
+#include "chart/chartdraw.h"
+#include "chartfixture.h"
+
+namespace vyr::chart {
+namespace {
+
+TEST(Palette, ContrastRatiosAreTheStandardOnes) {
+  EXPECT_NEAR(contrastRatio(CLR_WHITE, CLR_BLACK), 21.0, 1e-9);
+  EXPECT_NEAR(contrastRatio(CLR_BLACK, CLR_BLACK), 1.0, 1e-9);
+  EXPECT_NEAR(contrastRatio(CLR_DARKRED, CLR_BLACK), 1.92, 0.01);  // the classic names
+}
+
+TEST(Palette, EveryTextOfTheReadablePaletteStandsOut) {
+  const Palette& p = paletteOf(PaletteKind::kReadable);
+  const std::pair<const char*, QRgb> texts[] = {
+      {"frame texts", p.frameText},    {"grid labels", p.gridLabel},      {"constellations", p.constellationName},
+      {"north and east", p.mark},      {"bright stars", p.starBright},    {"stars 6", p.starMid},
+      {"stars 7-9", p.starFaint},      {"asterisms", p.asterism},         {"bright nebulae", p.brightNebula},
+      {"globulars", p.globular},       {"dark nebulae", p.darkNebula},    {"galaxies", p.galaxy},
+      {"open clusters", p.openCluster}, {"planetaries", p.planetary},     {"quasars", p.quasar},
+      {"nonexistent", p.nonexistent},  {"bodies", p.bodyLabel},
+  };
+  for (const auto& [what, colour] : texts) EXPECT_GE(contrastRatio(colour, p.background), 4.5) << what;
+  // Each line kind by its colour and pattern together, and no two alike in both.
+  const LineStyle lines[] = {p.grid, p.figure, p.boundary, p.ecliptic, p.galactic, p.meridian, p.horizon};
+  std::set<QRgb> colours;
+  for (const LineStyle& l : lines) colours.insert(l.colour);
+  EXPECT_EQ(colours.size(), std::size(lines));
+  EXPECT_EQ(p.horizon.pattern, LinePattern::kSolid);
+  EXPECT_NE(p.ecliptic.pattern, p.horizon.pattern);
+  EXPECT_TRUE(p.gridLabels && p.compass);
+}
+
+// A full chart of every line and name in night vision: no pel with more green or blue than
+// a twentieth of its red.
+TEST(Palette, NightVisionChartIsRedAlone) {
+  testing::SmallCatalogue sc;
+  sc.add("Big", 6.0f, 0.0f, '0', "Big star");
+  sc.add("M 42", 5.6f, -5.4f, 'B', "Orion Nebula", 4.0f);
+  sc.add("Galaxy", 6.3f, 3.0f, 'G', "A galaxy", 9.0f);
+  sc.add("Moon", 6.5f, 5.0f, '*', "Moon", -10.0f);
+  sc.add("Mars", 5.2f, 2.0f, '*', "Mars", 0.5f);
+  sc.addLine(6.0f, 0.0f, 6.5f, 5.0f);
+  sc.addLabel("ORI", 5.8f, 3.0f, 5.8f, 3.0f);
+  std::atomic<std::int16_t> phase{3};
+  for (const bool fit : {false, true}) {
+    ChartInputs in;
+    in.frame = makeFrame(40.0f, 640, 480, 6.0f, 0.0f, 0, 0, 2);
+    in.moonPhaseIndex = &phase;
+    in.siderealSeconds = 6.0f * 3600.0f;
+    in.latitudeDegrees = 30.0;
+    in.nameFit = fit;
+    in.palette = PaletteKind::kNight;
+    QImage image = testing::blackImage();
+    drawChart(image, sc.cat, in);
+    int lit = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb c = image.pixel(x, y);
+        if ((c & 0xffffff) != 0) ++lit;
+        ASSERT_LE(qGreen(c) * 20, qRed(c)) << x << "," << y;
+        ASSERT_LE(qBlue(c) * 20, qRed(c)) << x << "," << y;
+      }
+    EXPECT_GT(lit, 2000) << "the chart was drawn";
+  }
+}
+
+}  // namespace
+}  // namespace vyr::chart
