@@ -7,8 +7,11 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
+#include <QToolTip>
+#include <QWheelEvent>
 
 #include "app/window/chartkeys.h"
+#include "app/window/chartmouse.h"
 #include "app/window/identify.h"
 #include "app/window/menucommands.h"
 #include "app/start/productinfo.h"
@@ -27,11 +30,25 @@
 #include "scope/telescopesequences.h"
 
 namespace vyr::app {
+namespace {
+
+// A press moved this far (pels, across and down together) is a drag; less is a click.
+constexpr int kDragStartPels = 4;
+// How long the pointer rests before the object under it is named.
+constexpr int kHoverRestMs = 250;
+
+}  // namespace
 
 ChartWindow::ChartWindow(QWidget* parent) : QWidget(parent) {
   setObjectName(QString::fromUtf8(res::CLASS_MAIN));
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // Moves without a button pressed name the object under the pointer once it rests.
+  setMouseTracking(true);
+  hoverTimer_ = new QTimer(this);
+  hoverTimer_->setSingleShot(true);
+  hoverTimer_->setInterval(kHoverRestMs);
+  connect(hoverTimer_, &QTimer::timeout, this, [this] { showHover(); });
   // A finished chart repaints the window; a late request after the window is gone is dropped.
   QPointer<ChartWindow> self(this);
   chart::chartSurface().setInvalidate([self] {
@@ -99,7 +116,108 @@ void ChartWindow::keyReleaseEvent(QKeyEvent* event) { event->ignore(); }
 
 void ChartWindow::mousePressEvent(QMouseEvent* event) {
   setFocus(Qt::MouseFocusReason);
+  if (event->button() == Qt::LeftButton) {
+    const chart::ViewState& view = chart::viewState();
+    pressAt_ = event->position().toPoint();
+    pressRa_ = view.centreRaHours.load();
+    pressDec_ = view.centreDecDegrees.load();
+    pressed_ = true;
+    dragging_ = false;
+  }
   event->accept();
+}
+
+void ChartWindow::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  if (!pressed_ || !(event->buttons() & Qt::LeftButton)) {
+    hoverAt_ = at;
+    hoverTimer_->start();
+    event->accept();
+    return;
+  }
+  hoverTimer_->stop();
+  chart::ViewState& view = chart::viewState();
+  if (!dragging_) {
+    if ((at - pressAt_).manhattanLength() < kDragStartPels) return;
+    const std::int32_t mode = view.mode.load();
+    if (mode == chart::kModeTelescope || mode == chart::kModeNone) return;  // the telescope leads
+    dragging_ = true;
+    QToolTip::hideText();
+    // The clock would turn the chart away under the pointer: a drag is Manual, as the menu
+    // item makes it, from the centre the chart has now.
+    if (mode == chart::kModeClocking) {
+      if (auto* frame = qobject_cast<MainFrame*>(window())) frame->command(res::IDM_MANUAL);
+      pressRa_ = view.centreRaHours.load();
+      pressDec_ = view.centreDecDegrees.load();
+    }
+  }
+  const ChartGeometry g{view.zoomDegrees.load(), width(), view.flipHorizontal.load() != 0, view.flipVertical.load() != 0};
+  const ChartCentre moved = draggedCentre({pressRa_, pressDec_}, at.x() - pressAt_.x(), at.y() - pressAt_.y(), g);
+  {
+    CriticalSection guard;
+    if (view.mode.load() != chart::kModeManual) return;
+    view.centreRaHours = moved.raHours;
+    view.centreDecDegrees = moved.decDegrees;
+  }
+  workerQueues().plot.post(UM_REDRAW);
+  event->accept();
+}
+
+void ChartWindow::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) pressed_ = dragging_ = false;
+  event->accept();
+}
+
+void ChartWindow::wheelEvent(QWheelEvent* event) {
+  const double steps = event->angleDelta().y() / 120.0;
+  if (steps == 0.0) {
+    event->ignore();
+    return;
+  }
+  chart::ViewState& view = chart::viewState();
+  const QPoint at = event->position().toPoint();
+  const float zoom = view.zoomDegrees.load();
+  const float newZoom = wheelZoom(zoom, steps);
+  {
+    CriticalSection guard;
+    const std::int32_t mode = view.mode.load();
+    if (mode == chart::kModeManual || mode == chart::kModeClocking) {
+      // About the pointer; in Telescope mode the telescope stays in the middle.
+      const ChartGeometry g{zoom, width(), view.flipHorizontal.load() != 0, view.flipVertical.load() != 0};
+      const ChartCentre c = zoomedCentre({view.centreRaHours.load(), view.centreDecDegrees.load()},
+                                         at.x() - width() / 2, at.y() - height() / 2, g, newZoom);
+      view.centreRaHours = c.raHours;
+      view.centreDecDegrees = c.decDegrees;
+    }
+    view.zoomDegrees = newZoom;
+  }
+  workerQueues().plot.post(UM_REDRAW);
+  settings::writeZoom(settings::zoomSettingFrom(newZoom));  // a failure is reported on standard output
+  event->accept();
+}
+
+void ChartWindow::leaveEvent(QEvent* event) {
+  hoverTimer_->stop();
+  QWidget::leaveEvent(event);
+}
+
+void ChartWindow::showHover() {
+  const int x = hoverAt_.x();
+  const int y = height() - 1 - hoverAt_.y();
+  QString text;
+  {
+    MutexHold hold(semaphores().plot);
+    const auto& provider = identifyHooks().displayList;
+    if (!provider) return;
+    const std::vector<DrawnObject> drawn = provider();
+    if (const auto index = nearestDrawnObject(drawn, x, y, kNearestObjectPels))
+      text = hoverText(chart::catalogue().objects[static_cast<std::size_t>(*index)]);
+  }
+  if (text.isEmpty()) {
+    QToolTip::hideText();
+  } else {
+    QToolTip::showText(mapToGlobal(hoverAt_), text, this);
+  }
 }
 
 void ChartWindow::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -125,6 +243,7 @@ bool ChartWindow::identifyAt(QPoint widgetPoint) {
   }
   if (hits.empty()) {
     open = false;
+    QToolTip::showText(mapToGlobal(widgetPoint), QStringLiteral("No object here"), this);
     return true;
   }
   identifyHits() = hits;

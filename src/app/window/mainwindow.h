@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -50,10 +51,25 @@ class ChartWindow : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
  private:
+  // The pointer at rest: the object under it named in a tooltip.
+  void showHover();
+
   std::function<void()> destroyStep_;
+  // A drag with the left button: where it began and the centre then; dragging once the
+  // pointer left the press by more than a few pels (a click or double click moves nothing).
+  QPoint pressAt_;
+  float pressRa_ = 0.0f, pressDec_ = 0.0f;
+  bool pressed_ = false;
+  bool dragging_ = false;
+  QTimer* hoverTimer_ = nullptr;
+  QPoint hoverAt_;
   bool listAtLeft_ = false;
   bool listAtTop_ = false;
 };
