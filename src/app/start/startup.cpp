@@ -190,7 +190,7 @@ int runVyrlume(int argc, char** argv) {
   }
   startDatabaseThread();
 
-  placeAndShowFrame(frame.get(), s.minMaxFrame);
+  placeAndShowFrame(frame.get(), s.minMaxFrame, s.window);
   frame->setWindowTitle(QString::fromUtf8(res::kProductBanner));
   // The desktop's task entry shows the window title and icon.
   frame->setWindowIconText(QString::fromUtf8(res::kProductBanner));

@@ -32,6 +32,8 @@
 namespace vyr::app {
 namespace {
 
+// The frame's place is saved this long after it last moved or changed size.
+constexpr int kPlaceSaveDelayMs = 500;
 // A press moved this far (pels, across and down together) is a drag; less is a click.
 constexpr int kDragStartPels = 4;
 // How long the pointer rests before the object under it is named.
@@ -295,6 +297,32 @@ MainFrame::MainFrame() : chart_(new ChartWindow(this)) {
   setCentralWidget(chart_);
   menu_ = std::make_unique<MainMenu>(menuBar(), this, [this](int id) { command(id); });
   qApp->installEventFilter(this);
+  placeTimer_ = new QTimer(this);
+  placeTimer_->setSingleShot(true);
+  placeTimer_->setInterval(kPlaceSaveDelayMs);
+  connect(placeTimer_, &QTimer::timeout, this, [this] { savePlace(); });
+}
+
+void MainFrame::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  placeChanged();
+}
+
+void MainFrame::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  placeChanged();
+}
+
+void MainFrame::placeChanged() {
+  if (isVisible() && !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+    placeTimer_->start();
+}
+
+void MainFrame::savePlace() {
+  if (!isVisible() || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) return;
+  const QRect g = geometry();
+  const settings::Settings::WindowPlace place{g.left(), g.top(), g.width(), g.height()};
+  if (place != settings::programSettings().window) settings::writeWindowPlace(place);  // failure ignored
 }
 
 MainFrame::~MainFrame() {
@@ -350,7 +378,12 @@ void MainFrame::openMenuBarFromKeyboard() {
 }
 
 void MainFrame::closeEvent(QCloseEvent* event) {
-  // The close request ends the message loop; the frame is destroyed after it.
+  // The close request ends the message loop; the frame is destroyed after it. A place not
+  // yet saved is saved now.
+  if (placeTimer_->isActive()) {
+    placeTimer_->stop();
+    savePlace();
+  }
   event->ignore();
   QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
@@ -377,12 +410,20 @@ QPoint centredFramePosition(QSize screen, QSize frame) {
   return {left, top};
 }
 
-void placeAndShowFrame(QWidget* frame, std::uint32_t minMaxFlags) {
-  const QSize size(640, 480);
-  QScreen* screen = frame->screen() ? frame->screen() : QGuiApplication::primaryScreen();
-  const QRect available = screen ? screen->geometry() : QRect(0, 0, 640, 480);
-  const QPoint at = centredFramePosition(available.size(), size) + available.topLeft();
-  frame->setGeometry(QRect(at, size));
+void placeAndShowFrame(QWidget* frame, std::uint32_t minMaxFlags, const settings::Settings::WindowPlace& place) {
+  const QRect stored(place.left, place.top, place.width, place.height);
+  bool onScreen = false;
+  // A place whose middle lies on none of today's screens (one unplugged since) is not used.
+  for (const QScreen* s : QGuiApplication::screens()) onScreen = onScreen || (place.known() && s->geometry().contains(stored.center()));
+  if (onScreen) {
+    frame->setGeometry(stored);
+  } else {
+    const QSize size(640, 480);
+    QScreen* screen = frame->screen() ? frame->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->geometry() : QRect(0, 0, 640, 480);
+    const QPoint at = centredFramePosition(available.size(), size) + available.topLeft();
+    frame->setGeometry(QRect(at, size));
+  }
   if (minMaxFlags & SWP_MINIMIZE) {
     frame->showMinimized();
   } else if (minMaxFlags & SWP_MAXIMIZE) {

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/window/menutree.h"
+#include "settings/settings.h"
 
 namespace vyr::app {
 
@@ -98,9 +99,16 @@ class MainFrame : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void openMenuBarFromKeyboard();
+  // Keeps the frame's place and size in the profile a moment after it stops changing, while
+  // it is neither minimized nor maximized.
+  void placeChanged();
+  void savePlace();
+  QTimer* placeTimer_ = nullptr;
 
   ChartWindow* chart_;
   std::unique_ptr<MainMenu> menu_;
@@ -108,9 +116,9 @@ class MainFrame : public QMainWindow {
   bool loneAlt_ = false;  // Alt is down and nothing else happened since
 };
 
-// The frame at its first showing: 640 x 480, centred on the screen, shown, and minimized or maximized as
-// the stored flags say.
-void placeAndShowFrame(QWidget* frame, std::uint32_t minMaxFlags);
+// The frame at its first showing: at the stored place and size when it lies on a screen, else
+// 640 x 480 centred on the screen; shown, and minimized or maximized as the stored flags say.
+void placeAndShowFrame(QWidget* frame, std::uint32_t minMaxFlags, const settings::Settings::WindowPlace& place = {});
 
 // The centred position on a screen of the given size (the frame's left and top).
 QPoint centredFramePosition(QSize screen, QSize frame);
