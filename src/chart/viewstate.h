@@ -56,7 +56,6 @@ struct ViewState {
   std::atomic<std::int32_t> clientWidth{0};     // pels; changed only under the PLOT mutex
   std::atomic<std::int32_t> clientHeight{0};
   SharedRecord<settings::DisplaySwitches> display;   // which lines and names are drawn
-  std::atomic<std::int16_t> moonPhaseIndex{0};  // 0-7, set during each drawing
   std::atomic<std::int32_t> palette{0};         // PaletteKind: readable (0) or classic (1)
   std::atomic<std::int32_t> nightVision{0};     // 1: everything in dim red, over either palette
 };

@@ -217,6 +217,7 @@ int readSettings(Settings& out, const char* argv0, const std::string& profilePat
   }
   out.classicPalette = profile.readString(kProfileApp, "Palette", 16).value_or("readable") == "classic";
   out.nightVision = profile.readString(kProfileApp, "Night", 1).value_or("N") == "Y";
+  out.fieldsOfView = profile.readString(kProfileApp, "Fields", 1000).value_or("");
   return 0;
 }
 

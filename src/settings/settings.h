@@ -66,6 +66,9 @@ struct Settings {
   bool nameFit = false;       // "NameFit": "Y" sets the labels only where they fit; missing: "N"
   bool classicPalette = false;  // "Palette": "classic" for the old sixteen colours; missing: "readable"
   bool nightVision = false;     // "Night": "Y" draws everything in dim red; missing: "N"
+  // "Fields": the user's eyepieces and finders for finder charts, "NAME=ARCMIN" or
+  // "NAME=TELESCOPE_MM/EYEPIECE_MM/APPARENT_DEGREES", separated by ";"; missing: none.
+  std::string fieldsOfView;
 
   bool firstRun() const { return setupFlag != "N"; }
 };

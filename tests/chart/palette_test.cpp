@@ -51,11 +51,9 @@ TEST(Palette, NightVisionChartIsRedAlone) {
   sc.add("Mars", 5.2f, 2.0f, '*', "Mars", 0.5f);
   sc.addLine(6.0f, 0.0f, 6.5f, 5.0f);
   sc.addLabel("ORI", 5.8f, 3.0f, 5.8f, 3.0f);
-  std::atomic<std::int16_t> phase{3};
   for (const bool fit : {false, true}) {
     ChartInputs in;
     in.frame = makeFrame(40.0f, 640, 480, 6.0f, 0.0f, 0, 0, 2);
-    in.moonPhaseIndex = &phase;
     in.siderealSeconds = 6.0f * 3600.0f;
     in.latitudeDegrees = 30.0;
     in.nameFit = fit;

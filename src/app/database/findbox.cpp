@@ -98,7 +98,7 @@ void FindBox::centreOn(int row) {
   {
     // A body's place is rewritten by PlotThread under the PLOT mutex.
     MutexHold hold(semaphores().plot);
-    const chart::CatalogObject* o = chart::findCatalogObject(records_[static_cast<std::size_t>(row)]);
+    const chart::CatalogObject* o = chart::findCatalogObject(chart::catalogue(), records_[static_cast<std::size_t>(row)]);
     if (o == nullptr) return;
     ra = o->raHours;
     dec = o->decDegrees;
