@@ -46,9 +46,11 @@ void referenceLines(Canvas& canvas, const Catalogue& cat, const ChartInputs& in,
 std::vector<PelBox> frameMarks(Canvas& canvas, const ChartInputs& in, const Palette& p) {
   std::vector<PelBox> boxes;
   const settings::DisplaySwitches& d = in.display;
-  if (p.gridLabels && d.on(settings::kLinesMaster) && d.on(settings::kGridLines))
-    boxes = drawGridLabels(canvas, in.frame, p);
   if (p.compass) boxes.push_back(drawCompass(canvas, in.frame, p));
+  if (p.gridLabels && d.on(settings::kLinesMaster) && d.on(settings::kGridLines)) {
+    const std::vector<PelBox> labels = drawGridLabels(canvas, in.frame, p, boxes);
+    boxes.insert(boxes.end(), labels.begin(), labels.end());
+  }
   return boxes;
 }
 

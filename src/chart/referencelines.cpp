@@ -140,14 +140,15 @@ constexpr int kDegreeLabelX = 3;
 
 }  // namespace
 
-std::vector<PelBox> drawGridLabels(Canvas& canvas, const Frame& frame, const Palette& palette) {
+std::vector<PelBox> drawGridLabels(Canvas& canvas, const Frame& frame, const Palette& palette,
+                                   const std::vector<PelBox>& keepClear) {
   std::vector<PelBox> written;
   const float s = std::max(gridStep(frame.zoomDegrees) / 4.0f, 0.02f);
   const int row = frame.height - kHourLabelDepth;
   auto write = [&](int x, int y, const std::string& text) {
     const PelBox box = canvas.textBox(x, y, text);
     if (box.left < 0 || box.right >= frame.width || box.bottom < 0 || box.top >= frame.height) return;
-    if (!freeOf(written, box)) return;
+    if (!freeOf(written, box) || !freeOf(keepClear, box)) return;
     canvas.text(x, y, text, palette.gridLabel);
     written.push_back(box);
   };

@@ -36,8 +36,9 @@ inline const Palette& classicPalette() { return paletteOf(PaletteKind::kClassic)
 void drawGrid(Canvas& canvas, const Frame& frame, const Palette& palette = classicPalette());
 // The grid's labels: the hours where the meridians cross a row below the top edge's texts,
 // the degrees where the parallels cross the left edge; each left out where it would
-// overlap one already written. Returns the boxes written.
-std::vector<PelBox> drawGridLabels(Canvas& canvas, const Frame& frame, const Palette& palette);
+// overlap one already written or one of keepClear. Returns the boxes written.
+std::vector<PelBox> drawGridLabels(Canvas& canvas, const Frame& frame, const Palette& palette,
+                                   const std::vector<PelBox>& keepClear = {});
 // The north and east mark above the status line at the lower left: two short arms along
 // the directions of north and east at the chart's centre, each with its letter. Returns
 // the box it covers.
