@@ -1,6 +1,7 @@
 #include "chart/canvas.h"
 
 #include <QString>
+#include <cmath>
 #include <cstdlib>
 
 namespace vyr::chart {
@@ -13,10 +14,20 @@ QFont chartFont() {
   return font;
 }
 
+namespace {
+
+int deviceScale(const QImage& image) {
+  const int s = static_cast<int>(std::lround(image.devicePixelRatio()));
+  return s < 1 ? 1 : s;
+}
+
+}  // namespace
+
 Canvas::Canvas(QImage& image)
     : image_(image),
-      width_(image.width()),
-      height_(image.height()),
+      scale_(deviceScale(image)),
+      width_(image.width() / scale_),
+      height_(image.height() / scale_),
       rows_(reinterpret_cast<QRgb*>(image.bits())),
       stride_(image.bytesPerLine() / static_cast<std::ptrdiff_t>(sizeof(QRgb))) {
   advances_.fill(-1);
@@ -35,7 +46,13 @@ void Canvas::fill(QRgb colour) {
 
 QRgb Canvas::pel(int x, int y) const {
   if (!inside(x, y)) return kBackground;
-  return row(y)[x];
+  return row(y)[static_cast<std::ptrdiff_t>(x) * scale_];
+}
+
+void Canvas::setBlock(int x, int y, QRgb colour) {
+  QRgb* first = row(y) + static_cast<std::ptrdiff_t>(x) * scale_;
+  for (int dy = 0; dy < scale_; ++dy)
+    for (int dx = 0; dx < scale_; ++dx) first[dy * stride_ + dx] = colour;
 }
 
 void Canvas::line(int x0, int y0, int x1, int y1, QRgb colour) {

@@ -1,7 +1,9 @@
 // The lowest drawing layer: single pels, lines, filled disks and texts on a chart image, in
 // chart coordinates (origin at the lower left; pel (x, y) is image row H - 1 - y). Everything
 // outside the image is clipped, nothing is anti-aliased, so each pel holds one colour of the
-// default table.
+// palette. On an image with a device pixel ratio of 2 or more (a high-density screen) the
+// chart keeps its size in pels: each chart pel is a square of device pels, and texts are
+// drawn at the device's resolution, so they stay sharp.
 //
 //   Canvas canvas(image);
 //   canvas.setPel(100, 200, CLR_WHITE);
@@ -55,13 +57,18 @@ class Canvas {
 
   void fill(QRgb colour);
   void setPel(int x, int y, QRgb colour) {
-    if (inside(x, y)) row(y)[x] = colour;
+    if (!inside(x, y)) return;
+    if (scale_ == 1) {
+      row(y)[x] = colour;
+    } else {
+      setBlock(x, y, colour);
+    }
   }
   // The pel's colour; outside the image, the background.
   QRgb pel(int x, int y) const;
   // The dotted-line rule: set the pel only where nothing has been drawn yet in this chart.
   void dot(int x, int y, QRgb colour) {
-    if (inside(x, y) && row(y)[x] == kBackground) row(y)[x] = colour;
+    if (inside(x, y) && row(y)[static_cast<std::ptrdiff_t>(x) * scale_] == kBackground) setPel(x, y, colour);
   }
   // A line of normal width, both end points included.
   void line(int x0, int y0, int x1, int y1, QRgb colour);
@@ -80,12 +87,15 @@ class Canvas {
 
  private:
   static constexpr QRgb kBackground = 0xff000000;
-  QRgb* row(int y) const { return rows_ + static_cast<std::ptrdiff_t>(height_ - 1 - y) * stride_; }
+  // The first device row of chart row y.
+  QRgb* row(int y) const { return rows_ + static_cast<std::ptrdiff_t>(height_ - 1 - y) * scale_ * stride_; }
+  void setBlock(int x, int y, QRgb colour);
   QPainter& painter();
   const QFontMetrics& metrics();
 
   QImage& image_;
-  int width_;
+  int scale_;   // device pels per chart pel, each way
+  int width_;   // chart pels
   int height_;
   QRgb* rows_;
   std::ptrdiff_t stride_;  // in pels

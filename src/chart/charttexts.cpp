@@ -1,6 +1,7 @@
 #include "chart/charttexts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 #include "chart/chartsurface.h"
@@ -161,10 +162,14 @@ void paintChartWindow(QPainter& painter, const QRect& update, const PositionMark
       return;
     }
     // The overlays go onto a copy of the update rectangle, so the chart image itself stays
-    // exactly what PlotThread drew.
-    const QRect area = update.intersected(image->rect());
+    // exactly what PlotThread drew. Rectangles are in pels; the image may hold more device
+    // pels per pel (a high-density screen), and the copy keeps that ratio.
+    const int scale = std::max(1, static_cast<int>(std::lround(image->devicePixelRatio())));
+    const int w = image->width() / scale, h = image->height() / scale;
+    const QRect area = update.intersected(QRect(0, 0, w, h));
     if (area.isEmpty()) return;
-    QImage part = image->copy(area);
+    QImage part = image->copy(QRect(area.topLeft() * scale, area.size() * scale));
+    part.setDevicePixelRatio(scale);
     {
       // Draw in the image's coordinates, shifted to the part.
       QPainter overlay(&part);
@@ -172,7 +177,6 @@ void paintChartWindow(QPainter& painter, const QRect& update, const PositionMark
       overlay.setRenderHint(QPainter::Antialiasing, false);
       overlay.setRenderHint(QPainter::TextAntialiasing, false);
       overlay.setFont(chartFont());
-      const int w = image->width(), h = image->height();
       if (strip) {
         overlay.setPen(QColor::fromRgb(palette.frameText));
         const int baseline = h - (h - kStripDepth);  // glyphs stand on chart row H - 15
@@ -180,20 +184,14 @@ void paintChartWindow(QPainter& painter, const QRect& update, const PositionMark
         overlay.drawText(QPoint(2, baseline), QString::fromStdString(strip->localTime));
         overlay.drawText(QPoint(w - 111, baseline), QString::fromStdString(strip->greenwichTime));
       }
-    }
-    if (marker.newX != 0 && marker.newY != 0) {
-      // The same four arms as the centre cross, pel by pel in the part's coordinates.
-      const int x = marker.newX - area.left();
-      const int row = image->height() - 1 - marker.newY - area.top();
-      auto set = [&part, &palette](int px, int py) {
-        if (px >= 0 && py >= 0 && px < part.width() && py < part.height())
-          part.setPixel(px, py, palette.frameText);
-      };
-      for (int d = 3; d <= 7; ++d) {
-        set(x - d, row);
-        set(x + d, row);
-        set(x, row - d);
-        set(x, row + d);
+      if (marker.newX != 0 && marker.newY != 0) {
+        // The same four arms as the centre cross, pel by pel.
+        const int x = marker.newX;
+        const int row = h - 1 - marker.newY;
+        const QColor colour = QColor::fromRgb(palette.frameText);
+        for (int d = 3; d <= 7; ++d)
+          for (const QPoint p : {QPoint(x - d, row), QPoint(x + d, row), QPoint(x, row - d), QPoint(x, row + d)})
+            overlay.fillRect(QRect(p, QSize(1, 1)), colour);
       }
     }
     painter.drawImage(area.topLeft(), part);

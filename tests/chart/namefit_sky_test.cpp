@@ -190,7 +190,9 @@ TEST_F(NameFitSky, FirstMagnitudeStarsAreNamedInTheirFields) {
       bool named = false;
       for (const LabelOutcome& l : labels) {
         named = named || (l.text == f.star && l.placed);
-        if (l.placed && zoom > kDesignationLabelZoomDegrees) EXPECT_FALSE(surveyDesignation(l.text)) << where;
+        if (l.placed && zoom > kDesignationLabelZoomDegrees) {
+          EXPECT_FALSE(surveyDesignation(l.text)) << where;
+        }
       }
       EXPECT_TRUE(named) << where;
     }

@@ -72,5 +72,45 @@ TEST(Palette, NightVisionChartIsRedAlone) {
   }
 }
 
+// On a screen of device pixel ratio 2 the chart keeps its geometry: every figure and line is
+// the one-ratio chart's, each pel a square of four, while the texts are drawn at the device's
+// resolution (finer than squares of four).
+TEST(HighDensity, FiguresDoubledTextsSharp) {
+  testing::SmallCatalogue sc;
+  sc.add("Big", 6.0f, 0.0f, '0', "Big star");
+  sc.add("M 42", 5.6f, -5.4f, 'B', "Orion Nebula", 4.0f);
+  sc.add("Mars", 5.2f, 2.0f, '*', "Mars", 0.5f);
+  sc.addLine(6.0f, 0.0f, 6.5f, 5.0f);
+  ChartInputs in;
+  in.frame = makeFrame(40.0f, 320, 240, 6.0f, 0.0f, 0, 0, 1);
+  in.siderealSeconds = 6.0f * 3600.0f;
+  in.latitudeDegrees = 30.0;
+  in.palette = PaletteKind::kClassic;
+  in.display.set(settings::kNamesMaster, false);
+  QImage one = testing::blackImage(320, 240);
+  drawChart(one, sc.cat, in);
+  QImage two(640, 480, QImage::Format_RGB32);
+  two.setDevicePixelRatio(2.0);
+  two.fill(Qt::black);
+  drawChart(two, sc.cat, in);
+  // Above the status line there are no texts: the same chart, pel for four pels.
+  int lit = 0;
+  for (int y = 0; y < 240 - 20; ++y)
+    for (int x = 0; x < 320; ++x) {
+      const QRgb c = one.pixel(x, y);
+      lit += (c & 0xffffff) != 0;
+      for (int d = 0; d < 4; ++d) ASSERT_EQ(two.pixel(2 * x + d % 2, 2 * y + d / 2), c) << x << "," << y;
+    }
+  EXPECT_GT(lit, 100);
+  // The status line's glyphs: some square of four holds two colours.
+  bool finer = false;
+  for (int y = 240 - 16; y < 240 && !finer; ++y)
+    for (int x = 0; x < 160 && !finer; ++x) {
+      const QRgb a = two.pixel(2 * x, 2 * y);
+      finer = a != two.pixel(2 * x + 1, 2 * y) || a != two.pixel(2 * x, 2 * y + 1) || a != two.pixel(2 * x + 1, 2 * y + 1);
+    }
+  EXPECT_TRUE(finer);
+}
+
 }  // namespace
 }  // namespace vyr::chart

@@ -70,11 +70,17 @@ ChartWindow::~ChartWindow() {
 
 void ChartWindow::resizeEvent(QResizeEvent*) {
   // Replaces the image under the PLOT mutex and asks PlotThread for a chart.
-  chart::chartSurface().resize(width(), height());
+  surfaceRatio_ = devicePixelRatioF();
+  chart::chartSurface().resize(width(), height(), surfaceRatio_);
 }
 
 void ChartWindow::paintEvent(QPaintEvent* event) {
   // The chart image, then the clock's time strip and the position marker over it.
+  if (devicePixelRatioF() != surfaceRatio_) {
+    // Moved to a screen of another pixel density: a chart of its resolution follows.
+    surfaceRatio_ = devicePixelRatioF();
+    chart::chartSurface().resize(width(), height(), surfaceRatio_);
+  }
   QPainter painter(this);
   chart::paintChartWindow(painter, event->rect());
 }

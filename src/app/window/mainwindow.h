@@ -71,6 +71,7 @@ class ChartWindow : public QWidget {
   bool dragging_ = false;
   QTimer* hoverTimer_ = nullptr;
   QPoint hoverAt_;
+  double surfaceRatio_ = 1.0;  // the device pixel ratio the chart image was made for
   bool listAtLeft_ = false;
   bool listAtTop_ = false;
 };
