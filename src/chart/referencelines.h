@@ -67,6 +67,5 @@ void drawConstellationLabel(Canvas& canvas, const Frame& frame, std::string_view
 // Where that label starts, or nothing when it is off the chart.
 std::optional<Pel> constellationLabelPel(const Frame& frame, float raHours, float decDegrees,
                                          float mirroredRaHours, float mirroredDecDegrees);
-inline constexpr QRgb kConstellationLabelColour = CLR_DARKRED;
 
 }  // namespace vyr::chart
