@@ -1,6 +1,8 @@
 // Finding an object by any of its names as a user types them: case and blanks do not count
 // ("m42", "M 42" and "m 4 2" are one name), a whole name beats the start of one, the start of
-// one beats a name that holds the text further in; equal matches keep their given order.
+// one beats a name that holds the text further in; among equal matches the shorter name goes
+// first, then the name in character order ("M 40" before "M 41" before "M 410"), then the
+// given order.
 //
 //   const std::string query = vyr::db::foldName("betel");
 //   std::vector<vyr::db::NameHit> hits = vyr::db::findByName(count, namesOf, query, 50);
@@ -35,8 +37,8 @@ struct NameHit {
   NameMatch match;
 };
 
-// The candidates 0 .. count - 1 that match foldedQuery, the best first and, among equal
-// matches, in candidate order; at most limit of them.
+// The candidates 0 .. count - 1 that match foldedQuery, the best first (see above); at most
+// limit of them, the first limit of each grade in candidate order.
 std::vector<NameHit> findByName(std::size_t count, const std::function<ObjectNames(std::size_t)>& namesOf,
                                 std::string_view foldedQuery, std::size_t limit);
 

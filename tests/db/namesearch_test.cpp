@@ -47,6 +47,15 @@ TEST(NameSearch, WholeNamesThenStartsThenInsides) {
   for (const auto& [typed, expected] : cases) EXPECT_EQ(found(typed), expected) << typed;
 }
 
+TEST(NameSearch, EqualMatchesShorterNamesFirstThenInOrder) {
+  const std::vector<ObjectNames> messier = {{"M 45", "", "Pleiades"}, {"M 410", "", ""}, {"M 41", "", ""},
+                                            {"M 4", "", ""}, {"M 40", "", ""}};
+  std::vector<std::size_t> got;
+  for (const NameHit& h : findByName(messier.size(), [&](std::size_t i) { return messier[i]; }, "m4", 10))
+    got.push_back(h.index);
+  EXPECT_EQ(got, (std::vector<std::size_t>{3, 4, 2, 0, 1}));  // M 4, M 40, M 41, M 45, M 410
+}
+
 TEST(NameSearch, TheLimitKeepsTheBestMatches) {
   EXPECT_EQ(found("m42", 1), (std::vector<std::size_t>{1}));
   EXPECT_EQ(found("ori", 2), (std::vector<std::size_t>{1, 2}));
