@@ -21,6 +21,7 @@
 #include "chart/catalog.h"
 #include "chart/namefit.h"
 #include "chart/palette.h"
+#include "chart/orbitbodies.h"
 #include "chart/projection.h"
 #include "db/objectfilter.h"
 
@@ -54,6 +55,9 @@ struct ChartInputs {
   PaletteKind palette = PaletteKind::kReadable;
   // Whether the result lists every label drawn (names of objects and constellations).
   bool listLabels = false;
+  // The comets and minor planets of the orbit table at their places (orbitbodies.h), drawn
+  // over the objects.
+  std::vector<OrbitMark> orbitMarks;
 };
 
 // What the object pass found.
