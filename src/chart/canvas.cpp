@@ -55,16 +55,16 @@ void Canvas::setBlock(int x, int y, QRgb colour) {
     for (int dx = 0; dx < scale_; ++dx) first[dy * stride_ + dx] = colour;
 }
 
-void Canvas::line(int x0, int y0, int x1, int y1, QRgb colour) {
-  // Bresenham, every step one pel; long lines far outside are walked only where they could
-  // touch the image.
+template <typename Plot>
+void Canvas::walkLine(int x0, int y0, int x1, int y1, Plot plot) {
+  // Bresenham, every step one pel.
   const int dx = std::abs(x1 - x0);
   const int dy = -std::abs(y1 - y0);
   const int sx = x0 < x1 ? 1 : -1;
   const int sy = y0 < y1 ? 1 : -1;
   int err = dx + dy;
   for (;;) {
-    setPel(x0, y0, colour);
+    plot(x0, y0);
     if (x0 == x1 && y0 == y1) break;
     const int e2 = 2 * err;
     if (e2 >= dy) {
@@ -76,6 +76,14 @@ void Canvas::line(int x0, int y0, int x1, int y1, QRgb colour) {
       y0 += sy;
     }
   }
+}
+
+void Canvas::line(int x0, int y0, int x1, int y1, QRgb colour) {
+  walkLine(x0, y0, x1, y1, [&](int x, int y) { setPel(x, y, colour); });
+}
+
+void Canvas::dotLine(int x0, int y0, int x1, int y1, QRgb colour) {
+  walkLine(x0, y0, x1, y1, [&](int x, int y) { dot(x, y, colour); });
 }
 
 void Canvas::fillDisk(int x, int y, int radius, QRgb colour) {

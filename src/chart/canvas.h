@@ -72,6 +72,8 @@ class Canvas {
   }
   // A line of normal width, both end points included.
   void line(int x0, int y0, int x1, int y1, QRgb colour);
+  // The same pels, each set by the dotted-line rule (only where nothing is drawn yet).
+  void dotLine(int x0, int y0, int x1, int y1, QRgb colour);
   // A filled circle of radius r pels about (x, y): the pels with dx^2 + dy^2 <= r(r + 1).
   void fillDisk(int x, int y, int radius, QRgb colour);
   // A text whose starting point (left end of the baseline) is at (x, y).
@@ -90,6 +92,8 @@ class Canvas {
   // The first device row of chart row y.
   QRgb* row(int y) const { return rows_ + static_cast<std::ptrdiff_t>(height_ - 1 - y) * scale_ * stride_; }
   void setBlock(int x, int y, QRgb colour);
+  template <typename Plot>
+  static void walkLine(int x0, int y0, int x1, int y1, Plot plot);
   QPainter& painter();
   const QFontMetrics& metrics();
 

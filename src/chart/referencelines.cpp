@@ -28,26 +28,6 @@ AngleTrig meridianTrig(const Frame& frame, float raHours) {
   return hourAngleTrig(raHours * kRadiansPerHour - frame.centreRaAngle);
 }
 
-// Sets the pels of a line from a to b with the dotted-line rule (only on the sky).
-void dotLine(Canvas& canvas, Pel a, Pel b, QRgb colour) {
-  const int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
-  const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
-  int err = dx + dy;
-  for (;;) {
-    canvas.dot(a.x, a.y, colour);
-    if (a.x == b.x && a.y == b.y) break;
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      a.x += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      a.y += sy;
-    }
-  }
-}
-
 // One line drawn sample by sample in a pattern. Dotted: each sample's pel, as the lines have
 // always been drawn. Otherwise neighbouring samples are joined, in whole or in dashes counted
 // in samples (the step keeps them a pel or two apart at every zoom); samples further apart
@@ -75,7 +55,7 @@ class Stroke {
     }
     if (on) {
       if (join && hasLast_ && lastOn_ && std::abs(p->x - last_.x) <= kJump && std::abs(p->y - last_.y) <= kJump) {
-        dotLine(canvas_, last_, *p, style_.colour);
+        canvas_.dotLine(last_.x, last_.y, p->x, p->y, style_.colour);
       } else {
         canvas_.dot(p->x, p->y, style_.colour);
       }
