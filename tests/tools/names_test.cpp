@@ -1,6 +1,9 @@
-// The names the tools report on the bundled data: vyrlume-chart --list's label lines (every
-// label inside the chart, the bright stars of Orion among them) and vyrlume-db find.
+// The tools on the bundled data: vyrlume-chart --list's label lines (every label inside the
+// chart, the bright stars of Orion among them), vyrlume-chart --night (red alone), and
+// vyrlume-db find.
 #include <gtest/gtest.h>
+
+#include <QImage>
 
 #include <cstdio>
 #include <cstdlib>
@@ -72,6 +75,27 @@ TEST(ToolNames, ChartListsItsLabelsWithBoxesInsideTheChart) {
       EXPECT_TRUE(listed) << name;
     }
   }
+}
+
+// The whole sky of the bundled data, every line and name, in night vision: no pel with more
+// green or blue than a twentieth of its red.
+TEST(ToolNames, ChartInNightVisionIsRedAlone) {
+  const vyr::support::TempDir dir("vyrlume-night");
+  const std::string png = dir.file("night.png");
+  run(kBin + "vyrlume-chart --out " + png + " --program-dir " + kData + " --profile " + kData +
+          "/VYRLUME.INI --utc 2026-12-21T03:00:00 --mode manual --centre 5.6 0 --zoom 100 --night",
+      dir);
+  const QImage image(QString::fromStdString(png));
+  ASSERT_FALSE(image.isNull());
+  int lit = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb c = image.pixel(x, y);
+      lit += (c & 0xffffff) != 0;
+      ASSERT_LE(qGreen(c) * 20, qRed(c)) << x << "," << y;
+      ASSERT_LE(qBlue(c) * 20, qRed(c)) << x << "," << y;
+    }
+  EXPECT_GT(lit, 5000);
 }
 
 TEST(ToolNames, DbFindPrintsTheFindBoxMatches) {
