@@ -1,7 +1,7 @@
-// The "Database Query" dialog (IDD_QUERY): a search argument, a limit, one of the sequences
-// and the switch IDC_QUERY_DELETED that lists the deleted objects instead. Its Ok stores the
-// first three in the profile ("Query") and opens the selection list that the database thread
-// fills; when a detail, a list or the database thread is in the way it says so.
+// The "Database Query" dialog (IDD_QUERY): a search argument, a limit, one of the ten
+// sequences and the switch IDC_QUERY_DELETED that lists the deleted objects instead. Its Ok
+// stores the first three in the profile ("Query") and opens the selection list that the
+// database thread fills; when a detail, a list or the database thread is in the way it says so.
 //
 //   new vyr::app::QueryDialog(chartWindow);   // Database/Query; the menu places and shows it
 //
