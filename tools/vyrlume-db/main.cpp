@@ -61,6 +61,8 @@ constexpr const char* kUsage =
     "records only with --deleted (marked \"*\" in a first column); import reads such a file,\n"
     "its header row naming the fields in any order, and adds all its rows or none.\n"
     "The tables hold their texts in the code page their header names (437 or 1252).\n"
+    "verify also warns of each record of the program's tables holding a value the program\n"
+    "cannot read; import takes into those tables only what the detail dialogs take.\n"
     "import-orbits reads comet or minor-planet elements in the Minor Planet Center's one-line\n"
     "formats into the orbit table (made with its index when missing); a file with a line it\n"
     "refuses is not imported at all.\n";
