@@ -45,7 +45,6 @@ bool eventually(const std::function<bool()>& done, std::chrono::milliseconds lim
 class FakeChart {
  public:
   FakeChart() {
-    TelescopeHooks& hooks = telescopeHooks();
     hooks.chartCentreRaHours = [] { return 7.25f; };
     hooks.chartFollowsTelescope = [this] { return following.load(); };
     hooks.setTelescopePosition = [this](float ra, float dec) {
@@ -53,7 +52,7 @@ class FakeChart {
       decDegrees = dec;
       ++positions;
     };
-    hooks.showPortOpen = [this](bool open) { note(open ? "port open" : "port closed"); };
+    hooks.showPortOpen = [this](bool open, MountAbilities, MountLink) { note(open ? "port open" : "port closed"); };
     hooks.changeChartMode = [this](ChartModeChange change) {
       switch (change) {
         case ChartModeChange::FollowTelescope:
@@ -80,7 +79,6 @@ class FakeChart {
   ~FakeChart() {
     stopDrawing();
     setMessageBoxHandler(boxes_);
-    telescopeHooks() = {};
   }
 
   void startDrawing() {
@@ -126,6 +124,7 @@ class FakeChart {
     return std::fabs(raHours.load() - ra) < 1e-4f && std::fabs(decDegrees.load() - dec) < 1e-4f;
   }
 
+  TelescopeHooks hooks;
   std::atomic<bool> following{false};
   std::atomic<float> raHours{0.0f};
   std::atomic<float> decDegrees{0.0f};
@@ -139,13 +138,12 @@ class FakeChart {
   std::vector<std::string> drawn_;
 };
 
-// TelescopeThread as Connect starts it, for the port named in the settings.
+// TelescopeThread as Connect starts it, for the key-code controller on a port.
 class Connection {
  public:
-  explicit Connection(const std::string& port) {
-    settings::programSettings().site.telescopePort = port;
-    thread_ = std::thread([this] {
-      telescopeThread();
+  Connection(const FakeChart& chart, const std::string& port) {
+    thread_ = std::thread([this, start = TelescopeStart{chart.hooks, effectiveMount("", port)}] {
+      telescopeThread(start);
       ended_ = true;
     });
   }
@@ -171,7 +169,7 @@ TEST(TelescopeLink, ConnectBeginSlewStopEndDisconnectOverAPseudoTerminal) {
   Simulator sim({"--start", "5.5", "22", "--rate", "60"});
   const std::string port = sim.devicePath();
   ASSERT_FALSE(port.empty());
-  Connection connection(port);
+  Connection connection(chart, port);
 
   // Connect: the port is set up, the chart follows, the reports move the telescope's place
   // and each is drawn.
@@ -182,7 +180,7 @@ TEST(TelescopeLink, ConnectBeginSlewStopEndDisconnectOverAPseudoTerminal) {
   EXPECT_EQ(telescopeReport().size(), kReportChars);
 
   // Begin at 03:07:09 UT on 1996-04-05 for +097:47:28 / +33:05:19, the prompts answered.
-  beginTelescope({1996, 4, 5, 3, 7, 9}, "+097:47:28", "+33:05:19");
+  beginTelescope(chart.hooks, {1996, 4, 5, 3, 7, 9}, "+097:47:28", "+33:05:19");
   EXPECT_EQ(chart.events(), (std::vector<std::string>{
                                 "port open", "follow", "follow",
                                 "Alignment: Adjust mechanical Alt/Az.\nClick ENTER to continue.",
@@ -198,7 +196,7 @@ TEST(TelescopeLink, ConnectBeginSlewStopEndDisconnectOverAPseudoTerminal) {
 
   // Back in Telescope mode, a slew from the selection list; the chart follows the telescope
   // to the place.
-  telescopeHooks().changeChartMode(ChartModeChange::FollowTelescope);
+  chart.hooks.changeChartMode(ChartModeChange::FollowTelescope);
   ASSERT_TRUE(slewTelescope(5.5783f, -22.5f));
   EXPECT_GE(sim.waitForLine("0 12 3 3 11 6 7 13 1 10 5 5 6 3 1"), 0);
   EXPECT_GE(sim.waitForLine("# slew to 05:34.7 -22:30"), 0);
@@ -211,7 +209,7 @@ TEST(TelescopeLink, ConnectBeginSlewStopEndDisconnectOverAPseudoTerminal) {
   endTelescope();
   EXPECT_GE(sim.waitForLine("0 4 1"), 0);
   EXPECT_GE(sim.waitForLine("# shutdown"), 0);
-  disconnectTelescope();
+  disconnectTelescope(chart.hooks);
   EXPECT_TRUE(eventually([&] { return connection.ended(); }));
   EXPECT_TRUE(chart.saw("port closed"));
   EXPECT_TRUE(chart.saw("clock"));
@@ -226,12 +224,12 @@ TEST(TelescopeLink, ConnectBeginSlewStopEndDisconnectOverAPseudoTerminal) {
 TEST(TelescopeLink, APortThatDoesNotExistIsReportedAndConnectTriesAgain) {
   FakeChart chart;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    Connection connection("/dev/vyrlume-no-such-port");
+    Connection connection(chart, "/dev/vyrlume-no-such-port");
     ASSERT_TRUE(eventually([&] { return connection.ended(); }));
   }
   EXPECT_EQ(chart.events(), (std::vector<std::string>{"Error!: Unable to Open /dev/vyrlume-no-such-port",
                                                       "Error!: Unable to Open /dev/vyrlume-no-such-port"}));
-  Connection unknown("LPT1");
+  Connection unknown(chart, "LPT1");
   ASSERT_TRUE(eventually([&] { return unknown.ended(); }));
   EXPECT_TRUE(chart.saw("Error!: Unable to Open LPT1"));
 }
@@ -241,7 +239,7 @@ TEST(TelescopeLink, AVanishedDeviceEndsTheLinkAsDisconnectWouldAndConnectWorksAg
   chart.startDrawing();
   {
     Simulator sim({"--start", "1", "2"});
-    Connection connection(sim.devicePath());
+    Connection connection(chart, sim.devicePath());
     ASSERT_TRUE(eventually([&] { return chart.at(1.0f, 2.0f); }));
     sim.terminate();  // the adapter is pulled out
     ASSERT_TRUE(eventually([&] { return connection.ended(); }));
@@ -254,7 +252,7 @@ TEST(TelescopeLink, AVanishedDeviceEndsTheLinkAsDisconnectWouldAndConnectWorksAg
     EXPECT_TRUE(chart.at(1.0f, 2.0f));
   }
   Simulator again({"--start", "3", "4"});
-  Connection connection(again.devicePath());
+  Connection connection(chart, again.devicePath());
   EXPECT_TRUE(eventually([&] { return chart.at(3.0f, 4.0f); }));
 }
 
@@ -263,7 +261,7 @@ TEST(TelescopeLink, OutsideTelescopeModeReportsAndCommandsDoNotWaitForADrawing) 
   // place and a command goes out within a polling period or two, not after a 5 s time-out.
   FakeChart chart;
   Simulator sim({"--start", "1", "2", "--rate", "10"});
-  Connection connection(sim.devicePath());
+  Connection connection(chart, sim.devicePath());
   ASSERT_TRUE(eventually([&] { return chart.saw("follow"); }));
   chart.following = false;
   semaphores().vlog.reset();
@@ -282,7 +280,7 @@ TEST(TelescopeLink, ASlewOutOfRangeIsRefusedAndNothingIsSent) {
   FakeChart chart;
   chart.startDrawing();
   Simulator sim;
-  Connection connection(sim.devicePath());
+  Connection connection(chart, sim.devicePath());
   ASSERT_TRUE(eventually([&] { return chart.saw("follow"); }));
   EXPECT_FALSE(slewTelescope(100.68f, 0.0f));
   EXPECT_FALSE(slewTelescope(5.0f, 95.0f));
