@@ -109,7 +109,13 @@ bool Lx200Mount::takeByte(char byte) {
   reply_ += byte;
   switch (current_->reply) {
     case Reply::None: return true;
-    case Reply::Digit: return true;
+    case Reply::Digit:
+      // Noise ahead of the digit is passed over.
+      if (byte != '0' && byte != '1') {
+        reply_.pop_back();
+        return false;
+      }
+      return true;
     case Reply::Text: return byte == '#';
     case Reply::Slew: return reply_.size() == 1 ? byte == '0' || (byte != '1' && byte != '2') : byte == '#';
     case Reply::Date:
@@ -122,6 +128,8 @@ bool Lx200Mount::takeByte(char byte) {
 }
 
 void Lx200Mount::finish(MountPoll& out, bool answered) {
+  // The date's texts may take the mount a while after its "1"; the "1" is the answer.
+  if (!answered && current_->reply == Reply::Date && reply_.rfind('1', 0) == 0) answered = true;
   const Exchange done = std::move(*current_);
   current_.reset();
   silent_ = answered ? 0 : silent_ + 1;

@@ -16,9 +16,9 @@
 
 namespace vyr::scope {
 
-inline constexpr std::chrono::milliseconds kLx200ReplyTimeout{1500};
+inline constexpr std::chrono::milliseconds kLx200ReplyTimeout{1000};
 inline constexpr std::chrono::milliseconds kLx200PositionPeriod{500};
-inline constexpr std::chrono::milliseconds kLx200ConnectTimeout{4000};
+inline constexpr std::chrono::milliseconds kLx200ConnectTimeout{3000};
 // Unanswered exchanges in a row after which the mount counts as gone.
 inline constexpr int kLx200SilentLimit = 12;
 inline constexpr std::size_t kLx200ReplyChars = 64;
