@@ -192,7 +192,7 @@ std::string IndiMount::open() {
   if (!client_->connectServer()) return kIndiNoServer + server;
   const auto gone = [](const DeviceState& s) { return s.serverGone; };
   if (!client_->waitFor([&](const DeviceState& s) { return s.serverGone || s.properties.count(kConnection) > 0; },
-                        kIndiDeviceTimeout) ||
+                        kIndiListTimeout) ||
       client_->read(gone)) {
     return client_->read(gone) ? kIndiNoServer + server : kIndiNoDevice + ("\"" + choice_.device + "\" at " + server);
   }
@@ -205,6 +205,18 @@ std::string IndiMount::open() {
     const std::string last = client_->read([](const DeviceState& s) { return s.lastMessage; });
     return (connected ? kIndiNoCoordinates : kIndiNotConnected) + mountName(choice_) +
            (last.empty() ? std::string() : "\n" + last);
+  }
+  // A driver defines its properties one after the other once connected: what the link can do
+  // is judged when the ones it uses are there, or after a short while without more.
+  const auto all = [](const DeviceState& s) {
+    for (const char* name : {kCoordSet, kAbort, kPark, kSite, kTime}) {
+      if (s.properties.count(name) == 0) return false;
+    }
+    return true;
+  };
+  const auto settle = Clock::now() + kIndiSettleTimeout;
+  while (!client_->read(all) && Clock::now() < settle) {
+    if (!client_->waitForChange(std::chrono::milliseconds(500))) break;
   }
   return {};
 }

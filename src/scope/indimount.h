@@ -18,7 +18,9 @@
 namespace vyr::scope {
 
 inline constexpr std::chrono::seconds kIndiServerTimeout{3};
-inline constexpr std::chrono::seconds kIndiDeviceTimeout{10};
+inline constexpr std::chrono::seconds kIndiListTimeout{5};     // the device among the server's
+inline constexpr std::chrono::seconds kIndiDeviceTimeout{10};  // its connection and coordinates
+inline constexpr std::chrono::seconds kIndiSettleTimeout{3};   // its other properties
 
 inline constexpr const char* kIndiNoServer = "Unable to reach the INDI server at ";
 inline constexpr const char* kIndiNoDevice = "The INDI server lists no device ";
