@@ -96,6 +96,37 @@ TEST(TelescopeLink, ConnectBeginSlewStopEndDisconnectOverAPseudoTerminal) {
   EXPECT_EQ(codes, after);
 }
 
+TEST(TelescopeLink, BeginStopsAtALostLinkAtEachOfItsPrompts) {
+  for (const char* lostAt : {kAdjustMountPrompt, kCentreStarPrompt}) {
+    SCOPED_TRACE(lostAt);
+    FakeChart chart;
+    chart.startDrawing();
+    Simulator sim({"--start", "1", "2"});
+    Connection connection(chart, sim.devicePath());
+    ASSERT_TRUE(eventually([&] { return chart.at(1.0f, 2.0f); }));
+    // The adapter is pulled out while the prompt is open; the prompt is closed once the link
+    // has noticed.
+    const BoxHandler answering = setMessageBoxHandler([&](const BoxRequest& box) {
+      chart.note(box.title + ": " + box.text);
+      if (box.text == lostAt) {
+        sim.terminate();
+        EXPECT_TRUE(eventually([] { return !telescopeLink().up; }));
+      }
+      return BoxAnswer::Enter;
+    });
+    beginTelescope(chart.hooks, {1996, 4, 5, 3, 7, 9}, "+097:47:28", "+33:05:19");
+    ASSERT_TRUE(eventually([&] { return connection.ended(); }));
+    setMessageBoxHandler(answering);
+    std::vector<std::string> expected{"port open", "follow", "follow",
+                                      std::string(kAlignmentTitle) + ": " + kAdjustMountPrompt};
+    if (lostAt == kCentreStarPrompt) expected.push_back(std::string(kAlignmentTitle) + ": " + kCentreStarPrompt);
+    for (const char* end : {"port closed", "clock"}) expected.emplace_back(end);
+    expected.push_back("Error!: " + std::string(kConnectionLost) + sim.devicePath());
+    // No prompt after the lost link, and no Manual mode "at the telescope".
+    EXPECT_EQ(chart.events(), expected);
+  }
+}
+
 TEST(TelescopeLink, APortThatDoesNotExistIsReportedAndConnectTriesAgain) {
   FakeChart chart;
   for (int attempt = 0; attempt < 2; ++attempt) {
