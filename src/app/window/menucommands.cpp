@@ -15,7 +15,10 @@
 #include "app/start/productinfo.h"
 #include "app/start/programhelp.h"
 #include "app/start/programthreads.h"
+#include "app/dialogs/telescopesetupdialog.h"
+#include "app/window/slewrequest.h"
 #include "app/window/telescopelink.h"
+#include "scope/telescopethread.h"
 #include "app/dialogs/zoomdialog.h"
 #include "chart/viewstate.h"
 #include "db/busymarks.h"
@@ -64,6 +67,7 @@ constexpr ModelessCommand kModeless[] = {
     {IDM_QUERY, 95, "Could not start Query Dialog."},
     {IDM_QUERY_FILTER, 95, "Could not start Query Filter Dialog."},
     {IDM_FILENAMES, 95, "Could not start Filename Dialog."},
+    {IDM_TELESCOPE_SETUP, 0, "Could not start Telescope Setup Dialog."},
 };
 
 const ModelessCommand* modelessFor(int command) {
@@ -91,6 +95,7 @@ std::map<int, DialogFactory> defaultFactories() {
       {IDM_QUERY, [](MainFrame& f) -> QDialog* { return new QueryDialog(f.chart()); }},
       {IDM_QUERY_FILTER, [](MainFrame& f) -> QDialog* { return openFilterDialog(FilterKind::Query, f.chart()); }},
       {IDM_FILENAMES, [](MainFrame& f) -> QDialog* { return new FilenamesDialog(f.chart()); }},
+      {IDM_TELESCOPE_SETUP, [](MainFrame& f) -> QDialog* { return new TelescopeSetupDialog(f.chart()); }},
   };
 }
 
@@ -232,6 +237,14 @@ bool runMenuCommand(MainFrame& frame, int id) {
     case IDM_ALIGN:
     case IDM_END:
     case IDM_DISCONNECT: telescopeMenuCommand(id); break;
+    case IDM_SLEW:
+      // The objects are found, and slewed to, in the Query dialog's lists.
+      if (scope::telescopeLink().up) {
+        openModeless(frame, *modelessFor(IDM_QUERY));
+      } else {
+        informationBox(kSlewTitle, kNoTelescopeToSlew);
+      }
+      break;
     case IDM_HELP_CONTENTS:
       if (ProgramHelp* help = frame.help()) help->contents();
       break;
@@ -246,7 +259,7 @@ bool runMenuCommand(MainFrame& frame, int id) {
       box.exec();
       break;
     }
-    default: break;  // submenus and Slew... have no action of their own
+    default: break;  // submenus have no action of their own
   }
   return true;
 }
