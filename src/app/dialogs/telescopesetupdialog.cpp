@@ -1,5 +1,6 @@
 #include "app/dialogs/telescopesetupdialog.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFormLayout>
@@ -13,7 +14,6 @@
 #include <QVBoxLayout>
 #include <chrono>
 
-#include "platform/guipost.h"
 #include "platform/messagebox.h"
 #include "resources/resourceids.h"
 #include "scope/indimount.h"
@@ -168,7 +168,8 @@ void TelescopeSetupDialog::listDevices() {
   QPointer<TelescopeSetupDialog> self(this);
   QThread* ask = QThread::create([self, host, port = *port] {
     const auto devices = scope::listIndiDevices(host, port, kListWait);
-    postToGui([self, devices, host, port] {
+    // Queued to the dialog's own thread; dropped with the dialog if it has closed.
+    QMetaObject::invokeMethod(qApp, [self, devices, host, port] {
       if (!self) return;
       self->list_->setEnabled(self->indi_->isChecked());
       if (!devices) {
@@ -181,7 +182,7 @@ void TelescopeSetupDialog::listDevices() {
       self->device_->setEditText(typed.isEmpty() && !devices->empty() ? QString::fromStdString(devices->front()) : typed);
       self->status_->setText(devices->empty() ? QStringLiteral("The server lists no device.")
                                               : QStringLiteral("%1 device(s) listed.").arg(devices->size()));
-    });
+    }, Qt::QueuedConnection);
   });
   connect(ask, &QThread::finished, ask, &QObject::deleteLater);
   ask->start();
