@@ -31,6 +31,7 @@ inline constexpr int IDM_LINES = 1240;
 inline constexpr int IDM_NAMES = 1250;
 inline constexpr int IDM_NAME_FIT = 1255;
 inline constexpr int IDM_DISPLAY_FILTER = 1260;
+inline constexpr int IDM_EXPORT_CHART = 1262;
 inline constexpr int IDM_DATABASE = 1300;
 inline constexpr int IDM_QUERY = 1310;
 inline constexpr int IDM_QUERY_FILTER = 1320;
@@ -41,6 +42,10 @@ inline constexpr int IDM_REINDEX = 1340;
 inline constexpr int IDM_REINDEX_VYRDATA = 1341;
 inline constexpr int IDM_REINDEX_VYRLOGF = 1342;
 inline constexpr int IDM_FILENAMES = 1350;
+inline constexpr int IDM_TONIGHT = 1370;
+inline constexpr int IDM_IMPORT_ORBITS = 1371;
+inline constexpr int IDM_EXPORT_LOG_OAL = 1380;
+inline constexpr int IDM_IMPORT_LOG_OAL = 1381;
 inline constexpr int IDM_TELESCOPE = 1400;
 inline constexpr int IDM_CONNECT = 1410;
 inline constexpr int IDM_BEGIN = 1420;
@@ -65,6 +70,15 @@ inline constexpr int IDD_ZOOM = 2320;
 inline constexpr int IDD_LINES = 2325;
 inline constexpr int IDD_NAMES = 2330;
 inline constexpr int IDD_FILTER = 2450;
+// The Export Chart dialog and its controls.
+inline constexpr int IDD_EXPORT_CHART = 2700;
+inline constexpr int IDC_EXPORT_FORMAT = 2701;
+inline constexpr int IDC_EXPORT_PAGE = 2702;
+inline constexpr int IDC_EXPORT_STYLE = 2703;
+inline constexpr int IDC_EXPORT_TITLE = 2704;
+inline constexpr int IDC_EXPORT_TELRAD = 2705;
+inline constexpr int IDC_EXPORT_FIELDS = 2706;
+inline constexpr int IDC_EXPORT_OBSERVED = 2707;
 inline constexpr int IDD_PRODUCT_INFO = 65100;
 
 // The database dialogs: query, query selection list, object detail and log detail (the
@@ -84,6 +98,19 @@ inline constexpr int IDC_LIST_EXIT = 2351;
 inline constexpr int IDC_LIST_CENTER = 2352;
 inline constexpr int IDC_LIST_SLEW = 2353;
 inline constexpr int IDC_LIST_BOX = 2354;
+// The Tonight list.
+inline constexpr int IDD_TONIGHT = 2600;
+inline constexpr int IDC_TONIGHT_LIST = 2601;
+inline constexpr int IDC_TONIGHT_EXIT = 2602;
+inline constexpr int IDC_TONIGHT_CENTER = 2603;
+inline constexpr int IDC_TONIGHT_SLEW = 2604;
+inline constexpr int IDC_TONIGHT_NIGHT = 2605;
+inline constexpr int IDC_TONIGHT_MIN_ALTITUDE = 2606;
+inline constexpr int IDC_TONIGHT_SORT = 2607;
+inline constexpr int IDC_TONIGHT_NOT_OBSERVED = 2608;
+inline constexpr int IDC_TONIGHT_REFRESH = 2609;
+// The rise, transit and set line of the object detail.
+inline constexpr int IDC_DETAIL_RISE_SET = 2610;
 inline constexpr int IDC_DETAIL_EXIT = 2361;
 inline constexpr int IDC_DETAIL_ADD = 2362;
 inline constexpr int IDC_DETAIL_UPDATE = 2363;

@@ -1,5 +1,7 @@
 #include "app/window/namefit.h"
 #include "app/database/querydialog.h"
+#include "app/database/orbitimport.h"
+#include "app/database/tonightlist.h"
 #include "app/window/menucommands.h"
 
 #include <QDialog>
@@ -8,6 +10,8 @@
 
 #include "app/dialogs/buffersdialog.h"
 #include "app/dialogs/displayswitchesdialog.h"
+#include "app/dialogs/exportchartdialog.h"
+#include "app/database/oalcommands.h"
 #include "app/dialogs/filenamesdialog.h"
 #include "app/dialogs/filterdialog.h"
 #include "app/dialogs/locationdialog.h"
@@ -67,6 +71,7 @@ constexpr ModelessCommand kModeless[] = {
     {IDM_QUERY, 95, "Could not start Query Dialog."},
     {IDM_QUERY_FILTER, 95, "Could not start Query Filter Dialog."},
     {IDM_FILENAMES, 95, "Could not start Filename Dialog."},
+    {IDM_EXPORT_CHART, 40, "Could not start Export Chart Dialog."},
     {IDM_TELESCOPE_SETUP, 0, "Could not start Telescope Setup Dialog."},
 };
 
@@ -95,6 +100,7 @@ std::map<int, DialogFactory> defaultFactories() {
       {IDM_QUERY, [](MainFrame& f) -> QDialog* { return new QueryDialog(f.chart()); }},
       {IDM_QUERY_FILTER, [](MainFrame& f) -> QDialog* { return openFilterDialog(FilterKind::Query, f.chart()); }},
       {IDM_FILENAMES, [](MainFrame& f) -> QDialog* { return new FilenamesDialog(f.chart()); }},
+      {IDM_EXPORT_CHART, [](MainFrame& f) -> QDialog* { return new ExportChartDialog(f.chart()); }},
       {IDM_TELESCOPE_SETUP, [](MainFrame& f) -> QDialog* { return new TelescopeSetupDialog(f.chart()); }},
   };
 }
@@ -228,10 +234,14 @@ bool runMenuCommand(MainFrame& frame, int id) {
     case IDM_FLIP_VERTICAL: flip(menu, id, view().flipVertical); break;
     case IDM_ZOOM_OUT: zoomBy(1.1); break;
     case IDM_ZOOM_IN: zoomBy(0.9); break;
+    case IDM_TONIGHT: openTonightList(frame.chart()); break;
+    case IDM_IMPORT_ORBITS: importOrbitsCommand(frame.chart()); break;
     case IDM_PURGE_VYRDATA:
     case IDM_PURGE_VYRLOGF:
     case IDM_REINDEX_VYRDATA:
     case IDM_REINDEX_VYRLOGF: return maintainTable(id);
+    case IDM_EXPORT_LOG_OAL: exportLogOalCommand(frame.chart()); break;
+    case IDM_IMPORT_LOG_OAL: importLogOalCommand(frame.chart()); break;
     case IDM_CONNECT:
     case IDM_BEGIN:
     case IDM_ALIGN:
