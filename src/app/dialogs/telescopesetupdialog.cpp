@@ -10,9 +10,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QThread>
 #include <QVBoxLayout>
 #include <chrono>
+#include <thread>
 
 #include "platform/messagebox.h"
 #include "resources/resourceids.h"
@@ -166,7 +166,7 @@ void TelescopeSetupDialog::listDevices() {
   // The server is asked on a thread of its own; the answer comes back to this dialog if it
   // is still open.
   QPointer<TelescopeSetupDialog> self(this);
-  QThread* ask = QThread::create([self, host, port = *port] {
+  std::thread([self, host, port = *port] {
     const auto devices = scope::listIndiDevices(host, port, kListWait);
     // Queued to the dialog's own thread; dropped with the dialog if it has closed.
     QMetaObject::invokeMethod(qApp, [self, devices, host, port] {
@@ -183,9 +183,7 @@ void TelescopeSetupDialog::listDevices() {
       self->status_->setText(devices->empty() ? QStringLiteral("The server lists no device.")
                                               : QStringLiteral("%1 device(s) listed.").arg(devices->size()));
     }, Qt::QueuedConnection);
-  });
-  connect(ask, &QThread::finished, ask, &QObject::deleteLater);
-  ask->start();
+  }).detach();  // bounded by the server's time-out and kListWait; it touches nothing of the dialog
 }
 
 void TelescopeSetupDialog::onOk() {
