@@ -109,7 +109,20 @@ TEST(IndiLink, ConnectBeginSlewStopSyncParkAndDisconnectWithTheSimulator) {
   // the target's hour angle while it moves), so a second, short slew settles it, as an
   // observer would at the eyepiece.
   for (int slew = 0; slew < 2; ++slew) {
+    const double sentAt = systemJulianDate();
     ASSERT_TRUE(slewTelescope(static_cast<float>(kM42.raHours), static_cast<float>(kM42.decDegrees)));
+    // What went out: the place of date of the ephemeris' own reduction, to 2 arcseconds (the
+    // clock's advance between here and the send is far below that).
+    std::optional<SkyPlace> target;
+    ephem::EphemerisState state;
+    const SkyPlace expected = placeOfDate({static_cast<float>(kM42.raHours), static_cast<float>(kM42.decDegrees)},
+                                          sentAt, state);
+    EXPECT_TRUE(eventually([&] {
+      const auto ra = server.number("TARGET_EOD_COORD", "RA");
+      const auto dec = server.number("TARGET_EOD_COORD", "DEC");
+      if (ra && dec) target = SkyPlace{*ra, *dec};
+      return target && arcMinutesBetween(*target, expected) * 60.0 < 2.0;
+    })) << (target ? std::to_string(target->raHours) + " " + std::to_string(target->decDegrees) : "none");
     ASSERT_TRUE(eventually([&] { return server.switchState("EQUATORIAL_EOD_COORD", "_STATE") == "Busy"; }, 30s) ||
                 slew > 0);
     ASSERT_TRUE(eventually([&] { return server.switchState("EQUATORIAL_EOD_COORD", "_STATE") == "Ok"; }, 60s));
