@@ -129,6 +129,8 @@ TelescopeSetupDialog::TelescopeSetupDialog(QWidget* owner)
   for (QRadioButton* b : {keyCodes_, lx200_, indi_}) connect(b, &QRadioButton::toggled, this, [this] { showLink(); });
   connect(list_, &QPushButton::clicked, this, [this] { listDevices(); });
   showLink();
+  // The server of the run is asked for its devices at once.
+  if (now.link == scope::MountLink::Indi) listDevices();
 
   connect(addButton("Ok", res::DID_OK), &QPushButton::clicked, this, [this] { onOk(); });
   connect(addButton("Cancel", res::DID_CANCEL), &QPushButton::clicked, this, [this] { reject(); });

@@ -2,7 +2,8 @@
 // key-code controller on a serial port (2651), an LX200 mount on a serial port at a speed
 // (2652), or a device of an INDI server (2653): host (2656), port (2657, 7624 unless
 // changed) and the device (2658), which List Devices (2659) fills from what the server
-// lists, without holding the window while it asks (2660 says how it went).
+// lists, without holding the window while it asks (2660 says how it went); with INDI the
+// link of the run, the dialog asks as it opens.
 //
 // Ok checks what was typed (a serial port that names no device, a host or device left empty,
 // a port out of range are named and the dialog stays), then stores the choice: "Mount" as a
