@@ -184,27 +184,42 @@ IndiMount::IndiMount(MountChoice choice, UniversalClock clock)
 
 IndiMount::~IndiMount() = default;
 
-std::string IndiMount::open() {
+OpenResult IndiMount::open(const OpenAbandoned& abandoned) {
   const std::string server = choice_.host + ":" + std::to_string(choice_.indiPort);
   client_->setServer(choice_.host.c_str(), static_cast<unsigned>(choice_.indiPort));
   client_->setConnectionTimeout(static_cast<std::uint32_t>(kIndiServerTimeout.count()), 0);
   client_->watchDevice(choice_.device.c_str());
-  if (!client_->connectServer()) return kIndiNoServer + server;
+  if (!client_->connectServer()) return {false, kIndiNoServer + server};
   const auto gone = [](const DeviceState& s) { return s.serverGone; };
-  if (!client_->waitFor([&](const DeviceState& s) { return s.serverGone || s.properties.count(kConnection) > 0; },
-                        kIndiListTimeout) ||
+  // Waits in short steps, so that an Exit meanwhile is not kept waiting.
+  bool given = false;
+  const auto waitFor = [&](const auto& done, Clock::duration limit) {
+    const auto end = Clock::now() + limit;
+    while (Clock::now() < end) {
+      if (abandoned && abandoned()) {
+        given = true;
+        return false;
+      }
+      if (client_->waitFor(done, std::chrono::milliseconds(200))) return true;
+    }
+    return false;
+  };
+  if (!waitFor([&](const DeviceState& s) { return s.serverGone || s.properties.count(kConnection) > 0; },
+               kIndiListTimeout) ||
       client_->read(gone)) {
-    return client_->read(gone) ? kIndiNoServer + server : kIndiNoDevice + ("\"" + choice_.device + "\" at " + server);
+    if (given) return {false, {}};
+    return {false, client_->read(gone) ? kIndiNoServer + server
+                                       : kIndiNoDevice + ("\"" + choice_.device + "\" at " + server)};
   }
   client_->connectDevice(choice_.device.c_str());
-  if (!client_->waitFor([&](const DeviceState& s) { return s.serverGone || (s.connected && s.ofDate); },
-                        kIndiDeviceTimeout) ||
+  if (!waitFor([&](const DeviceState& s) { return s.serverGone || (s.connected && s.ofDate); }, kIndiDeviceTimeout) ||
       client_->read(gone)) {
-    if (client_->read(gone)) return kIndiNoServer + server;
+    if (given) return {false, {}};
+    if (client_->read(gone)) return {false, kIndiNoServer + server};
     const bool connected = client_->read([](const DeviceState& s) { return s.connected; });
     const std::string last = client_->read([](const DeviceState& s) { return s.lastMessage; });
-    return (connected ? kIndiNoCoordinates : kIndiNotConnected) + mountName(choice_) +
-           (last.empty() ? std::string() : "\n" + last);
+    return {false, (connected ? kIndiNoCoordinates : kIndiNotConnected) + mountName(choice_) +
+                       (last.empty() ? std::string() : "\n" + last)};
   }
   // A driver defines its properties one after the other once connected: what the link can do
   // is judged when the ones it uses are there, or after a short while without more.
@@ -216,9 +231,9 @@ std::string IndiMount::open() {
   };
   const auto settle = Clock::now() + kIndiSettleTimeout;
   while (!client_->read(all) && Clock::now() < settle) {
-    if (!client_->waitForChange(std::chrono::milliseconds(500))) break;
+    if ((abandoned && abandoned()) || !client_->waitForChange(std::chrono::milliseconds(500))) break;
   }
-  return {};
+  return {true, {}};
 }
 
 MountAbilities IndiMount::abilities() const {

@@ -33,7 +33,7 @@ class IndiMount : public Mount {
  public:
   IndiMount(MountChoice choice, UniversalClock clock);
   ~IndiMount() override;
-  std::string open() override;
+  OpenResult open(const OpenAbandoned& abandoned) override;
   MountAbilities abilities() const override;
   void perform(const MountCommand& command) override;
   MountPoll poll(std::chrono::milliseconds period) override;

@@ -8,10 +8,10 @@
 
 namespace vyr::scope {
 
-std::string KeyCodeMount::open() {
-  if (!port_.open(portName_)) return kUnableToOpen + portName_;
-  if (!port_.setup(kKeyCodeLine)) return kUnableToSetup + portName_;
-  return {};
+OpenResult KeyCodeMount::open(const OpenAbandoned&) {
+  if (!port_.open(portName_)) return {false, kUnableToOpen + portName_};
+  if (!port_.setup(kKeyCodeLine)) return {false, kUnableToSetup + portName_};
+  return {true, {}};
 }
 
 void KeyCodeMount::perform(const MountCommand& command) {

@@ -15,7 +15,7 @@ inline constexpr std::size_t kReadChunk = 255;
 class KeyCodeMount : public Mount {
  public:
   explicit KeyCodeMount(std::string portName) : portName_(std::move(portName)) {}
-  std::string open() override;
+  OpenResult open(const OpenAbandoned& abandoned) override;
   MountAbilities abilities() const override { return {true, true, true, true, true}; }
   void perform(const MountCommand& command) override;
   MountPoll poll(std::chrono::milliseconds period) override;

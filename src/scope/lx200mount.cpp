@@ -11,22 +11,23 @@ namespace vyr::scope {
 Lx200Mount::Lx200Mount(MountChoice choice, UniversalClock clock)
     : choice_(std::move(choice)), clock_(std::move(clock)) {}
 
-std::string Lx200Mount::open() {
-  if (!port_.open(choice_.port)) return "Unable to Open " + choice_.port;
-  if (!port_.setup({choice_.speed, false})) return "Unable to Setup " + choice_.port;
+OpenResult Lx200Mount::open(const OpenAbandoned& abandoned) {
+  if (!port_.open(choice_.port)) return {false, "Unable to Open " + choice_.port};
+  if (!port_.setup({choice_.speed, false})) return {false, "Unable to Setup " + choice_.port};
   // The mount answers a position query before the link counts as up: a port with nothing on
   // it, or something that is no LX200 mount, is said so at Connect.
   const auto end = Clock::now() + kLx200ConnectTimeout;
   while (Clock::now() < end) {
+    if (abandoned && abandoned()) return {false, {}};
     const MountPoll got = poll(std::chrono::milliseconds(100));
-    if (got.lost) return std::string("Connection Lost on ") + choice_.port;
+    if (got.lost) return {false, std::string("Connection Lost on ") + choice_.port};
     if (!got.reports.empty()) {
       // The first position goes out with the first poll of the running link.
       nextPosition_ = Clock::now();
-      return {};
+      return {true, {}};
     }
   }
-  return kLx200NoAnswer + choice_.port;
+  return {false, kLx200NoAnswer + choice_.port};
 }
 
 void Lx200Mount::queue(std::string command, Reply reply, Purpose purpose, int group) {

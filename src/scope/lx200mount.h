@@ -31,7 +31,7 @@ inline constexpr const char* kLx200SiteRefused = "The mount refused the site or 
 class Lx200Mount : public Mount {
  public:
   Lx200Mount(MountChoice choice, UniversalClock clock);
-  std::string open() override;
+  OpenResult open(const OpenAbandoned& abandoned) override;
   MountAbilities abilities() const override { return {true, true, true, true, false}; }
   void perform(const MountCommand& command) override;
   MountPoll poll(std::chrono::milliseconds period) override;

@@ -3,7 +3,8 @@
 // Slew, Begin, Align and End, so that the thread and the sequences treat them alike.
 //
 //   std::unique_ptr<Mount> mount = makeMount(choice, clock);
-//   if (const std::string failure = mount->open(); !failure.empty()) { errorBox(failure); return; }
+//   const OpenResult opened = mount->open([&] { return quitWaiting(); });
+//   if (!opened.ok) { if (!opened.failure.empty()) errorBox(opened.failure); return; }
 //   mount->perform(MountCommand::slewTo({5.588, -5.391}));   // at once; the mount answers later
 //   for (;;) { const MountPoll got = mount->poll(kPollPeriod); ... }
 //
@@ -73,6 +74,15 @@ struct MountPoll {
   bool lost = false;                  // the device or the server has gone
 };
 
+// How an open ended: ok, or not with the message for the user (none when it was abandoned).
+struct OpenResult {
+  bool ok = false;
+  std::string failure;
+};
+
+// Whether whoever waits for the open has gone (UM_QUIT came): a long open gives up.
+using OpenAbandoned = std::function<bool()>;
+
 // The universal time as a Julian date (days); the real clock unless a test sets another.
 using UniversalClock = std::function<double()>;
 double systemJulianDate();
@@ -80,9 +90,9 @@ double systemJulianDate();
 class Mount {
  public:
   virtual ~Mount() = default;
-  // Opens the link and waits, a bounded time, for the mount to answer. Empty when it works,
-  // else the message for the user.
-  virtual std::string open() = 0;
+  // Opens the link and waits, a bounded time, for the mount to answer; gives up without a
+  // message as soon as abandoned() holds.
+  virtual OpenResult open(const OpenAbandoned& abandoned) = 0;
   // What the link can do, known once open() succeeded.
   virtual MountAbilities abilities() const = 0;
   // Takes a command without waiting for the mount (its answers come through poll).

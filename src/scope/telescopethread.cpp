@@ -92,8 +92,10 @@ void telescopeThread(const TelescopeStart& start) {
   const TelescopeHooks& hooks = start.hooks;
   const std::string name = mountName(start.mount);
   std::unique_ptr<Mount> mount = makeMount(start.mount, hooks.universalJulianDate);
-  if (const std::string failure = mount->open(); !failure.empty()) {
-    errorBox(failure);
+  // Only UM_QUIT can come before the link is up (nothing is sent to a link that is not).
+  const OpenResult opened = mount->open([&queue] { return queue.size() > 0; });
+  if (!opened.ok) {
+    if (!opened.failure.empty()) errorBox(opened.failure);
     return;
   }
   const MountAbilities abilities = mount->abilities();

@@ -183,6 +183,18 @@ TEST(IndiLink, NoServerAndNoSuchDeviceAreSaidAtConnect) {
                                                        "\"No Such Mount\" at 127.0.0.1:" +
                                                        std::to_string(server.port())});
   }
+  {
+    // Exit while the link still waits for the device: the thread ends at once, saying nothing.
+    FakeChart chart;
+    Connection connection(chart, indiAt(server.port(), "No Such Mount"));
+    ASSERT_TRUE(eventually([] { return workerQueues().telescope.published(); }));
+    std::this_thread::sleep_for(300ms);
+    const auto quit = std::chrono::steady_clock::now();
+    workerQueues().telescope.post(UM_QUIT);
+    ASSERT_TRUE(eventually([&] { return connection.ended(); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - quit, 2s);
+    EXPECT_TRUE(chart.events().empty());
+  }
   const int port = server.port();
   server.kill();
   FakeChart chart;
