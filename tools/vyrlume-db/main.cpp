@@ -408,9 +408,11 @@ int main(int argc, char** argv) {
   Context ctx;
   code4init(ctx);
   ctx.reportToStdout = false;
-  // The verbs that only read share the table with other readers (the program's loader, other
-  // runs of this tool); the others have it to themselves.
+  // The verbs that only read share the table with other readers and with the program; the
+  // others have it to themselves from start to end, and are refused while another program
+  // has it open.
   ctx.readOnly = verb->readsOnly;
+  ctx.holdExclusive = !verb->readsOnly;
   auto table = d4open(ctx, args[0]);
   if (!table) return failed(ctx, "open");
   int rc;

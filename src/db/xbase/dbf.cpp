@@ -57,6 +57,7 @@ const char* errorName(int code) {
     case r4entry: return "r4entry";
     case r4unique: return "r4unique";
     case e4create: return "e4create";
+    case e4lock: return "e4lock";
     case e4open: return "e4open";
     case e4read: return "e4read";
     case e4write: return "e4write";
@@ -435,7 +436,10 @@ int Table::writeRecord(long recno, const char* rec, bool updateTags) {
     return ctx_->fail(e4read, path_ + ": record " + std::to_string(recno) + " cannot be read");
   if (std::memcmp(before.data(), rec, before.size()) == 0) return 0;  // nothing to change
   int rc = beginChange();
-  if (rc < 0) return rc;
+  if (rc < 0) {
+    if (changeDepth_ == 0) dropBuffer();
+    return rc;
+  }
   change_.stage(recordOffset(recno), rec, static_cast<size_t>(recordLen_));
   if (updateTags && index_) rc = index_->update(recno, before.data(), rec);
   return endChange(rc < 0 ? rc : 0);
@@ -455,7 +459,10 @@ int Table::append() {
   if (recCount_ >= 0x7FFFFFFE) return ctx_->fail(e4write, path_ + ": table is full");
   if (record_[0] != '*') record_[0] = ' ';
   int rc = beginChange();
-  if (rc < 0) return rc;
+  if (rc < 0) {
+    dropBuffer();
+    return rc;
+  }
   const long recno = recCount_ + 1;
   // The record with the end mark after it, the header's count, and every tag.
   record_.push_back(0x1A);
@@ -531,6 +538,10 @@ int Table::endChange(int rc) {
 void Table::undoInMemory() {
   recCount_ = savedCount_;
   header_ = savedHeader_;
+  dropBuffer();
+}
+
+void Table::dropBuffer() {
   changed_ = false;
   appending_ = false;
   if (recno_ >= 1 && recno_ <= recCount_ && readRecord(recno_, record_.data()) == 0) return;
@@ -724,6 +735,7 @@ int Table::rebuildIndex(std::span<const TagDef> tags, int blockSize) {
   }
   index_->stageWhole(image);
   rc = endChange(0);
+  if (!index_) return rc;  // the files are lost to this object until the next open
   const int loaded = index_->reload();
   if (loaded < 0) {
     index_.reset();

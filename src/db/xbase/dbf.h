@@ -187,6 +187,8 @@ class Table {
   // The header's production flag and key-field marks for the tags' key fields.
   void markKeyFields(std::vector<uint8_t>& header, const std::vector<std::string>* keyFields) const;
   void undoInMemory();
+  // The record buffer as the record is on disk (the end of file off any record).
+  void dropBuffer();
   void loseFiles();
   int writeHeaderCount(long count);
   void updateCache(int64_t offset, const char* data, size_t len);

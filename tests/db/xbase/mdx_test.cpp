@@ -620,10 +620,11 @@ TEST(Index, CreateReplacesAndAnInterruptedRebuildKeepsTheOldFile) {
         _exit(t->index() ? 0 : 1);
       },
       [&](long n, bool finished) {
-        // Either the old file, byte for byte, or a complete new one; nothing else is left.
-        const bool rebuilt = readBytes(mdx) != before;
+        // Either the old file, byte for byte, or a complete new one, once the next open has
+        // undone what was cut off; nothing else is left.
         Context ctx = quietContext();
         auto t = d4open(ctx, path);
+        const bool rebuilt = readBytes(mdx) != before;
         ASSERT_NE(i4open(*t), nullptr) << n;
         EXPECT_EQ(t->index()->tags().size(), rebuilt ? 1u : 6u) << n;
         expectVerified(*t);
@@ -637,14 +638,14 @@ TEST(Index, CreateReplacesAndAnInterruptedRebuildKeepsTheOldFile) {
   dir.empty();
   writeBytes(path, dbfBefore);
   writeBytes(mdx, before);
-  // In-process failures at any step before the rename report the error, keep the old file
-  // and the open index (a failure after it, to flush the folder, leaves the new one).
+  // A step that fails in the process at any point reports the error, puts the old file back
+  // and keeps the open index.
   Context ctx = quietContext();
   auto t = d4open(ctx, path);
   ASSERT_NE(i4open(*t), nullptr);
   for (long n = 0;; ++n) {
     ASSERT_LT(n, steps);
-    setWriteFault(WriteFault::Fail, n);
+    setWriteFault(WriteFault::Fail, n, 1);
     Index* rebuilt = i4create(*t, only);
     setWriteFault(WriteFault::None, 0);
     if (rebuilt) {

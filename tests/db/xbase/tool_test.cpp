@@ -104,8 +104,9 @@ TEST(Tool, ReindexBuildsTheProgramsTagsWhenTheIndexIsMissing) {
   EXPECT_NE(r.err.find("not one of the program's"), std::string::npos) << r.err;
 }
 
-// The verbs that only read share a table that another reader holds; the verbs that write,
-// and every verb while a writer holds it, are refused.
+// The verbs that only read share a table that another program holds, reading or writing (as
+// the program does while it runs); the verbs that write have it alone, so they are refused
+// while it is held, saying so.
 TEST(Tool, ReadingVerbsShareTheTable) {
   ScratchDir dir;
   fs::copy_file(samplePath("INCR.DBF"), dir.path("INCR.DBF"));
@@ -117,13 +118,12 @@ TEST(Tool, ReadingVerbsShareTheTable) {
     auto held = d4open(ctx, dbf);
     ASSERT_TRUE(held);
     ASSERT_NE(i4open(*held), nullptr);
-    for (const std::string& verb : {"info " + dbf, "walk " + dbf + " DNAME1", "seek " + dbf + " DNAME1 Gik", "verify " + dbf})
-      EXPECT_EQ(tool(verb, dir).exitCode, holderReads ? 0 : 1) << verb << " " << holderReads;
-    for (const std::string& verb : {"reindex " + dbf, "pack " + dbf}) {
-      const Result r = tool(verb, dir);
-      EXPECT_EQ(r.exitCode, 1) << verb;
-      EXPECT_NE(r.err.find("e4open"), std::string::npos) << verb << ": " << r.err;
-    }
+    for (const std::string& verb : {"info " + dbf, "walk " + dbf + " DNAME1", "seek " + dbf + " DNAME1 Gik", "verify " + dbf,
+                                    "export " + dbf})
+      EXPECT_EQ(tool(verb, dir).exitCode, 0) << verb << " " << holderReads;
+    const Result r = tool("pack " + dbf, dir);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("in use by another program"), std::string::npos) << r.err;
   }
 }
 
