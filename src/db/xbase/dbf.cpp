@@ -606,7 +606,7 @@ int Table::rewrite(bool dropDeleted, std::span<const std::string> extra) {
   int rc = flush();
   if (rc < 0) return rc;
   if (file_.readOnly()) return ctx_->fail(e4write, path_ + ": opened read-only");
-  rc = refuseMiscounted(dropDeleted ? "packed" : "added to");
+  rc = refuseMiscounted(dropDeleted ? "a pack" : "adding records");
   if (rc < 0) return rc;
   if (static_cast<uint64_t>(recCount_) + extra.size() > 0x7FFFFFFEu) return ctx_->fail(e4write, path_ + ": table is full");
   std::vector<char> records;
@@ -635,8 +635,8 @@ int Table::refuseMiscounted(const char* what) {
   const int64_t count = headerRecordCount();
   if (room == count) return 0;
   return ctx_->fail(e4data, path_ + ": the header counts " + std::to_string(count) + " records, the file holds " +
-                                std::to_string(room) + "; the table is not " + what +
-                                " until that is looked into (vyrlume-db verify shows it)");
+                                std::to_string(room) + "; " + what + " would lose or invent records (vyrlume-db verify " +
+                                "shows the table's faults)");
 }
 
 int Table::collectRecords(bool dropDeleted, std::span<const std::string> extra, std::vector<char>& records, long& kept) {

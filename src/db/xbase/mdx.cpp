@@ -682,12 +682,39 @@ struct Index::Walk {
   std::unordered_set<uint32_t> seen;
   std::vector<uint8_t> previous;  // the key of the entry before, empty before the first
   bool stopped = false;
+  uint32_t highestRecno;
 };
 
-int Index::forEach(Tag& tag, const std::function<bool(const uint8_t*, long)>& fn, const Problem& problem) {
-  Walk w{tag, fn, problem, {}, {}, false};
+int Index::forEach(Tag& tag, const std::function<bool(const uint8_t*, long)>& fn, const Problem& problem, WalkStats* stats) {
+  Walk w{tag, fn, problem, {}, {}, false, 0};
   std::vector<uint8_t> highest;
-  return walkNode(w, tag.root, 0, highest);
+  const int rc = walkNode(w, tag.root, 0, highest);
+  if (stats) {
+    stats->pages = std::move(w.seen);
+    stats->highestRecno = w.highestRecno;
+  }
+  return rc;
+}
+
+int Index::freeList(std::vector<uint32_t>& pages, std::string& damage) {
+  pages.clear();
+  std::unordered_set<uint32_t> seen;
+  for (uint32_t page = le32(header_, kFreeHead); page != 0;) {
+    if (!validChild(page)) {
+      damage = "the free list leads to page " + std::to_string(page) + ", outside the file";
+      return 0;
+    }
+    if (!seen.insert(page).second) {
+      damage = "the free list comes back to page " + std::to_string(page);
+      return 0;
+    }
+    pages.push_back(page);
+    const uint8_t* b = nullptr;
+    const int rc = block(page, b);
+    if (rc < 0) return rc;
+    page = le32(Bytes(b, static_cast<size_t>(blockSize_)), 4);
+  }
+  return 0;
 }
 
 int Index::walkProblem(Walk& w, const std::string& what) {
@@ -725,6 +752,7 @@ int Index::walkNode(Walk& w, uint32_t page, int depth, std::vector<uint8_t>& hig
         }
       }
       w.previous.assign(key, key + kl);
+      w.highestRecno = std::max(w.highestRecno, r);
       if (r < 1 || r > static_cast<uint32_t>(table_->recordCount())) {
         rc = walkProblem(w, where + ": record number " + std::to_string(r) + " is not in the table");
         if (rc < 0) return rc;

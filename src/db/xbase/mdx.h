@@ -50,6 +50,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "db/xbase/context.h"
@@ -204,8 +205,19 @@ class Index {
   // a separator that is not the highest key below it, a key below the one before it (or equal
   // to it in a unique tag), a record number outside the table (that entry is not handed to
   // `fn`). Without `problem`, the first of those stops the walk as damage.
+  // With `stats`, the walk also gives the pages it reached and the highest record number the
+  // tag holds (in the table or not).
   using Problem = std::function<void(const std::string& what)>;
-  int forEach(Tag& tag, const std::function<bool(const uint8_t* key, long recno)>& fn, const Problem& problem = {});
+  struct WalkStats {
+    std::unordered_set<uint32_t> pages;
+    uint32_t highestRecno = 0;
+  };
+  int forEach(Tag& tag, const std::function<bool(const uint8_t* key, long recno)>& fn, const Problem& problem = {},
+              WalkStats* stats = nullptr);
+  // The pages of the free list as the file's header gives it; where it leads outside the file
+  // or comes back to itself, that is said in `damage` and the list ends there. 0 or a read
+  // error.
+  int freeList(std::vector<uint32_t>& pages, std::string& damage);
 
   int insertKey(Tag& tag, const std::string& key, long recno);
   // Returns 1 when the entry was there and is gone, 0 when it was not there.

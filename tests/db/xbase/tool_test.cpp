@@ -261,6 +261,11 @@ TEST(Tool, ImportRefusesARowThatDoesNotFit) {
       {"NAME,AMOUNT\nVega,1.5\nDeneb,1,5\n", "row 3 has 3 fields, the header 2"},
       {"AMOUNT\n12x\n", "row 2, field AMOUNT: \"12x\" is not a number"},
       {"AMOUNT\n123456789\n", "row 2, field AMOUNT: \"123456789\" does not fit the field's 8 characters with 2 decimals"},
+      {"AMOUNT\n" + std::string(400, '9') + "\n",
+       "row 2, field AMOUNT: \"" + std::string(40, '9') + "...\" (400 characters) does not fit the field's 8 characters with 2 decimals"},
+      {"AMOUNT\n12.345\n", "row 2, field AMOUNT: \"12.345\" has 3 decimals, the field holds 2"},
+      {"NAME\n" + std::string(1 << 20, 'x') + "\n",
+       "row 2, field NAME: \"" + std::string(40, 'x') + "...\" (1048576 characters) has 1048576 characters, the field holds 12"},
       {"WHEN\n20260230\n", "row 2, field WHEN: \"20260230\" is not a date (YYYYMMDD)"},
       {"OK\nyes\n", "row 2, field OK: \"yes\" is not a logical (T, F, Y, N or ?)"},
       {"NAME\n\xE2\x82\xAC 5\n", "row 2, field NAME: \"\xE2\x82\xAC 5\" holds U+20AC, which code page 437 has no code for"},
@@ -279,6 +284,47 @@ TEST(Tool, ImportRefusesARowThatDoesNotFit) {
     EXPECT_EQ(readBytes(dbf), before) << c.csv;
     EXPECT_EQ(readBytes(dir.path("T.mdx")), mdx) << c.csv;
   }
+}
+
+// Numbers are taken digit for digit: trailing zeros of the decimals and a sign are fine.
+TEST(Tool, ImportTakesNumbersAsWritten) {
+  ScratchDir dir;
+  const std::string dbf = tableToExport(dir, "T.dbf");
+  const std::string csv = "NAME,AMOUNT\na,12.340\nb,-0.5\nc,+7\nd,99999.99\n";
+  writeBytes(dir.path("in.csv"), std::vector<uint8_t>(csv.begin(), csv.end()));
+  ASSERT_EQ(tool("import " + dbf + " " + dir.path("in.csv"), dir).exitCode, 0);
+  const Result r = tool("export " + dbf, dir);
+  EXPECT_NE(r.out.find("a,,12.34,"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("b,,-0.50,"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("c,,7.00,"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("d,,99999.99,"), std::string::npos) << r.out;
+}
+
+// A header whose record count disagrees with the file's size is a fault that pack and import
+// refuse to build on (they would drop the records past the count, or invent some), naming
+// verify, which reports it.
+TEST(Tool, PackAndImportRefuseATableWhoseCountDisagreesWithItsSize) {
+  ScratchDir dir;
+  const std::string dbf = tableToExport(dir, "T.dbf");
+  fillTableToExport(dbf);
+  const std::string csv = "NAME\nVega\n";
+  writeBytes(dir.path("in.csv"), std::vector<uint8_t>(csv.begin(), csv.end()));
+  auto b = readBytes(dbf);
+  const uint32_t count = le32At(b, 4);
+  ASSERT_GT(count, 1u);
+  put32At(b, 4, count - 1);
+  writeBytes(dbf, b);
+  for (const std::string& verb : {"pack " + dbf, "import " + dbf + " " + dir.path("in.csv")}) {
+    const Result r = tool(verb, dir);
+    EXPECT_EQ(r.exitCode, 1) << verb;
+    EXPECT_NE(r.err.find("the header counts " + std::to_string(count - 1) + " records, the file holds " + std::to_string(count)),
+              std::string::npos) << verb << ": " << r.err;
+    EXPECT_NE(r.err.find("verify"), std::string::npos) << r.err;
+    EXPECT_EQ(readBytes(dbf), b) << verb;
+  }
+  const Result v = tool("verify " + dbf, dir);
+  EXPECT_EQ(v.exitCode, 1);
+  EXPECT_NE(v.out.find("BAD table"), std::string::npos) << v.out;
 }
 
 TEST(Tool, DeleteAndRecallKeepEveryTag) {
