@@ -14,6 +14,13 @@ void problem(Findings& c, const std::string& what) {
   if (c.details.size() < kMaxDetails) c.details.push_back(what);
 }
 
+// A problem that explains the ones found before it: said first.
+void leadingProblem(Findings& c, const std::string& what) {
+  ++c.problems;
+  c.details.insert(c.details.begin(), what);
+  if (c.details.size() > kMaxDetails) c.details.pop_back();
+}
+
 void note(Findings& c, const std::string& what) {
   ++c.noteCount;
   if (c.notes.size() < kMaxDetails) c.notes.push_back(what);
@@ -79,7 +86,7 @@ TagCheck verifyTag(Table& table, Tag& tag) {
       },
       [&](const std::string& what) { problem(c, what); }, &stats);
   if (stats.highestRecno > table.headerRecordCount())
-    problem(c, "the tag holds record numbers up to " + std::to_string(stats.highestRecno) + ", the header counts " +
+    leadingProblem(c, "the tag holds record numbers up to " + std::to_string(stats.highestRecno) + ", the header counts " +
                    std::to_string(table.headerRecordCount()) + " records");
   // The tag must be one that could be made again from its definition (a reindex does that).
   {
