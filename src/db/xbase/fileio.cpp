@@ -65,6 +65,7 @@ void setWriteFault(WriteFault mode, long writesBeforeFault, long failures) {
 }
 
 int lastWriteError() { return t_lastError; }
+void setLastWriteError(int error) { t_lastError = error; }
 
 std::string writeErrorText() {
   if (t_lastError == ENOSPC || t_lastError == EDQUOT) return "the disk is full";

@@ -81,6 +81,8 @@ inline constexpr int kFaultExitStatus = 77;  // the exit status of a process tha
 void setWriteFault(WriteFault mode, long writesBeforeFault, long failures = 1L << 60);
 // The error number (errno) of the last step that failed in this thread, 0 when none did.
 int lastWriteError();
+// Makes `error` the last one of this thread (for a step another thread made on its behalf).
+void setLastWriteError(int error);
 // Words for a failed write: "the disk is full" for ENOSPC, else the system's text.
 std::string writeErrorText();
 // Counts as one step for the fault switch: true when that step must fail. For stores that

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <sys/stat.h>
+#include <thread>
 
 #include "db/xbase/bytes.h"
 #include "db/xbase/errors.h"
@@ -73,6 +74,23 @@ int restore(FileChange& c, const std::vector<Piece>& pieces, int which) {
   return c.file->sync();
 }
 
+// Flushes the files the change wrote; the two at once, for a change of both: each flush waits
+// for the disk, and the disk takes them together.
+int syncBoth(FileChange& table, FileChange* index) {
+  if (!index) return table.empty() ? 0 : table.file->sync();
+  if (table.empty()) return index->file->sync();
+  int indexRc = 0, indexError = 0;
+  std::thread other([&] {
+    indexRc = index->file->sync();
+    indexError = lastWriteError();
+  });
+  const int tableRc = table.file->sync();
+  other.join();
+  if (tableRc != 0) return tableRc;
+  if (indexRc != 0) setLastWriteError(indexError);  // the reason, for this thread's message
+  return indexRc;
+}
+
 unsigned modeOf(const File& f) {
   struct stat st {};
   return fstat(f.descriptor(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : 0644u;
@@ -138,8 +156,7 @@ int commitChange(const std::string& tablePath, FileChange& table, FileChange* in
   const unsigned mode = modeOf(*table.file);
   int rc = apply(table, mode);
   if (rc == 0 && index) rc = apply(*index, mode);
-  if (rc == 0 && !table.empty()) rc = table.file->sync();
-  if (rc == 0 && index) rc = index->file->sync();
+  if (rc == 0) rc = syncBoth(table, index);
   if (rc != 0) {
     what = tablePath + ": the change cannot be written (" + writeErrorText() + ")";
   } else if (unlinkFile(name) != 0) {
