@@ -26,6 +26,7 @@
 #include "csv.h"
 #include "db/tabletags.h"
 #include "db/xbase/fileio.h"
+#include "db/xbase/names.h"
 #include "db/xbase/verify.h"
 #include "db/xbase/xbase.h"
 #include "fieldtext.h"
@@ -71,14 +72,6 @@ int failedBecause(const std::string& what) {
   return 1;
 }
 
-std::string baseUpper(const std::string& path) {
-  std::string b = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
-  const auto dot = b.rfind('.');
-  if (dot != std::string::npos) b.resize(dot);
-  for (auto& c : b) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return b;
-}
-
 template <typename Tags>
 std::vector<TagDef> defsOf(const Tags& tags) {
   std::vector<TagDef> defs;
@@ -89,7 +82,7 @@ std::vector<TagDef> defsOf(const Tags& tags) {
 
 // The program's own tag list for one of its tables, by base name.
 bool programTags(const std::string& path, std::vector<TagDef>& defs) {
-  const std::string base = baseUpper(path);
+  const std::string base = upperCase(baseName(path));
   if (base == "VYRDATA") defs = defsOf(vyr::ObjectTags);
   else if (base == "VYRLOGF") defs = defsOf(vyr::LogTags);
   else return false;
@@ -328,7 +321,7 @@ int importCsv(Table& t, Context& ctx, const std::string& csvPath) {
     std::string name = rows[0].fields[c];
     while (!name.empty() && name.back() == ' ') name.pop_back();
     while (!name.empty() && name.front() == ' ') name.erase(0, 1);
-    for (auto& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    name = upperCase(name);
     const FieldInfo* field = nullptr;
     for (const auto& f : t.fields())
       if (f->info.name == name) field = &f->info;

@@ -121,8 +121,7 @@ int Table::parseHeader(int64_t fileSize) {
     if (at + kDescriptor > header_.size())
       return ctx_->fail(e4data, p + ": field descriptors run past the header");
     const uint8_t* d = header_.data() + at;
-    std::string name(reinterpret_cast<const char*>(d), strnlen(reinterpret_cast<const char*>(d), 11));
-    for (auto& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string name = upperCase(std::string_view(reinterpret_cast<const char*>(d), strnlen(reinterpret_cast<const char*>(d), 11)));
     const char type = static_cast<char>(d[11]);
     int width = d[16];
     int decimals = d[17];
