@@ -327,6 +327,38 @@ TEST(Tool, PackAndImportRefuseATableWhoseCountDisagreesWithItsSize) {
   EXPECT_NE(v.out.find("BAD table"), std::string::npos) << v.out;
 }
 
+// Pack, import and reindex write the table and its index in place: through symbolic links the
+// files they lead to change and the links stay, and the files keep their mode.
+TEST(Tool, RewritesKeepLinksAndMode) {
+  ScratchDir dir;
+  fs::create_directory(dir.path("real"));
+  const std::string real = tableToExport(dir, "real/T.dbf");
+  fillTableToExport(real);
+  fs::create_symlink(real, dir.path("T.dbf"));
+  fs::create_symlink(dir.path("real/T.mdx"), dir.path("T.mdx"));
+  const auto mode = fs::perms::owner_read | fs::perms::owner_write;
+  fs::permissions(real, mode);
+  fs::permissions(dir.path("real/T.mdx"), mode);
+  const std::string csv = "NAME\nVega\n";
+  writeBytes(dir.path("in.csv"), std::vector<uint8_t>(csv.begin(), csv.end()));
+  const std::string dbf = dir.path("T.dbf");
+  for (const std::string& verb : {"delete " + dbf + " 1", "pack " + dbf, "import " + dbf + " " + dir.path("in.csv"), "reindex " + dbf}) {
+    const auto before = readBytes(real);
+    const auto indexBefore = readBytes(dir.path("real/T.mdx"));
+    const Result r = tool(verb, dir);
+    ASSERT_EQ(r.exitCode, 0) << verb << ": " << r.err;
+    for (const char* name : {"T.dbf", "T.mdx"}) {
+      EXPECT_TRUE(fs::is_symlink(dir.path(name))) << verb << ": " << name;
+      EXPECT_EQ(fs::status(dir.path(name)).permissions() & fs::perms::all, mode) << verb << ": " << name;
+    }
+    // (A reindex of a whole index writes the same bytes again.)
+    EXPECT_TRUE(verb.rfind("reindex", 0) == 0 || readBytes(real) != before || readBytes(dir.path("real/T.mdx")) != indexBefore)
+        << verb;
+  }
+  EXPECT_NE(tool("export " + dbf, dir).out.find("Vega"), std::string::npos);
+  EXPECT_EQ(tool("verify " + dbf, dir).exitCode, 0);
+}
+
 TEST(Tool, DeleteAndRecallKeepEveryTag) {
   ScratchDir dir;
   fs::copy_file(samplePath("INCR.DBF"), dir.path("INCR.DBF"));
