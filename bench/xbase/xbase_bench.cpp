@@ -1,10 +1,11 @@
 // The table engine against SQLite and against a plain read of the file, on a generated
 // 100,000-record table with the VyrData fields and the six ObjectTags:
 //   reading every record by d4go in record order (and a plain buffered read of the .dbf),
-//   loading the rows, creating the index, seek, seek plus 256 skips, append with all tags.
-// SQLite does the same with six indexes (the tag filters as partial indexes), each row
-// written straight to its file as the engine does (no fsync, no batching). The ratios
-// (ours / theirs) are printed at the end.
+//   loading the rows, creating the index, seek, seek plus 256 skips, appends with all tags in
+//   changes of 1000 records, and one-record changes (a rename, an append) each made durable.
+// SQLite does the same with six indexes (the tag filters as partial indexes). The loads are one
+// transaction each (without fsync); every change is as durable as the engine's: a rollback
+// journal and synchronous=FULL. The ratios (ours / theirs) are printed at the end.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -99,12 +100,15 @@ void loadTable(const std::string& path) {
   auto t = d4create(ctx, path, fieldDefs());
   std::vector<Field*> fields;
   for (int i = 1; i <= 14; ++i) fields.push_back(d4fieldJ(*t, i));
+  // One change, as SQLite loads in one transaction.
+  d4changeStart(*t);
   for (const Row& r : rows()) {
     d4append_start(*t, 1);
     d4blank(*t);
     for (size_t i = 0; i < 14; ++i) f4assign(*fields[i], r.f[i]);
     d4append(*t);
   }
+  d4changeCommit(*t);
   d4close(t);
 }
 
@@ -351,6 +355,10 @@ BENCHMARK(BM_Sqlite_SeekScan256);
 
 // ---- Append with every tag / index kept -------------------------------------------------------
 
+// Appends in changes of 1000 records, against SQLite inserting 1000 rows a transaction with the
+// same durability.
+constexpr size_t kBatch = 1000;
+
 void BM_Xbase_AppendAllTags(benchmark::State& state) {
   Context ctx = quiet();
   const std::string p = workDir() + "/append.dbf";
@@ -362,30 +370,38 @@ void BM_Xbase_AppendAllTags(benchmark::State& state) {
   for (int i = 1; i <= 14; ++i) fields.push_back(d4fieldJ(*t, i));
   size_t i = 0;
   for (auto _ : state) {
-    const Row& r = rows()[(i++ * 7919) % kRecords];
+    if (i % kBatch == 0) d4changeStart(*t);
+    const Row& r = rows()[(i * 7919) % kRecords];
     d4append_start(*t, 1);
     d4blank(*t);
     for (size_t k = 0; k < 14; ++k) f4assign(*fields[k], r.f[k]);
     if (d4append(*t) != 0) state.SkipWithError("append failed");
+    if (++i % kBatch == 0 && d4changeCommit(*t) != 0) state.SkipWithError("commit failed");
   }
+  if (t->inChange()) d4changeCommit(*t);
   d4close(t);
 }
 BENCHMARK(BM_Xbase_AppendAllTags);
 
+sqlite3* durableSqlite();
+
 void BM_Sqlite_AppendAllIndexes(benchmark::State& state) {
-  sqlite3* db = indexedSqlite();
+  sqlite3* db = durableSqlite();
   sqlite3_stmt* ins = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO objects VALUES(0,?,?,?,?,?,?,?,?,?,?,?,?,?,?)", -1, &ins, nullptr);
   size_t i = 0;
   for (auto _ : state) {
-    const Row& r = rows()[(i++ * 7919) % kRecords];
+    if (i % kBatch == 0) exec(db, "BEGIN");
+    const Row& r = rows()[(i * 7919) % kRecords];
     for (int k = 0; k < 14; ++k) {
       const std::string& v = r.f[static_cast<size_t>(k)];
       sqlite3_bind_text(ins, k + 1, v.c_str(), static_cast<int>(v.size()), SQLITE_STATIC);
     }
     if (sqlite3_step(ins) != SQLITE_DONE) state.SkipWithError("insert failed");
     sqlite3_reset(ins);
+    if (++i % kBatch == 0) exec(db, "COMMIT");
   }
+  if (i % kBatch != 0) exec(db, "COMMIT");
   sqlite3_finalize(ins);
 }
 BENCHMARK(BM_Sqlite_AppendAllIndexes);
@@ -501,7 +517,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     line("create index (six tags)", "BM_Xbase_CreateIndex/iterations:3", "BM_Sqlite_CreateIndexes/iterations:3", 1);
     line("seek", "BM_Xbase_Seek", "BM_Sqlite_Seek", 1);
     line("seek + 256 skips", "BM_Xbase_SeekSkip256", "BM_Sqlite_SeekScan256", 1);
-    line("append, all tags kept", "BM_Xbase_AppendAllTags", "BM_Sqlite_AppendAllIndexes", 1);
+    line("append in changes of 1000, all tags kept", "BM_Xbase_AppendAllTags", "BM_Sqlite_AppendAllIndexes", 1);
     line("rename one record, durable (journal, synced)", "BM_Xbase_RenameOneRecord", "BM_Sqlite_RenameOneRowFull", 1);
     line("append one record, durable (journal, synced)", "BM_Xbase_AppendOneRecordDurable", "BM_Sqlite_AppendOneRowFull", 1);
   }
