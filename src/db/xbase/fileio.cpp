@@ -216,9 +216,9 @@ int File::truncate(int64_t len) {
 }
 
 // The data and the size, which is all a reader needs of the file after a crash.
-int File::sync() {
+int File::sync(bool countStep) {
   if (fd_ < 0) return failedWith(EBADF, e4write);
-  if (faultNow()) return e4write;
+  if (countStep && faultNow()) return e4write;
   return ::fdatasync(fd_) == 0 ? 0 : failedWith(errno, e4write);
 }
 

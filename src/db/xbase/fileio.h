@@ -58,8 +58,9 @@ class File {
   int truncate(int64_t len);
   // The descriptor, for mapping a part of the file.
   int descriptor() const { return fd_; }
-  // Flushes the file to the disk. Returns 0 or e4write.
-  int sync();
+  // Flushes the file to the disk. Returns 0 or e4write. Without `countStep` the flush is no
+  // step for the fault switch (the caller counted it).
+  int sync(bool countStep = true);
 
  private:
   int fd_ = -1;

@@ -75,16 +75,18 @@ int restore(FileChange& c, const std::vector<Piece>& pieces, int which) {
 }
 
 // Flushes the files the change wrote; the two at once, for a change of both: each flush waits
-// for the disk, and the disk takes them together.
+// for the disk, and the disk takes them together. Both steps are counted for the fault switch
+// here, before the second thread starts, so that a crash it makes ends this thread alone.
 int syncBoth(FileChange& table, FileChange* index) {
   if (!index) return table.empty() ? 0 : table.file->sync();
   if (table.empty()) return index->file->sync();
+  if (writeFaultNow() || writeFaultNow()) return e4write;
   int indexRc = 0, indexError = 0;
   std::thread other([&] {
-    indexRc = index->file->sync();
+    indexRc = index->file->sync(false);
     indexError = lastWriteError();
   });
-  const int tableRc = table.file->sync();
+  const int tableRc = table.file->sync(false);
   other.join();
   if (tableRc != 0) return tableRc;
   if (indexRc != 0) setLastWriteError(indexError);  // the reason, for this thread's message
