@@ -141,10 +141,12 @@ int commitChange(const std::string& tablePath, FileChange& table, FileChange* in
   put64(j, j.size() - kHashBytes, hash);
 
   // The journal, flushed with its folder, before the first byte of the files is overwritten.
+  // It holds the table's bytes, so it is no more readable than the table.
   const std::string name = journalName(tablePath);
+  const unsigned mode = modeOf(*table.file);
   {
     File jf;
-    int rc = jf.create(name);
+    int rc = jf.create(name, mode & 0666);
     if (rc == 0) rc = jf.writeAt(j.data(), j.size(), 0);
     if (rc == 0) rc = jf.sync();
     jf.close();
@@ -155,7 +157,6 @@ int commitChange(const std::string& tablePath, FileChange& table, FileChange* in
       return e4write;
     }
   }
-  const unsigned mode = modeOf(*table.file);
   int rc = apply(table, mode);
   if (rc == 0 && index) rc = apply(*index, mode);
   if (rc == 0) rc = syncBoth(table, index);

@@ -302,6 +302,7 @@ TEST(DataFile, AChangeWaitsForReadersAndThenSaysTheTableIsInUse) {
 TEST(DataFile, AWholeJournalIsUndoneAndOneCutOffIsRemoved) {
   ScratchDir dir;
   const std::string path = makeTable(dir);
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
   const auto table = readBytes(path);
   // A rename of record 1 killed after its journal and its record were written (step 3 is
   // the record's write: the journal's write, sync and folder sync come first).
@@ -315,6 +316,8 @@ TEST(DataFile, AWholeJournalIsUndoneAndOneCutOffIsRemoved) {
             crashpoint::Outcome::Crashed);
   const auto changed = readBytes(path);
   ASSERT_NE(changed, table);
+  // The journal holds the table's bytes: it is no more readable than the table.
+  EXPECT_EQ(fs::status(path + ".jnl").permissions() & fs::perms::all, fs::status(path).permissions() & fs::perms::all);
   const auto journal = readBytes(path + ".jnl");
   ASSERT_GT(journal.size(), 48u);
   struct Case {
