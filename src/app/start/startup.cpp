@@ -13,11 +13,14 @@
 #include "app/window/identify.h"
 #include "app/database/databasewiring.h"
 #include "app/window/mainwindow.h"
+#include "app/window/viewcolours.h"
 #include "app/start/productinfo.h"
 #include "app/start/programhelp.h"
 #include "app/start/programthreads.h"
 #include "app/window/telescopelink.h"
 #include "settings/settings.h"
+#include "chart/orbitbodies.h"
+#include "db/orbittable.h"
 #include "chart/viewstate.h"
 #include "platform/gui/guibridge.h"
 #include "platform/messagebox.h"
@@ -131,6 +134,8 @@ int runVyrlume(int argc, char** argv) {
   s.site.constants = settings::computeSiteConstants(s.site.latitude, s.site.longitude);
   chart::initViewState(chart::viewState(), static_cast<float>(s.zoomDegrees), s.display);
   identifyListOpen() = false;
+  // The comets and minor planets of the orbit table beside VyrData, for the chart.
+  chart::setOrbitBodies(db::readOrbits(db::orbitTablePath(s.objectTablePath)));
 
   // The window system for this thread.
   std::unique_ptr<QApplication> ownApp;
@@ -157,6 +162,7 @@ int runVyrlume(int argc, char** argv) {
   menu.setChecked(res::IDM_LINES, s.display.on(settings::kLinesMaster));
   menu.setChecked(res::IDM_NAMES, s.display.on(settings::kNamesMaster));
   menu.setChecked(res::IDM_NAME_FIT, s.nameFit);
+  applyViewColours(s, &menu);
   menu.setChecked(res::IDM_FLIP_HORIZONTAL, false);
   menu.setChecked(res::IDM_FLIP_VERTICAL, false);
 
@@ -188,7 +194,7 @@ int runVyrlume(int argc, char** argv) {
   }
   startDatabaseThread();
 
-  placeAndShowFrame(frame.get(), s.minMaxFrame);
+  placeAndShowFrame(frame.get(), s.minMaxFrame, s.window);
   frame->setWindowTitle(QString::fromUtf8(res::kProductBanner));
   // The desktop's task entry shows the window title and icon.
   frame->setWindowIconText(QString::fromUtf8(res::kProductBanner));

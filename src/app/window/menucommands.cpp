@@ -1,5 +1,8 @@
 #include "app/window/namefit.h"
+#include "app/database/findbox.h"
 #include "app/database/querydialog.h"
+#include "app/database/orbitimport.h"
+#include "app/database/tonightlist.h"
 #include "app/window/menucommands.h"
 
 #include <QDialog>
@@ -18,6 +21,7 @@
 #include "app/start/programhelp.h"
 #include "app/start/programthreads.h"
 #include "app/window/telescopelink.h"
+#include "app/window/viewcolours.h"
 #include "app/dialogs/zoomdialog.h"
 #include "chart/viewstate.h"
 #include "db/busymarks.h"
@@ -65,6 +69,7 @@ constexpr ModelessCommand kModeless[] = {
     {IDM_DISPLAY_FILTER, 40, "Could not start Display Filter Dialog."},
     {IDM_QUERY, 95, "Could not start Query Dialog."},
     {IDM_QUERY_FILTER, 95, "Could not start Query Filter Dialog."},
+    {IDM_FIND, 95, "Could not start Find Dialog."},
     {IDM_FILENAMES, 95, "Could not start Filename Dialog."},
     {IDM_EXPORT_CHART, 40, "Could not start Export Chart Dialog."},
 };
@@ -93,6 +98,7 @@ std::map<int, DialogFactory> defaultFactories() {
       {IDM_DISPLAY_FILTER, [](MainFrame& f) -> QDialog* { return openFilterDialog(FilterKind::Display, f.chart()); }},
       {IDM_QUERY, [](MainFrame& f) -> QDialog* { return new QueryDialog(f.chart()); }},
       {IDM_QUERY_FILTER, [](MainFrame& f) -> QDialog* { return openFilterDialog(FilterKind::Query, f.chart()); }},
+      {IDM_FIND, [](MainFrame& f) -> QDialog* { return new FindBox(f.chart()); }},
       {IDM_FILENAMES, [](MainFrame& f) -> QDialog* { return new FilenamesDialog(f.chart()); }},
       {IDM_EXPORT_CHART, [](MainFrame& f) -> QDialog* { return new ExportChartDialog(f.chart()); }},
   };
@@ -223,10 +229,14 @@ bool runMenuCommand(MainFrame& frame, int id) {
     case IDM_TELESCOPE_MODE: telescopeMode(menu); break;
     case IDM_SIDEREAL: siderealMode(menu); break;
     case IDM_NAME_FIT: nameFitCommand(menu); break;
+    case IDM_CLASSIC_PALETTE: classicPaletteCommand(menu); break;
+    case IDM_NIGHT_VISION: nightVisionCommand(menu); break;
     case IDM_FLIP_HORIZONTAL: flip(menu, id, view().flipHorizontal); break;
     case IDM_FLIP_VERTICAL: flip(menu, id, view().flipVertical); break;
     case IDM_ZOOM_OUT: zoomBy(1.1); break;
     case IDM_ZOOM_IN: zoomBy(0.9); break;
+    case IDM_TONIGHT: openTonightList(frame.chart()); break;
+    case IDM_IMPORT_ORBITS: importOrbitsCommand(frame.chart()); break;
     case IDM_PURGE_VYRDATA:
     case IDM_PURGE_VYRLOGF:
     case IDM_REINDEX_VYRDATA:
