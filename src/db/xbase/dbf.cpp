@@ -602,6 +602,8 @@ int Table::appendAll(std::span<const std::string> records) {
 }
 
 int Table::rewrite(bool dropDeleted, std::span<const std::string> extra) {
+  // A whole file written anew cannot share a change with pieces written before it.
+  if (changeDepth_ > 0) return ctx_->fail(e4param, path_ + ": cannot be written anew in the middle of a change");
   int rc = flush();
   if (rc < 0) return rc;
   if (file_.readOnly()) return ctx_->fail(e4write, path_ + ": opened read-only");
@@ -699,6 +701,7 @@ void Table::adoptImage(const std::vector<uint8_t>& table, long count) {
 }
 
 int Table::rebuildIndex(std::span<const TagDef> tags, int blockSize) {
+  if (changeDepth_ > 0) return ctx_->fail(e4param, path_ + ": its index cannot be made in the middle of a change");
   int rc = flush();
   if (rc < 0) return rc;
   if (file_.readOnly()) return ctx_->fail(e4write, path_ + ": opened read-only, its index cannot be created");

@@ -296,6 +296,41 @@ TEST(DataFile, AChangeWaitsForReadersAndThenSaysTheTableIsInUse) {
   EXPECT_EQ(f4str(*d4field(*t, "NAME")), "Zed  ");
 }
 
+// Several changes made one: written together at the commit, undone together when abandoned; a
+// pack, which writes the table anew, is refused inside such a change.
+TEST(DataFile, ChangesMadeOneAreWrittenOrUndoneTogether) {
+  ScratchDir dir;
+  const std::string path = makeTable(dir);
+  const auto before = readBytes(path);
+  Context ctx = quietContext();
+  auto t = d4open(ctx, path);
+  ASSERT_EQ(d4changeStart(*t), 0);
+  ASSERT_EQ(appendRecord(*t, {"Dee"}), 0);
+  ASSERT_EQ(d4go(*t, 1), 0);
+  d4delete(*t);
+  ASSERT_EQ(d4write(*t, 1), 0);
+  EXPECT_EQ(d4pack(*t), e4param);
+  EXPECT_EQ(readBytes(path), before);  // nothing reaches the file before the commit
+  EXPECT_EQ(d4recCount(*t), 4);
+  ASSERT_EQ(d4changeAbandon(*t), 0);
+  EXPECT_EQ(d4recCount(*t), 3);
+  EXPECT_EQ(readBytes(path), before);
+  ASSERT_EQ(d4go(*t, 1), 0);
+  EXPECT_FALSE(d4deleted(*t));
+  ASSERT_EQ(d4changeStart(*t), 0);
+  ASSERT_EQ(appendRecord(*t, {"Dee"}), 0);
+  d4go(*t, 1);
+  d4delete(*t);
+  ASSERT_EQ(d4changeCommit(*t), 0);
+  d4close(t);
+  t = d4open(ctx, path);
+  EXPECT_EQ(d4recCount(*t), 4);
+  ASSERT_EQ(d4go(*t, 1), 0);
+  EXPECT_TRUE(d4deleted(*t));
+  ASSERT_EQ(d4go(*t, 4), 0);
+  EXPECT_EQ(f4str(*d4field(*t, "NAME")), "Dee  ");
+}
+
 // What a journal holds is put back by the next open when the journal is whole; a journal cut
 // off or damaged was cut off while it was written, before anything of its change reached the
 // table: it is removed, and the table is left as it is.
