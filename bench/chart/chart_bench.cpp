@@ -34,6 +34,7 @@ std::string dataDir = std::string(VYR_SOURCE_DIR) + "/data";
 Catalogue* cat = nullptr;
 
 constexpr int kRepetitions = 9;
+constexpr vyr::ephem::ChartTime kChartTime{2026, 12, 21, 3 * 3600};
 double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 ChartInputs inputsFor(int width, int height, float zoom) {
@@ -53,7 +54,7 @@ void FullDrawing(benchmark::State& state) {
   static vyr::ephem::EphemerisContext context;
   static std::atomic<std::int16_t> phase{0};
   const vyr::ephem::SiteConstants site{-97.73, 30.27, 30.1, 0.9987};
-  in.updateSolarSystem = [&](CatalogObject& o) { return updateSolarSystemObject(o, context, site, phase); };
+  in.updateSolarSystem = [&](CatalogObject& o) { return updateSolarSystemObject(o, context, kChartTime, site, phase); };
   in.moonPhaseIndex = &phase;
   std::int32_t drawn = 0;
   for (auto _ : state) {
@@ -134,7 +135,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_chart: cannot load the catalogue from %s\n", dataDir.c_str());
     return 1;
   }
-  vyr::ephem::writeChartTime({2026, 12, 21, 3 * 3600});
 
   benchmark::Initialize(&n, args.data());
   GoalReporter reporter;

@@ -29,12 +29,15 @@ struct ChartInputs {
   Frame frame;
   settings::DisplaySwitches display;
   settings::ObjectFilter displayFilter;
+  // The chart's instant (UT seconds since 1970): the bodies, the Moon's phase and the
+  // sidereal time below all belong to it.
+  double instantSeconds = 0.0;
   float siderealSeconds = 0.0f;   // local sidereal time for the meridian and horizon
   double latitudeDegrees = 0.0;   // observer's latitude, north positive
   std::string telescopeReport;    // the status line in Telescope mode
   // Runs right after the status line (PlotThread posts VLOGSEM).
   std::function<void()> afterStatusLine;
-  // Rewrites a solar-system object's place before it is projected; false when the body's
+  // Rewrites a solar-system object's place for the instant before it is projected; false when the body's
   // place could not be computed (the object then stays out of this chart). None: the
   // stored places are drawn.
   std::function<bool(CatalogObject&)> updateSolarSystem;

@@ -9,6 +9,7 @@
 #include "chart/siderealclock.h"
 #include "chart/solarsystemobject.h"
 #include "chart/viewstate.h"
+#include "ephem/chartclock.h"
 #include "platform/critsec.h"
 #include "platform/messages.h"
 #include "platform/msgqueue.h"
@@ -19,6 +20,7 @@ namespace vyr::chart {
 namespace {
 
 std::atomic<long> drawings{0};
+std::atomic<bool> followUpQueued{false};
 
 std::mutex& reportMutex() {
   static std::mutex m;
@@ -50,7 +52,14 @@ TelescopeReportSource setTelescopeReportSource(TelescopeReportSource source) {
 
 long plotDrawingCount() { return drawings.load(); }
 
-ChartInputs programChartInputs(const Frame& frame) {
+bool postFollowUpRedraw() {
+  if (followUpQueued.exchange(true)) return false;
+  if (workerQueues().plot.post(UM_REDRAW)) return true;
+  followUpQueued = false;  // no plot thread to take it
+  return false;
+}
+
+ChartInputs programChartInputs(const Frame& frame, const ChartMoment& moment) {
   ChartInputs in;
   in.frame = frame;
   in.display = viewState().display.get();
@@ -59,11 +68,13 @@ ChartInputs programChartInputs(const Frame& frame) {
   const settings::Settings s = settings::settingsSnapshot();
   in.displayFilter = s.displayFilter;
   in.latitudeDegrees = s.site.constants.latitudeDeg;
-  in.siderealSeconds = chartSiderealSeconds(s.site.longitude.signedArcSeconds());
+  in.instantSeconds = moment.instantSeconds;
+  in.siderealSeconds = moment.siderealSeconds;
   in.telescopeReport = frame.mode == kModeTelescope ? telescopeReport() : std::string();
   in.afterStatusLine = [] { semaphores().vlog.post(); };
-  in.updateSolarSystem = [site = s.site.constants](CatalogObject& object) {
-    return updateSolarSystemObject(object, site);
+  in.updateSolarSystem = [time = ephem::chartTimeFromSeconds(moment.instantSeconds),
+                          site = s.site.constants](CatalogObject& object) {
+    return updateSolarSystemObject(object, time, site);
   };
   in.moonPhaseIndex = &viewState().moonPhaseIndex;
   in.nameFit = s.nameFit;
@@ -98,10 +109,18 @@ void plotThread() {
       MutexHold hold(semaphores().plot);
       ChartSurface& surface = chartSurface();
       QImage* image = surface.imageLocked();
+      if (message == UM_REDRAW) followUpQueued = false;  // later follow-ups see this drawing's start
       if (message == UM_REDRAW && image) {
-        const Frame frame = takeFrame(view, previous);
+        Frame frame;
+        ChartMoment moment;
+        {
+          // The centre and the moment of one clock tick, never one's centre with the next's time.
+          CriticalSection guard;
+          frame = takeFrame(view, previous);
+          moment = chartMoment(settings::programSettings().site.longitude.signedArcSeconds());
+        }
         previous = frame;
-        const ChartResult r = drawChart(*image, catalogue(), programChartInputs(frame));
+        const ChartResult r = drawChart(*image, catalogue(), programChartInputs(frame, moment));
         displayListCount() = r.drawnCount;
         ++drawings;
         surface.invalidate();

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "chart/chartdraw.h"
+#include "chart/siderealclock.h"
 
 namespace vyr::chart {
 
@@ -26,9 +27,16 @@ void preparePlotStart();
 void plotThread();
 
 // The inputs of one drawing from the program-wide records: the switches of ViewState, the
-// display filter, the site and names that fit of the settings, the sidereal time, the
-// telescope's report, the ephemeris update, and the VLOGSEM post after the status line.
-ChartInputs programChartInputs(const Frame& frame);
+// display filter, the site and names that fit of the settings, the chart's instant and its
+// sidereal time (the moment handed in, taken with the frame), the telescope's report, the
+// ephemeris update for that instant, and the VLOGSEM post after the status line.
+ChartInputs programChartInputs(const Frame& frame, const ChartMoment& moment);
+
+// Any thread: asks for a drawing unless one asked this way is still waiting to start, so a
+// clock running fast, or a key held down, never piles drawings up in the queue: a drawing
+// that starts late simply shows the latest moment (frames are dropped, not queued). False
+// when nothing was posted.
+bool postFollowUpRedraw();
 
 // Where the telescope's last report line comes from (the telescope link installs it; it is
 // called on PlotThread under the PLOT mutex and must not wait for anything). Returns the

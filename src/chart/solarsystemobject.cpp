@@ -3,16 +3,15 @@
 #include <cmath>
 #include <memory>
 
-#include "settings/settings.h"
 #include "chart/chartdraw.h"
 #include "chart/viewstate.h"
 
 namespace vyr::chart {
 
 bool updateSolarSystemObject(CatalogObject& object, ephem::EphemerisContext& context,
-                             const ephem::SiteConstants& site,
+                             const ephem::ChartTime& time, const ephem::SiteConstants& site,
                              std::atomic<std::int16_t>& moonPhaseIndex) {
-  const ephem::SolarSystemUpdate u = ephem::updateSolarSystemBody(context, objectName(object), site);
+  const ephem::SolarSystemUpdate u = ephem::updateSolarSystemBodyAt(context, objectName(object), time, site);
   if (u.status == ephem::SolarSystemStatus::kSkipped) return true;
   if (u.status != ephem::SolarSystemStatus::kComputed) return false;
   // The ephemeris promises finite values with this status; a wild pel would be worse than a
@@ -33,8 +32,9 @@ ephem::EphemerisContext& plotEphemeris() {
   return *context;
 }
 
-bool updateSolarSystemObject(CatalogObject& object, const ephem::SiteConstants& site) {
-  return updateSolarSystemObject(object, plotEphemeris(), site, viewState().moonPhaseIndex);
+bool updateSolarSystemObject(CatalogObject& object, const ephem::ChartTime& time,
+                             const ephem::SiteConstants& site) {
+  return updateSolarSystemObject(object, plotEphemeris(), time, site, viewState().moonPhaseIndex);
 }
 
 }  // namespace vyr::chart

@@ -1,8 +1,7 @@
 // The solar-system bodies' hook into the chart: before each drawing projects an object of
-// type "*", its place and magnitude are computed anew for the chart's time.
+// type "*", its place and magnitude are computed anew for the drawing's chart time.
 //
-// Thread: PlotThread (or a tool's single thread); only the read of the chart time takes the
-// process critical section.
+// Thread: PlotThread (or a tool's single thread).
 #pragma once
 
 #include <atomic>
@@ -23,12 +22,13 @@ namespace vyr::chart {
 // place that could not be computed (non-finite) leaves the object alone and returns false:
 // the chart then leaves it out instead of drawing it at the table's placeholder position.
 bool updateSolarSystemObject(CatalogObject& object, ephem::EphemerisContext& context,
-                             const ephem::SiteConstants& site,
+                             const ephem::ChartTime& time, const ephem::SiteConstants& site,
                              std::atomic<std::int16_t>& moonPhaseIndex);
 
-// The program's form: PlotThread's ephemeris context, the site of this drawing's settings
+// The program's form: PlotThread's ephemeris context, the time and site of this drawing's
 // snapshot, and ViewState's moonPhaseIndex.
-bool updateSolarSystemObject(CatalogObject& object, const ephem::SiteConstants& site);
+bool updateSolarSystemObject(CatalogObject& object, const ephem::ChartTime& time,
+                             const ephem::SiteConstants& site);
 
 // PlotThread's ephemeris context (caches live here between objects and drawings).
 ephem::EphemerisContext& plotEphemeris();

@@ -5,7 +5,7 @@
 //
 //   // plot thread, once per solar-system object of a redraw
 //   const vyr::ephem::SolarSystemUpdate u =
-//       vyr::ephem::updateSolarSystemBody(context, object.name, site);
+//       vyr::ephem::updateSolarSystemBodyAt(context, object.name, drawingTime, site);
 //   if (u.status == vyr::ephem::SolarSystemStatus::kComputed) {
 //     object.ra = u.j2000Place.raHours; object.dec = u.j2000Place.decDegrees;
 //     object.mag = u.place.magnitude;
@@ -13,8 +13,7 @@
 //   }
 //   // kSkipped (Earth, unknown names) and kInvalid (no finite place) leave the object alone.
 //
-// Runs on the thread that owns the EphemerisContext (the plot thread); only the read of
-// the chart time takes the process critical section.
+// Runs on the thread that owns the EphemerisContext (the plot thread).
 #pragma once
 
 #include <string_view>
@@ -110,13 +109,9 @@ struct SolarSystemUpdate {
 SolarSystemUpdate computeSolarSystemBody(EphemerisContext& context, SolarSystemBody body,
                                          const SiteConstants& site);
 
-// The chart's step for one catalogue object: "Earth..." returns at once; otherwise the
-// chart time is read under the critical section (readChartTime), turned into the instant,
-// and the body of the name table computed. Plot thread.
-SolarSystemUpdate updateSolarSystemBody(EphemerisContext& context, std::string_view name,
-                                        const SiteConstants& site);
-
-// The same for a given chart time (tools and tests; no lock taken).
+// The chart's step for one catalogue object at the drawing's chart time: "Earth..." returns
+// at once; otherwise the time is turned into the instant and the body of the name table
+// computed. No lock is taken: the time comes with the drawing.
 SolarSystemUpdate updateSolarSystemBodyAt(EphemerisContext& context, std::string_view name,
                                           const ChartTime& time, const SiteConstants& site);
 

@@ -20,6 +20,8 @@ using ephem::SiteConstants;
 inline constexpr std::size_t kLatitudeChars = 9;    // +DD:MM:SS
 inline constexpr std::size_t kLongitudeChars = 10;  // +DDD:MM:SS
 inline constexpr std::size_t kTimeZoneChars = 9;    // three groups of three: CST+06CDT
+// An IANA zone name ("America/Argentina/ComodRivadavia" is the longest of the database).
+inline constexpr std::size_t kZoneNameChars = 64;
 // A port is a short name ("COM1") or a device path ("/dev/ttyUSB0", a simulator's link),
 // so it takes as many characters as a path.
 inline constexpr std::size_t kPortChars = 80;
@@ -42,7 +44,10 @@ struct ObserverSite {
   std::string longitudeText;  // up to 10 characters, west positive
   SiteAngle latitude;
   SiteAngle longitude;
-  std::string timeZoneText;   // up to 9 characters
+  std::string timeZoneText;   // "TZ", up to 9 characters: the old three-group rule
+  // "Zone": the site's IANA zone name ("America/Chicago"); empty in a profile that has only
+  // the old rule, which is then read as before.
+  std::string zoneName;
   std::string telescopePort;  // up to 80 characters: COM1 or a device path
   SiteConstants constants;
 };

@@ -169,6 +169,7 @@ int readSettings(Settings& out, const char* argv0, const std::string& profilePat
   }
   out.site.timeZoneText = *tz;
   applyTimeZone(*tz);
+  out.site.zoneName = profile.readString(kProfileApp, "Zone", kZoneNameChars).value_or("");
 
   const auto com = profile.readString(kProfileApp, "Com", kPortChars);
   if (!com) {
@@ -278,20 +279,24 @@ bool writeNameFit(bool on) {
   return false;
 }
 
-bool writeLocation(const std::string& timeZoneText, const std::string& latitudeText,
+bool writeLocation(const std::string& zoneName, const std::string& latitudeText,
                    const std::string& longitudeText, const std::string& port) {
   ObserverSite& site = programSettings().site;
   bool all = true;
   {
+    // The chart and the clock take the new site from their next snapshot on.
     CriticalSection guard;
-    site.timeZoneText = timeZoneText.substr(0, kTimeZoneChars);
+    site.zoneName = zoneName.substr(0, kZoneNameChars);
     site.latitudeText = latitudeText.substr(0, kLatitudeChars);
     site.longitudeText = longitudeText.substr(0, kLongitudeChars);
+    site.latitude = parseLatitudeText(site.latitudeText);
+    site.longitude = parseLongitudeText(site.longitudeText);
+    site.constants = computeSiteConstants(site.latitude, site.longitude);
     site.telescopePort = port.substr(0, kPortChars);
     programSettings().setupFlag = "N";
   }
-  if (!writeString("TZ", site.timeZoneText)) {
-    errorBox("Unable to write TZ parameter");
+  if (!writeString("Zone", site.zoneName)) {
+    errorBox("Unable to write Zone parameter");
     all = false;
   }
   if (!writeString("Lat", site.latitudeText)) {

@@ -113,9 +113,11 @@ bool writeLoadFilter(const ObjectFilter& filter);   // "Unable to write LoadFilt
 bool writeDisplayFilter(const ObjectFilter& filter);
 bool writeQueryFilter(const ObjectFilter& filter);
 bool writeNameFit(bool on);                             // "Unable to write NameFit parameter\n"
-// The Location keys in the dialog's order: TZ, Lat, Lon, Com, then Setup := "N". Each failure
-// shows its own box and the sequence goes on. True when all five were written.
-bool writeLocation(const std::string& timeZoneText, const std::string& latitudeText,
+// The Location keys in the dialog's order: Zone (the IANA name), Lat, Lon, Com, then
+// Setup := "N"; the old "TZ" rule is left as it is. The site in memory (its parsed angles and
+// constants too) changes at once. Each failure shows its own box and the sequence goes on.
+// True when all five were written.
+bool writeLocation(const std::string& zoneName, const std::string& latitudeText,
                    const std::string& longitudeText, const std::string& port);
 // "VyrData", "VyrLogf", "VyrView" in turn; each failure its own box.
 bool writeFilenames(const std::string& objectTable, const std::string& logTable,

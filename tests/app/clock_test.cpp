@@ -12,7 +12,6 @@
 #include "chart/charttexts.h"
 #include "chart/siderealclock.h"
 #include "chart/viewstate.h"
-#include "ephem/charttime.h"
 #include "platform/messages.h"
 #include "platform/semaphores.h"
 #include "platform/workers.h"
@@ -202,12 +201,10 @@ TEST_F(Clock, LiveTickPublishesAndPosts) {
   const ClockTime t = latestClockTime();
   EXPECT_TRUE(clockTimePublished());
   EXPECT_EQ(t, tick(now).time);
-  EXPECT_NEAR(chart::chartSiderealSeconds(0), 2493.996f, 0.02f);
-  const ephem::ChartTime chartTime = ephem::readChartTime();
-  EXPECT_EQ(chartTime.year, 2026);
-  EXPECT_EQ(chartTime.month, 1);
-  EXPECT_EQ(chartTime.day, 1);
-  EXPECT_EQ(chartTime.utSeconds, 1800);
+  // The chart follows the real clock: its moment is the tick's instant with its sidereal time.
+  const chart::ChartMoment moment = chart::chartMoment(0);
+  EXPECT_EQ(moment.instantSeconds, static_cast<double>(now));
+  EXPECT_EQ(moment.siderealSeconds, t.siderealSeconds);
   EXPECT_NEAR(view.centreRaHours.load(), t.siderealHours + 0.5f, 1e-5f);
   EXPECT_EQ(view.previousSiderealHours.load(), t.siderealHours);
   EXPECT_EQ(chart::currentTimeStrip().greenwichTime, "GMT: 00:30:00");
