@@ -16,9 +16,12 @@
 #include "app/start/productinfo.h"
 #include "app/start/programhelp.h"
 #include "app/start/programthreads.h"
+#include "app/start/startoptions.h"
 #include "app/window/telescopelink.h"
+#include "app/window/timecommands.h"
 #include "settings/settings.h"
 #include "chart/viewstate.h"
+#include "ephem/chartclock.h"
 #include "platform/gui/guibridge.h"
 #include "platform/messagebox.h"
 #include "platform/semaphores.h"
@@ -116,6 +119,13 @@ int runVyrlume(int argc, char** argv) {
   gStartupPhase = true;
   say("\nBeg Vyrlume\n");
 
+  const tools::Parsed<StartOptions> options = parseStartOptions(argc, argv);
+  if (!options.value) {
+    std::fprintf(stderr, "vyrlume: %s\n", options.reason.c_str());
+    say("Initialization Error\n");
+    return 1;
+  }
+
   settings::Settings& s = settings::programSettings();
   std::string failure;
   if (settings::readSettings(s, argc > 0 ? argv[0] : nullptr, settings::kProfileFileName, &failure) != 0) {
@@ -129,6 +139,19 @@ int runVyrlume(int argc, char** argv) {
     return 1;
   }
   s.site.constants = settings::computeSiteConstants(s.site.latitude, s.site.longitude);
+  // The chart's clock: the real one, or held at the instant asked for.
+  ephem::chartClock().followRealClock();
+  if (const auto& time = options.value->time) {
+    const tools::Parsed<double> instant = startInstant(*time, options.value->timeIsUniversal, s.site.zoneName);
+    if (!instant.value) {
+      std::fprintf(stderr, "vyrlume: bad --time %s: %s\n", options.value->timeText.c_str(), instant.reason.c_str());
+      say("Initialization Error\n");
+      return 1;
+    }
+    const double now = ephem::realClockSeconds();
+    ephem::chartClock().setInstant(*instant.value, now);
+    ephem::chartClock().setRate(0.0, now);
+  }
   chart::initViewState(chart::viewState(), static_cast<float>(s.zoomDegrees), s.display);
   identifyListOpen() = false;
 
@@ -159,6 +182,7 @@ int runVyrlume(int argc, char** argv) {
   menu.setChecked(res::IDM_NAME_FIT, s.nameFit);
   menu.setChecked(res::IDM_FLIP_HORIZONTAL, false);
   menu.setChecked(res::IDM_FLIP_VERTICAL, false);
+  showChartClock(menu, ephem::chartClock().stateAt(ephem::realClockSeconds()));
 
   // Clean-up: help, then the frame (whose client runs the thread shutdown). A worker that is
   // waiting on a message box gets its safe answer, so none is left waiting on the loop.

@@ -11,11 +11,13 @@
 #include "app/dialogs/filenamesdialog.h"
 #include "app/dialogs/filterdialog.h"
 #include "app/dialogs/locationdialog.h"
+#include "app/dialogs/timedialog.h"
 #include "app/window/mainwindow.h"
 #include "app/start/productinfo.h"
 #include "app/start/programhelp.h"
 #include "app/start/programthreads.h"
 #include "app/window/telescopelink.h"
+#include "app/window/timecommands.h"
 #include "app/dialogs/zoomdialog.h"
 #include "chart/viewstate.h"
 #include "db/busymarks.h"
@@ -61,6 +63,7 @@ constexpr ModelessCommand kModeless[] = {
     {IDM_LINES, 40, "Could not start Lines Dialog."},
     {IDM_NAMES, 40, "Could not start Names Dialog."},
     {IDM_DISPLAY_FILTER, 40, "Could not start Display Filter Dialog."},
+    {IDM_TIME_SET, 40, "Could not start Date and Time Dialog."},
     {IDM_QUERY, 95, "Could not start Query Dialog."},
     {IDM_QUERY_FILTER, 95, "Could not start Query Filter Dialog."},
     {IDM_FILENAMES, 95, "Could not start Filename Dialog."},
@@ -88,6 +91,13 @@ std::map<int, DialogFactory> defaultFactories() {
       {IDM_LINES, switchesDialog(linesLayout(), IDM_LINES)},
       {IDM_NAMES, switchesDialog(namesLayout(), IDM_NAMES)},
       {IDM_DISPLAY_FILTER, [](MainFrame& f) -> QDialog* { return openFilterDialog(FilterKind::Display, f.chart()); }},
+      {IDM_TIME_SET,
+       [](MainFrame& f) -> QDialog* {
+         MainMenu* menu = &f.menu();
+         return new TimeDialog(f.chart(), [menu] {
+           showChartClock(*menu, ephem::chartClock().stateAt(ephem::realClockSeconds()));
+         });
+       }},
       {IDM_QUERY, [](MainFrame& f) -> QDialog* { return new QueryDialog(f.chart()); }},
       {IDM_QUERY_FILTER, [](MainFrame& f) -> QDialog* { return openFilterDialog(FilterKind::Query, f.chart()); }},
       {IDM_FILENAMES, [](MainFrame& f) -> QDialog* { return new FilenamesDialog(f.chart()); }},
@@ -212,6 +222,7 @@ bool runMenuCommand(MainFrame& frame, int id) {
     openModeless(frame, *modeless);
     return true;
   }
+  if (runTimeCommand(menu, id)) return true;
   switch (id) {
     case IDM_EXIT: frame.requestClose(); break;
     case IDM_MANUAL: manualMode(menu); break;
