@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ephem/site.h"
 
@@ -74,6 +75,10 @@ std::string composeTimeZoneText(const std::string& zone, const std::string& hour
 // three letters, the hours to GMT (up to 24, optionally :MM), then optionally a daylight-saving
 // name with its own offset or a rule after a comma.
 bool latitudeTextUnderstood(const std::string& text);
+// The profile's site keys that a start reads otherwise than meant, one line each, naming the
+// key, its text and what it is taken as ("Lat=30:16:00 has no sign: it is read as +30:00:00
+// ..."); the old rule "TZ" only when there is no "Zone". Empty when every one reads as meant.
+std::vector<std::string> siteMisreadings(const ObserverSite& site);
 bool longitudeTextUnderstood(const std::string& text);
 bool timeZoneTextUnderstood(const std::string& text);
 

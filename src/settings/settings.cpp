@@ -318,6 +318,16 @@ bool writeLocation(const std::string& zoneName, const std::string& latitudeText,
   return all;
 }
 
+bool writeZone(const std::string& zoneName) {
+  {
+    CriticalSection guard;
+    programSettings().site.zoneName = zoneName.substr(0, kZoneNameChars);
+  }
+  if (writeString("Zone", programSettings().site.zoneName)) return true;
+  errorBox("Unable to write Zone parameter");
+  return false;
+}
+
 bool writeFilenames(const std::string& objectTable, const std::string& logTable,
                     const std::string& imageDirectory) {
   Settings& s = programSettings();

@@ -119,6 +119,9 @@ bool writeNameFit(bool on);                             // "Unable to write Name
 // True when all five were written.
 bool writeLocation(const std::string& zoneName, const std::string& latitudeText,
                    const std::string& longitudeText, const std::string& port);
+// "Zone" alone: the old rule converted to the zone it stands for. Box "Unable to write Zone
+// parameter" on failure.
+bool writeZone(const std::string& zoneName);
 // "VyrData", "VyrLogf", "VyrView" in turn; each failure its own box.
 bool writeFilenames(const std::string& objectTable, const std::string& logTable,
                     const std::string& imageDirectory);

@@ -96,7 +96,8 @@ TEST(MenuReach, EveryCommandFromTheKeyboardAndTheMouse) {
   // The accelerators.
   for (const Accelerator& a : accelerators()) {
     chosen.clear();
-    QTest::keyClick(&window, static_cast<Qt::Key>(a.key));
+    const auto modifiers = Qt::KeyboardModifiers(a.key & Qt::KeyboardModifierMask);
+    QTest::keyClick(&window, static_cast<Qt::Key>(a.key & ~Qt::KeyboardModifierMask), modifiers);
     EXPECT_EQ(chosen, std::vector<int>{a.command}) << a.key;
   }
 }

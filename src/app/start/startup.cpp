@@ -18,6 +18,7 @@
 #include "app/start/programthreads.h"
 #include "app/start/startoptions.h"
 #include "app/window/telescopelink.h"
+#include "app/window/sitezone.h"
 #include "app/window/timecommands.h"
 #include "settings/settings.h"
 #include "chart/viewstate.h"
@@ -31,6 +32,11 @@ namespace vyr::app {
 namespace {
 
 std::atomic<bool> gStartupPhase{true};
+
+std::string currentFolder() {
+  char buffer[4096];
+  return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string(".");
+}
 
 void say(const char* line) {
   std::fputs(line, stdout);
@@ -109,6 +115,29 @@ void clientDestroyed() {
   shutdownWorkers();
   // VLOGSEM lives for the whole process here; nothing waits on it any more.
   if (!settings::closeSettingsProfile()) say("Unable to close file vyrlume.ini\n");
+}
+
+// Once a start: the site keys of the profile that are read otherwise than meant, named in one
+// box. A profile with only the old three-group rule is read as before; the start says which
+// zone it stands for, and Setup / Location offers that zone to save in its place.
+void reviewSiteKeys(const settings::Settings& s) {
+  std::vector<std::string> lines = settings::siteMisreadings(s.site);
+  if (!s.site.zoneName.empty() && !zoneNameKnown(s.site.zoneName))
+    lines.push_back("Zone=" + s.site.zoneName + " is not in the system's time-zone database: the old rule TZ=" +
+                    s.site.timeZoneText + " is used instead.");
+  if (!lines.empty()) {
+    std::string text = "VYRLUME.INI in " + currentFolder() + ":";
+    for (const std::string& line : lines) text += "\n\n" + line;
+    text += "\n\nCorrect them with Setup / Location....";
+    informationBox("Vyrlume Setup Location", text);
+  }
+  if (!s.site.zoneName.empty()) return;
+  const std::string zone = zoneForOldRule(s.site.timeZoneText);
+  if (zone.empty()) return;
+  const std::string line = "TZ=" + s.site.timeZoneText +
+                           " is an old three-group rule that cannot say when summer time starts and ends; "
+                           "Setup / Location offers the zone " + zone + " in its place\n";
+  say(line.c_str());
 }
 
 }  // namespace
@@ -211,6 +240,7 @@ int runVyrlume(int argc, char** argv) {
     return cleanUp(chart::kCatalogFailureExitStatus);
   }
   startDatabaseThread();
+  if (!s.firstRun()) reviewSiteKeys(s);
 
   placeAndShowFrame(frame.get(), s.minMaxFrame);
   frame->setWindowTitle(QString::fromUtf8(res::kProductBanner));

@@ -22,18 +22,23 @@ std::optional<QTimeZone> ianaZone(const std::string& zoneName) {
   return zone;
 }
 
-// The zone names of zone1970.tab in the file's order (one principal zone per region).
-std::vector<std::string> principalZones() {
-  std::vector<std::string> names;
+// The rows of zone1970.tab in the file's order: the first country code and the zone name.
+struct ZoneRow {
+  std::string country;
+  std::string zone;
+};
+
+std::vector<ZoneRow> principalZones() {
+  std::vector<ZoneRow> rows;
   QFile file(QString::fromLatin1(kZoneTablePath));
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return names;
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return rows;
   while (!file.atEnd()) {
     const QByteArray line = file.readLine().trimmed();
     if (line.isEmpty() || line.startsWith('#')) continue;
     const QList<QByteArray> fields = line.split('\t');
-    if (fields.size() >= 3) names.push_back(fields[2].toStdString());
+    if (fields.size() >= 3) rows.push_back({fields[0].split(',').first().toStdString(), fields[2].toStdString()});
   }
-  return names;
+  return rows;
 }
 
 // A rule's three groups: "CST+06CDT" -> "CST", -6 h, "CDT".
@@ -150,10 +155,24 @@ std::string zoneForOldRule(const std::string& ruleText) {
   // The machine's own zone first: a site's profile is most often kept where it is observed.
   const QTimeZone system = QTimeZone::systemTimeZone();
   if (system.isValid() && zoneFitsRule(system, *rule)) return system.id().toStdString();
-  for (const std::string& name : principalZones()) {
-    if (const auto zone = ianaZone(name); zone && zoneFitsRule(*zone, *rule)) return name;
+  // Else the country where the rule holds in the most regions (the rule's own country, as a
+  // rule such as EST+05EDT is shared by neighbours), its first zone in the table's order,
+  // which puts the most populous first.
+  std::vector<ZoneRow> fitting;
+  for (const ZoneRow& row : principalZones()) {
+    if (const auto zone = ianaZone(row.zone); zone && zoneFitsRule(*zone, *rule)) fitting.push_back(row);
   }
-  return {};
+  const ZoneRow* best = nullptr;
+  long bestCount = 0;
+  for (const ZoneRow& row : fitting) {
+    const long count = std::count_if(fitting.begin(), fitting.end(),
+                                     [&row](const ZoneRow& r) { return r.country == row.country; });
+    if (count > bestCount) {
+      best = &row;
+      bestCount = count;
+    }
+  }
+  return best ? best->zone : std::string();
 }
 
 }  // namespace vyr::app
