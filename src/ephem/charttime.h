@@ -12,6 +12,7 @@ struct ChartTime {
   std::int32_t month = 1;  // 1..12
   std::int32_t day = 1;    // day of month
   std::int32_t utSeconds = 0;  // seconds since 0h UT of that date
+  bool operator==(const ChartTime&) const = default;
 };
 
 // Julian date (UT) of a chart time: the calendar date plus utSeconds/86400.

@@ -132,7 +132,14 @@ std::optional<std::int64_t> siteInstantOfLocal(int year, int month, int day, int
     const QDateTime local(date, time, *zone);
     // A local time in the gap of spring forward is moved by Qt; such a time does not exist.
     if (!local.isValid() || local.date() != date || local.time() != time) return std::nullopt;
-    return local.toSecsSinceEpoch();
+    // Of a time that occurs twice Qt may give the later one; an earlier instant with the same
+    // local fields (an hour, or half of one, before) is the first.
+    const std::int64_t found = local.toSecsSinceEpoch();
+    for (const std::int64_t back : {3600, 1800}) {
+      const QDateTime earlier = QDateTime::fromSecsSinceEpoch(found - back, *zone);
+      if (earlier.date() == date && earlier.time() == time) return found - back;
+    }
+    return found;
   }
   std::tm fields{};
   fields.tm_year = year - 1900;
