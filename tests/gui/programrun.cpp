@@ -30,7 +30,7 @@ void fillProgramFolder(const std::string& folder, const std::string& profile, co
   }
 }
 
-RunResult runProgramIn(const std::string& folder, const WindowCheck& check) {
+RunResult runProgramIn(const std::string& folder, const WindowCheck& check, const std::vector<std::string>& arguments) {
   const fs::path before = fs::current_path();
   fs::current_path(folder);
 
@@ -73,12 +73,13 @@ RunResult runProgramIn(const std::string& folder, const WindowCheck& check) {
   });
   answerer.start();
   poller.start();
-  const std::string argv0 = folder + "/vyrlume";
-  std::vector<char> arg(argv0.begin(), argv0.end());
-  arg.push_back('\0');
-  char* argv[] = {arg.data(), nullptr};
+  std::vector<std::string> texts{folder + "/vyrlume"};
+  texts.insert(texts.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& t : texts) argv.push_back(t.data());
+  argv.push_back(nullptr);
   ::testing::internal::CaptureStdout();
-  run.status = runVyrlume(1, argv);
+  run.status = runVyrlume(static_cast<int>(texts.size()), argv.data());
   run.out = ::testing::internal::GetCapturedStdout();
   // A failure inside the check went to the captured output with the program's lines.
   if (::testing::Test::HasFailure()) std::fprintf(stderr, "%s", run.out.c_str());
