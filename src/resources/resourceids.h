@@ -100,6 +100,11 @@ inline constexpr int IDC_TIME_LOCAL = 2552;
 inline constexpr int IDC_TIME_UNIVERSAL = 2553;
 inline constexpr int IDC_TIME_ZONE = 2554;
 inline constexpr int IDC_TIME_NOW = 2555;
+// The object detail's block of where the object stands at the chart's time.
+inline constexpr int IDC_DETAIL_SKY = 2570;
+inline constexpr int IDC_DETAIL_ALTITUDE = 2571;
+inline constexpr int IDC_DETAIL_AZIMUTH = 2572;
+inline constexpr int IDC_DETAIL_HORIZON = 2573;
 // The named sites.
 inline constexpr int IDD_SITES = 2560;
 inline constexpr int IDC_SITES_LIST = 2561;

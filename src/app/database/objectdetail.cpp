@@ -13,6 +13,7 @@
 
 #include "app/window/chartcentre.h"
 #include "app/database/logdetail.h"
+#include "app/database/skyplaceblock.h"
 #include "app/window/slewrequest.h"
 #include "coord/coordtext.h"
 #include "db/busymarks.h"
@@ -96,6 +97,7 @@ ObjectDetail::ObjectDetail(const ListObject& object, const db::ObjectRecord& rec
   top->addWidget(logList_);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
+  layout->addWidget(new SkyPlaceBlock(nameAsRead_, object_.raHours, object_.decDegrees, this));
   layout->addLayout(buttons);
 }
 

@@ -6,11 +6,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
 
 #include "app/window/chartkeys.h"
 #include "app/window/identify.h"
 #include "app/window/menucommands.h"
+#include "app/window/skyplace.h"
 #include "app/start/productinfo.h"
 #include "app/start/programhelp.h"
 #include "app/start/programthreads.h"
@@ -32,6 +34,7 @@ ChartWindow::ChartWindow(QWidget* parent) : QWidget(parent) {
   setObjectName(QString::fromUtf8(res::CLASS_MAIN));
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
   // A finished chart repaints the window; a late request after the window is gone is dropped.
   QPointer<ChartWindow> self(this);
   chart::chartSurface().setInvalidate([self] {
@@ -107,6 +110,21 @@ void ChartWindow::mouseDoubleClickEvent(QMouseEvent* event) {
   event->accept();
 }
 
+void ChartWindow::mouseMoveEvent(QMouseEvent* event) {
+  auto* frame = qobject_cast<QMainWindow*>(window());
+  if (frame) {
+    const QPoint at = event->position().toPoint();
+    const chart::Frame drawn = chart::takeFrame(chart::viewState(), chart::Frame{});
+    frame->statusBar()->showMessage(QString::fromStdString(pointerReadout(drawn, at.x(), height() - 1 - at.y())));
+  }
+  QWidget::mouseMoveEvent(event);
+}
+
+void ChartWindow::leaveEvent(QEvent* event) {
+  if (auto* frame = qobject_cast<QMainWindow*>(window())) frame->statusBar()->clearMessage();
+  QWidget::leaveEvent(event);
+}
+
 bool ChartWindow::identifyAt(QPoint widgetPoint) {
   bool& open = identifyListOpen();
   if (open) return false;
@@ -174,6 +192,7 @@ MainFrame::MainFrame() : chart_(new ChartWindow(this)) {
   setWindowTitle(QString());
   setWindowIcon(programIcon());
   setCentralWidget(chart_);
+  statusBar()->setObjectName(QStringLiteral("statusbar"));
   menu_ = std::make_unique<MainMenu>(menuBar(), this, [this](int id) { command(id); });
   qApp->installEventFilter(this);
 }
