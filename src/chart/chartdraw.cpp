@@ -58,13 +58,29 @@ bool measuredMagnitude(const CatalogObject& object) {
   return star || object.displayType == '*' || object.magnitude != 0.0f;
 }
 
+// The common name a label shows: a body below the horizon says so.
+std::string_view shownCommonName(const CatalogObject& o, const ChartInputs& in, std::deque<std::string>& storage) {
+  std::string_view common = objectCommonName(o);
+  if (o.displayType != '*' || !in.belowHorizon || !in.display.on(settings::kNamesMaster) ||
+      !in.display.on(settings::kNamesSolarSystem))
+    return common;
+  // Only a label the name rules give anyway grows the words.
+  if (common.empty() && in.frame.zoomDegrees > kNameLabelZoomDegrees) return common;
+  if (!in.belowHorizon(o)) return common;
+  std::string text(common.empty() ? objectName(o) : common);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  storage.push_back(text + " below horizon");
+  return storage.back();
+}
+
 // Names that fit: every label the name rules give, set after the symbols where it fits.
 std::vector<LabelOutcome> labelsThatFit(Canvas& canvas, const Catalogue& cat, const ChartInputs& in,
-                                        const SymbolView& view, std::int32_t drawnCount) {
+                                        const SymbolView& view, std::int32_t drawnCount,
+                                        std::deque<std::string>& grownTexts) {
   LabelPlacer placer(canvas, frameTextBoxes(canvas, in.frame, in.telescopeReport));
   for (std::int32_t n = 0; n < drawnCount; ++n) {
     const CatalogObject& o = *cat.objects[n].displayLink;
-    const SymbolLabel l = symbolLabel(view, o.displayType, objectName(o), objectCommonName(o));
+    const SymbolLabel l = symbolLabel(view, o.displayType, objectName(o), shownCommonName(o, in, grownTexts));
     const LabelKind kind = o.displayType == '*' ? LabelKind::kSolarSystem : LabelKind::kObject;
     placer.addSymbolLabel(kind, o.magnitude, measuredMagnitude(o), o.chartX, o.chartY, l.text, l.colour);
   }
@@ -134,9 +150,9 @@ ChartResult drawChart(QImage& image, Catalogue& cat, const ChartInputs& in) {
   for (std::int32_t n = 0; n < result.drawnCount; ++n) {
     const CatalogObject& object = *cat.objects[n].displayLink;
     drawSymbol(canvas, view, object.chartX, object.chartY, object.displayType, objectName(object),
-               objectCommonName(object));
+               in.nameFit ? objectCommonName(object) : shownCommonName(object, in, *result.grownTexts));
   }
-  if (in.nameFit) result.labels = labelsThatFit(canvas, cat, in, view, result.drawnCount);
+  if (in.nameFit) result.labels = labelsThatFit(canvas, cat, in, view, result.drawnCount, *result.grownTexts);
   return result;
 }
 

@@ -12,6 +12,8 @@
 
 #include <QImage>
 #include <atomic>
+#include <deque>
+#include <memory>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -41,6 +43,9 @@ struct ChartInputs {
   // place could not be computed (the object then stays out of this chart). None: the
   // stored places are drawn.
   std::function<bool(CatalogObject&)> updateSolarSystem;
+  // Whether a solar-system body stands below the horizon at the instant: its label then says
+  // so ("Moon below horizon"). None: no body is labelled so.
+  std::function<bool(const CatalogObject&)> belowHorizon;
   // The Moon's phase figure, read by the symbol pass after the object pass has set it.
   const std::atomic<std::int16_t>* moonPhaseIndex = nullptr;
   // Names that fit: the labels are set after the symbols where they overlap nothing
@@ -52,6 +57,9 @@ struct ChartResult {
   std::int32_t drawnCount = 0;  // display-list entries 0 .. drawnCount - 1
   // With names that fit: every label tried, in the order tried, and whether it was set.
   std::vector<LabelOutcome> labels;
+  // The label texts that are not the catalogue's own ("Moon below horizon"); the labels'
+  // texts view them, so they live as long as this result and its copies.
+  std::shared_ptr<std::deque<std::string>> grownTexts = std::make_shared<std::deque<std::string>>();
 };
 
 // The object pass alone: chart positions to (0, 0), the display filter, the solar-system

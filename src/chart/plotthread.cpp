@@ -10,6 +10,7 @@
 #include "chart/solarsystemobject.h"
 #include "chart/viewstate.h"
 #include "ephem/chartclock.h"
+#include "ephem/horizontal.h"
 #include "platform/critsec.h"
 #include "platform/messages.h"
 #include "platform/msgqueue.h"
@@ -75,6 +76,12 @@ ChartInputs programChartInputs(const Frame& frame, const ChartMoment& moment) {
   in.updateSolarSystem = [time = ephem::chartTimeFromSeconds(moment.instantSeconds),
                           site = s.site.constants](CatalogObject& object) {
     return updateSolarSystemObject(object, time, site);
+  };
+  in.belowHorizon = [instant = moment.instantSeconds, site = s.site.constants](const CatalogObject& object) {
+    const ephem::HorizontalPlace h = ephem::objectHorizontal(plotEphemeris(), objectName(object), object.raHours,
+                                                             object.decDegrees, instant, site,
+                                                             ephem::Refraction::kIncluded);
+    return h.valid && !h.aboveHorizon();
   };
   in.moonPhaseIndex = &viewState().moonPhaseIndex;
   in.nameFit = s.nameFit;
