@@ -1,6 +1,7 @@
 #include "chart/plotthread.h"
 
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 #include <optional>
 
@@ -12,6 +13,8 @@
 #include "ephem/chartclock.h"
 #include "ephem/horizontal.h"
 #include "platform/critsec.h"
+#include "platform/guipost.h"
+#include "platform/messagebox.h"
 #include "platform/messages.h"
 #include "platform/msgqueue.h"
 #include "platform/semaphores.h"
@@ -60,7 +63,7 @@ bool postFollowUpRedraw() {
   return false;
 }
 
-ChartInputs programChartInputs(const Frame& frame, const ChartMoment& moment) {
+ChartInputs programChartInputs(const Frame& frame, const ChartMoment& moment, ephem::EphemerisContext* ephemeris) {
   ChartInputs in;
   in.frame = frame;
   in.display = viewState().display.get();
@@ -73,19 +76,28 @@ ChartInputs programChartInputs(const Frame& frame, const ChartMoment& moment) {
   in.siderealSeconds = moment.siderealSeconds;
   in.telescopeReport = frame.mode == kModeTelescope ? telescopeReport() : std::string();
   in.afterStatusLine = [] { semaphores().vlog.post(); };
-  in.updateSolarSystem = [time = ephem::chartTimeFromSeconds(moment.instantSeconds),
-                          site = s.site.constants](CatalogObject& object) {
-    return updateSolarSystemObject(object, time, site);
-  };
-  in.belowHorizon = [instant = moment.instantSeconds, site = s.site.constants](const CatalogObject& object) {
-    const ephem::HorizontalPlace h = ephem::objectHorizontal(plotEphemeris(), objectName(object), object.raHours,
-                                                             object.decDegrees, instant, site,
-                                                             ephem::Refraction::kIncluded);
-    return h.valid && !h.aboveHorizon();
-  };
-  in.moonPhaseIndex = &viewState().moonPhaseIndex;
+  if (ephemeris != nullptr) {
+    in.updateSolarSystem = [ephemeris, time = ephem::chartTimeFromSeconds(moment.instantSeconds),
+                            site = s.site.constants](CatalogObject& object) {
+      return updateSolarSystemObject(object, *ephemeris, time, site);
+    };
+    in.belowHorizon = [ephemeris, instant = moment.instantSeconds, site = s.site.constants](const CatalogObject& o) {
+      const ephem::HorizontalPlace h = ephem::objectHorizontal(*ephemeris, objectName(o), o.raHours, o.decDegrees,
+                                                               instant, site, ephem::Refraction::kIncluded);
+      return h.valid && !h.aboveHorizon();
+    };
+  }
   in.nameFit = s.nameFit;
   return in;
+}
+
+std::string outsideEphemerisMessage(const ephem::ChartTime& time) {
+  char date[48];
+  std::snprintf(date, sizeof date, "%04d-%02d-%02d %02d:%02d UT", static_cast<int>(time.year),
+                static_cast<int>(time.month), static_cast<int>(time.day),
+                static_cast<int>(time.utSeconds / 3600), static_cast<int>(time.utSeconds / 60 % 60));
+  return std::string("The chart time ") + date + " lies outside " + ephem::ephemerisRangeText() +
+         ", the years the ephemeris serves: the Sun, Moon and planets are left off the chart.";
 }
 
 void preparePlotStart() {
@@ -109,9 +121,13 @@ void plotThread() {
   // late this thread gets to run.
   semaphores().timer.wait();
 
+  ephem::EphemerisContext ephemeris;
   Frame previous;
   std::optional<int> message;
+  bool toldOutsideEphemeris = false;
+  ChartMoment moment;
   for (;;) {
+    bool outsideEphemeris = false;
     {
       MutexHold hold(semaphores().plot);
       ChartSurface& surface = chartSurface();
@@ -119,7 +135,6 @@ void plotThread() {
       if (message == UM_REDRAW) followUpQueued = false;  // later follow-ups see this drawing's start
       if (message == UM_REDRAW && image) {
         Frame frame;
-        ChartMoment moment;
         {
           // The centre and the moment of one clock tick, never one's centre with the next's time.
           CriticalSection guard;
@@ -127,11 +142,16 @@ void plotThread() {
           moment = chartMoment(settings::programSettings().site.longitude.signedArcSeconds());
         }
         previous = frame;
-        const ChartResult r = drawChart(*image, catalogue(), programChartInputs(frame, moment));
+        const ChartResult r = drawChart(*image, catalogue(), programChartInputs(frame, moment, &ephemeris));
         displayListCount() = r.drawnCount;
+        outsideEphemeris = r.outsideEphemeris;
         ++drawings;
         surface.invalidate();
       }
+    }
+    if (outsideEphemeris && !toldOutsideEphemeris) {
+      toldOutsideEphemeris = true;
+      postToGui([text = outsideEphemerisMessage(ephem::chartTimeFromSeconds(moment.instantSeconds))] { errorBox(text); });
     }
     message = queue.get();
     if (*message == UM_QUIT) break;

@@ -16,6 +16,7 @@
 #include <mutex>
 
 #include "ephem/charttime.h"
+#include "ephem/timescales.h"
 
 namespace vyr::ephem {
 
@@ -28,11 +29,11 @@ inline constexpr double kSiderealDaySeconds = 86164.0905;
 // where they were.
 inline constexpr double kYearSeconds = 365.25 * kDaySeconds;
 
-// The years the chart's clock can show: where the theories behind the chart are used
-// (outside them a step or run stops at the edge).
-inline constexpr int kEarliestChartYear = 1000;
-inline constexpr int kLatestChartYear = 3000;
-// 1000 January 1, 0h UT and 3000 December 31, 23:59:59 UT, in seconds since 1970.
+// The years the chart's clock can show: those the ephemeris serves (outside them a step or
+// run stops at the edge).
+inline constexpr int kEarliestChartYear = kEphemerisFirstYear;
+inline constexpr int kLatestChartYear = kEphemerisLastYear;
+// 1600 January 1, 0h UT and 2399 December 31, 23:59:59 UT, in seconds since 1970.
 double earliestChartSeconds();
 double latestChartSeconds();
 

@@ -120,12 +120,10 @@ TEST(NameFit, ABodyBelowTheHorizonSaysSo) {
   testing::SmallCatalogue sc;
   sc.add("Moon", 6.0f, 0.0f, '*', "Moon", -10.0f);
   sc.add("Mars", 6.3f, 2.0f, '*', "Mars", 1.0f);
-  std::atomic<std::int16_t> phase{2};
   for (const bool nameFit : {true, false}) {
     ChartInputs in;
     in.frame = makeFrame(30.0f, 640, 480, 6.0f, 0.0f, 0, 0, 1);
     in.display.set(settings::kNamesMaster, true);
-    in.moonPhaseIndex = &phase;
     in.nameFit = nameFit;
     in.belowHorizon = [](const CatalogObject& o) { return objectName(o).substr(0, 4) == "Moon"; };
     QImage image = blackImage();
@@ -149,12 +147,15 @@ TEST(NameFit, ChangesOnlyTheLabels) {
   sc.addLine(6.0f, 0.0f, 6.5f, 5.0f);
   sc.addLabel("ORI", 5.8f, 3.0f, 5.8f, 3.0f);
   const Frame frame = makeFrame(30.0f, 640, 480, 6.0f, 0.0f, 0, 0, 1);
-  std::atomic<std::int16_t> phase{2};
   auto draw = [&](bool nameFit, bool names, ChartResult* result = nullptr) {
     ChartInputs in;
     in.frame = frame;
     in.display.set(settings::kNamesMaster, names);
-    in.moonPhaseIndex = &phase;
+    in.updateSolarSystem = [](CatalogObject& o) {
+      SolarSystemStep step;
+      if (objectName(o).starts_with("Moon")) step.moonPhaseIndex = 2;
+      return step;
+    };
     in.siderealSeconds = 6.0f * 3600.0f;
     in.latitudeDegrees = 30.0;
     in.nameFit = nameFit;

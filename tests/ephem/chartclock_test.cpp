@@ -45,8 +45,8 @@ TEST(ChartClock, StaysWithinTheChartsYears) {
   EXPECT_EQ(clock.instantAt(kReal + 1), latestChartSeconds());
   clock.setInstant(std::numeric_limits<double>::quiet_NaN(), kReal);  // ignored
   EXPECT_EQ(clock.instantAt(kReal + 1), latestChartSeconds());
-  EXPECT_EQ(chartTimeFromSeconds(earliestChartSeconds()), (ChartTime{1000, 1, 1, 0}));
-  EXPECT_EQ(chartTimeFromSeconds(latestChartSeconds()), (ChartTime{3000, 12, 31, 86399}));
+  EXPECT_EQ(chartTimeFromSeconds(earliestChartSeconds()), (ChartTime{1600, 1, 1, 0}));
+  EXPECT_EQ(chartTimeFromSeconds(latestChartSeconds()), (ChartTime{2399, 12, 31, 86399}));
 }
 
 TEST(ChartClock, InstantsBecomeTheCalendarRecordTheToolsUse) {
