@@ -122,9 +122,7 @@ inline constexpr int IDD_SITES = 2560;
 inline constexpr int IDC_SITES_LIST = 2561;
 inline constexpr int IDC_SITES_NAME = 2562;
 inline constexpr int IDC_SITES_SAVE = 2563;
-inline constexpr int IDC_SITES_USE = 2564;
 inline constexpr int IDC_SITES_DELETE = 2565;
-inline constexpr int IDC_SITES_CITIES = 2566;
 
 // The database dialogs: query, query selection list, object detail and log detail (the
 // identify list is IDD_SELECTION_LIST above), their controls, and their help panels (the

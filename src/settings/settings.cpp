@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -170,6 +171,10 @@ int readSettings(Settings& out, const char* argv0, const std::string& profilePat
   out.site.timeZoneText = *tz;
   applyTimeZone(*tz);
   out.site.zoneName = profile.readString(kProfileApp, "Zone", kZoneNameChars).value_or("");
+  for (int i = 0; i < kNamedSiteCount; ++i) {
+    if (const auto text = profile.readString(kProfileApp, namedSiteKey(i), kNamedSiteChars))
+      if (const auto site = parseNamedSite(*text)) out.sites.push_back(*site);
+  }
 
   const auto com = profile.readString(kProfileApp, "Com", kPortChars);
   if (!com) {
@@ -327,6 +332,21 @@ bool writeZone(const std::string& zoneName) {
   if (writeString("Zone", programSettings().site.zoneName)) return true;
   errorBox("Unable to write Zone parameter");
   return false;
+}
+
+bool writeNamedSites(const std::vector<NamedSite>& sites) {
+  std::vector<NamedSite> kept(sites.begin(), sites.begin() + std::min<std::size_t>(sites.size(), kNamedSiteCount));
+  // The keys in use before and after: the ones left over are emptied, the rest not written.
+  const std::size_t keys = std::max(kept.size(), programSettings().sites.size());
+  storeInMemory(&Settings::sites, kept);
+  for (int i = 0; i < static_cast<int>(keys); ++i) {
+    const std::string text = i < static_cast<int>(kept.size()) ? namedSiteText(kept[static_cast<std::size_t>(i)]) : "";
+    if (!writeString(namedSiteKey(i).c_str(), text)) {
+      errorBox("Unable to write Site parameter");
+      return false;
+    }
+  }
+  return true;
 }
 
 bool writeFilenames(const std::string& objectTable, const std::string& logTable,

@@ -15,8 +15,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "settings/displayswitches.h"
+#include "settings/namedsites.h"
 #include "settings/observersite.h"
 #include "settings/querysettings.h"
 #include "settings/objectfilter.h"
@@ -57,6 +59,7 @@ struct Settings {
   ObjectFilter displayFilter; // "DisplayFilter"
   ObjectFilter queryFilter;   // "QueryFilter"
   bool nameFit = false;       // "NameFit": "Y" sets the labels only where they fit; missing: "N"
+  std::vector<NamedSite> sites;  // "Site1" ... "Site20", in that order, the empty ones left out
   // "Fields": the user's eyepieces and finders for finder charts, "NAME=ARCMIN" or
   // "NAME=TELESCOPE_MM/EYEPIECE_MM/APPARENT_DEGREES", separated by ";"; missing: none.
   std::string fieldsOfView;
@@ -125,6 +128,9 @@ bool writeLocation(const std::string& zoneName, const std::string& latitudeText,
 // "Zone" alone: the old rule converted to the zone it stands for. Box "Unable to write Zone
 // parameter" on failure.
 bool writeZone(const std::string& zoneName);
+// "Site1" ... "Site20": the named sites in order, the keys after them emptied. Box "Unable to
+// write Site parameter" on the first failure. At most kNamedSiteCount are kept.
+bool writeNamedSites(const std::vector<NamedSite>& sites);
 // "VyrData", "VyrLogf", "VyrView" in turn; each failure its own box.
 bool writeFilenames(const std::string& objectTable, const std::string& logTable,
                     const std::string& imageDirectory);

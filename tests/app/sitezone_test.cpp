@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include "app/window/clockthread.h"
@@ -79,6 +80,36 @@ TEST(SiteZone, AnOldRuleStandsForTheZoneOfItsCountry) {
   EXPECT_TRUE(zoneNameKnown("Europe/Berlin"));
   EXPECT_FALSE(zoneNameKnown("Mars/Olympus_Mons"));
   EXPECT_FALSE(zoneNameKnown(""));
+}
+
+TEST(SiteZone, TheZoneTablesCitiesAndTheirPlaces) {
+  const struct {
+    const char* field;
+    bool read;
+    std::int64_t lat, westLon;
+  } cases[] = {{"+4230+00131", true, 42 * 3600 + 30 * 60, -(1 * 3600 + 31 * 60)},
+               {"+404251-0740023", true, 40 * 3600 + 42 * 60 + 51, 74 * 3600 + 23},
+               {"-3352+15113", true, -(33 * 3600 + 52 * 60), -(151 * 3600 + 13 * 60)},
+               {"+4230", false, 0, 0},
+               {"4230+00131", false, 0, 0},
+               {"+4260+00131", false, 0, 0},
+               {"+9130+00131", false, 0, 0},
+               {"+4230+00131x", false, 0, 0}};
+  for (const auto& c : cases) {
+    const auto city = zoneCityCoordinates(c.field);
+    EXPECT_EQ(city.has_value(), c.read) << c.field;
+    if (!city) continue;
+    EXPECT_EQ(city->latitudeArcSeconds, c.lat) << c.field;
+    EXPECT_EQ(city->westLongitudeArcSeconds, c.westLon) << c.field;
+  }
+  const std::vector<ZoneCity> cities = zoneCities();
+  ASSERT_GT(cities.size(), 200u);
+  const auto buenosAires = std::find_if(cities.begin(), cities.end(), [](const ZoneCity& z) {
+    return z.zoneName == "America/Argentina/Buenos_Aires";
+  });
+  ASSERT_NE(buenosAires, cities.end());
+  EXPECT_EQ(buenosAires->name, "Buenos Aires");
+  EXPECT_TRUE(std::is_sorted(cities.begin(), cities.end(), [](const ZoneCity& a, const ZoneCity& b) { return a.name < b.name; }));
 }
 
 TEST(SiteZone, TheClockShowsTheSitesTimeNotTheMachines) {

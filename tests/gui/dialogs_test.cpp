@@ -22,6 +22,7 @@
 #include "app/dialogs/filenamesdialog.h"
 #include "app/dialogs/filterdialog.h"
 #include "app/dialogs/locationdialog.h"
+#include "app/dialogs/sitesdialog.h"
 #include "app/dialogs/timedialog.h"
 #include "app/start/productinfo.h"
 #include "app/start/programhelp.h"
@@ -73,6 +74,13 @@ std::vector<Controls> everyDialog() {
        {{2204, "Latitude", 32}, {2205, "Longitude", 32}, {2206, "Telescope Port", 80}},
        {},
        {{1, "Ok"}, {2, "Cancel"}}},
+      {"Sites",
+       [] { return new SitesDialog(nullptr); },
+       2560,
+       "Vyrlume Sites",
+       {{2562, "Name", 40}},
+       {},
+       {{1, "Use"}, {2563, "Save As"}, {2565, "Delete"}, {2, "Close"}}},
       {"Date and Time",
        [] { return new TimeDialog(nullptr, {}); },
        2550,
@@ -323,6 +331,51 @@ TEST_F(Dialogs, LocationSavesOnlyWhatItReadsAndNamesTheFirstFaultyField) {
     EXPECT_NEAR(site.constants.latitudeDeg, settings::parseLatitudeText(c.storedLat).signedDegrees(), 1e-9);
     EXPECT_FALSE(settings::programSettings().firstRun());
   }
+}
+
+TEST_F(Dialogs, SitesKeepsNamedSitesAndMakesOneCurrentAtOnce) {
+  // Save the current location as "Home".
+  QPointer<QDialog> d = show(new SitesDialog(nullptr));
+  type(control<QLineEdit>(d, 2562), "Home");
+  control<QPushButton>(d, 2563)->click();
+  EXPECT_TRUE(profile_.has("Site1=Home||+30:16:00|+097:44:00")) << profile_.text();
+  auto* list = control<QListWidget>(d, 2561);
+  ASSERT_GT(list->count(), 100);  // Home, then the cities of the zone table
+  EXPECT_EQ(list->item(0)->text(), "Home    +30:16:00 +097:44:00  (current)");
+  // A name that cannot be kept is refused with the field named.
+  {
+    BoxRecorder boxes;
+    type(control<QLineEdit>(d, 2562), "a|b");
+    control<QPushButton>(d, 2563)->click();
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    EXPECT_EQ(boxes.texts()[0], "Name \"a|b\" cannot be kept: give 1 to 40 characters without \"|\".");
+  }
+  // Use a city: Berlin's zone and place become the site's at once; the port stays.
+  const QList<QListWidgetItem*> berlin = list->findItems("City: Berlin  Europe/Berlin", Qt::MatchStartsWith);
+  ASSERT_EQ(berlin.size(), 1);
+  list->setCurrentItem(berlin.first());
+  control<QPushButton>(d, 1)->click();
+  EXPECT_TRUE(destroyed(d));
+  const settings::ObserverSite& site = settings::programSettings().site;
+  EXPECT_EQ(site.zoneName, "Europe/Berlin");
+  EXPECT_EQ(site.latitudeText, "+52:30:00");
+  EXPECT_EQ(site.longitudeText, "-013:22:00");
+  EXPECT_NEAR(site.constants.eastLongitudeDeg, 13.0 + 22.0 / 60.0, 1e-9);
+  EXPECT_EQ(site.telescopePort, "COM1");
+  EXPECT_TRUE(profile_.has("Zone=Europe/Berlin"));
+  // Back home from the list, then delete the named site.
+  d = show(new SitesDialog(nullptr));
+  list = control<QListWidget>(d, 2561);
+  list->setCurrentRow(0);
+  control<QPushButton>(d, 1)->click();
+  EXPECT_EQ(settings::programSettings().site.latitudeText, "+30:16:00");
+  d = show(new SitesDialog(nullptr));
+  list = control<QListWidget>(d, 2561);
+  list->setCurrentRow(0);
+  control<QPushButton>(d, 2565)->click();
+  EXPECT_TRUE(settings::programSettings().sites.empty());
+  EXPECT_TRUE(profile_.has("Site1=")) << profile_.text();
+  d->close();
 }
 
 TEST_F(Dialogs, LocationReportsEachFailedWriteAndGoesOn) {

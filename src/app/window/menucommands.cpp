@@ -13,6 +13,7 @@
 #include "app/dialogs/filenamesdialog.h"
 #include "app/dialogs/filterdialog.h"
 #include "app/dialogs/locationdialog.h"
+#include "app/dialogs/sitesdialog.h"
 #include "app/dialogs/timedialog.h"
 #include "app/window/mainwindow.h"
 #include "app/start/productinfo.h"
@@ -61,6 +62,7 @@ constexpr ModelessCommand kModeless[] = {
     {IDM_LOAD_FILTER, 0, "Could not start Load Filter Dialog."},
     {IDM_BUFFERS, 0, "Could not start Buffers Dialog."},
     {IDM_LOCATION, 0, "Could not start Location Dialog."},
+    {IDM_SITES, 0, "Could not start Sites Dialog."},
     {IDM_ZOOM_SET, 40, "Could not start Zoom Dialog."},
     {IDM_LINES, 40, "Could not start Lines Dialog."},
     {IDM_NAMES, 40, "Could not start Names Dialog."},
@@ -90,6 +92,7 @@ std::map<int, DialogFactory> defaultFactories() {
       {IDM_LOAD_FILTER, [](MainFrame& f) -> QDialog* { return openFilterDialog(FilterKind::Load, f.chart()); }},
       {IDM_BUFFERS, [](MainFrame& f) -> QDialog* { return new BuffersDialog(f.chart()); }},
       {IDM_LOCATION, [](MainFrame& f) -> QDialog* { return new LocationDialog(f.chart()); }},
+      {IDM_SITES, [](MainFrame& f) -> QDialog* { return new SitesDialog(f.chart()); }},
       {IDM_ZOOM_SET, [](MainFrame& f) -> QDialog* { return new ZoomDialog(f.chart()); }},
       {IDM_LINES, switchesDialog(linesLayout(), IDM_LINES)},
       {IDM_NAMES, switchesDialog(namesLayout(), IDM_NAMES)},

@@ -182,4 +182,55 @@ std::string zoneForOldRule(const std::string& ruleText) {
   return best ? best->zone : std::string();
 }
 
+std::optional<ZoneCity> zoneCityCoordinates(const std::string& field) {
+  // sign, degrees (2 or 3 digits), minutes, optionally seconds; twice.
+  auto angle = [&field](std::size_t& i, int degreeDigits, std::int64_t& out) {
+    if (i >= field.size() || (field[i] != '+' && field[i] != '-')) return false;
+    const bool negative = field[i++] == '-';
+    std::size_t digits = 0;
+    while (i + digits < field.size() && std::isdigit(static_cast<unsigned char>(field[i + digits]))) ++digits;
+    if (digits != static_cast<std::size_t>(degreeDigits + 2) && digits != static_cast<std::size_t>(degreeDigits + 4))
+      return false;
+    const std::string d = field.substr(i, digits);
+    i += digits;
+    const int degrees = std::stoi(d.substr(0, degreeDigits));
+    const int minutes = std::stoi(d.substr(degreeDigits, 2));
+    const int seconds = digits > static_cast<std::size_t>(degreeDigits + 2) ? std::stoi(d.substr(degreeDigits + 2, 2)) : 0;
+    if (minutes > 59 || seconds > 59) return false;
+    const std::int64_t value = degrees * 3600LL + minutes * 60LL + seconds;
+    out = negative ? -value : value;
+    return true;
+  };
+  ZoneCity city;
+  std::size_t i = 0;
+  std::int64_t eastLongitude = 0;
+  if (!angle(i, 2, city.latitudeArcSeconds) || !angle(i, 3, eastLongitude) || i != field.size())
+    return std::nullopt;
+  if (std::llabs(city.latitudeArcSeconds) > 90 * 3600LL || std::llabs(eastLongitude) > 180 * 3600LL)
+    return std::nullopt;
+  city.westLongitudeArcSeconds = -eastLongitude;
+  return city;
+}
+
+std::vector<ZoneCity> zoneCities() {
+  std::vector<ZoneCity> cities;
+  QFile file(QString::fromLatin1(kZoneTablePath));
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return cities;
+  while (!file.atEnd()) {
+    const QByteArray line = file.readLine().trimmed();
+    if (line.isEmpty() || line.startsWith('#')) continue;
+    const QList<QByteArray> fields = line.split('\t');
+    if (fields.size() < 3) continue;
+    auto city = zoneCityCoordinates(fields[1].toStdString());
+    if (!city) continue;
+    city->zoneName = fields[2].toStdString();
+    std::string name = city->zoneName.substr(city->zoneName.rfind('/') + 1);
+    std::replace(name.begin(), name.end(), '_', ' ');
+    city->name = name;
+    cities.push_back(*city);
+  }
+  std::sort(cities.begin(), cities.end(), [](const ZoneCity& a, const ZoneCity& b) { return a.name < b.name; });
+  return cities;
+}
+
 }  // namespace vyr::app

@@ -44,4 +44,22 @@ std::optional<std::int64_t> siteInstantOfLocal(int year, int month, int day, int
 // abbreviations, preferring the principal zone of a country (zone1970.tab); empty when none.
 std::string zoneForOldRule(const std::string& ruleText);
 
+// A principal city of the time-zone database's own table (zone1970.tab): the city's name
+// from its zone ("America/Argentina/Buenos_Aires" -> "Buenos Aires"), its zone, and its place
+// in seconds of arc (latitude north positive, longitude west positive, as the profile keeps).
+struct ZoneCity {
+  std::string name;
+  std::string zoneName;
+  std::int64_t latitudeArcSeconds = 0;
+  std::int64_t westLongitudeArcSeconds = 0;
+};
+
+// The table's cities sorted by name; empty when the system has no table.
+std::vector<ZoneCity> zoneCities();
+
+// The table's coordinates field: "+4230+00131" (DDMM and DDDMM) or "+404251-0740023" (with
+// seconds), east positive as the table gives it; nothing for anything else. The longitude
+// is returned west positive.
+std::optional<ZoneCity> zoneCityCoordinates(const std::string& field);
+
 }  // namespace vyr::app
