@@ -91,17 +91,6 @@ SiteConstants computeSiteConstants(const SiteAngle& latitude, const SiteAngle& l
   return ephem::makeSiteConstants(latitude.signedDegrees(), longitude.signedDegrees());
 }
 
-std::string composeTimeZoneText(const std::string& zone, const std::string& hoursToGmt,
-                                const std::string& daylight) {
-  std::string text;
-  for (const std::string* group : {&zone, &hoursToGmt, &daylight}) {
-    const std::string part = group->substr(0, 3);
-    text += part;
-    if (part.size() < 3) break;
-  }
-  return text;
-}
-
 bool latitudeTextUnderstood(const std::string& text) { return angleTextUnderstood(text, 2, 90); }
 bool longitudeTextUnderstood(const std::string& text) { return angleTextUnderstood(text, 3, 180); }
 

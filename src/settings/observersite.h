@@ -62,13 +62,6 @@ SiteAngle parseLongitudeText(const std::string& text);
 // equatorial radii) on the reference ellipsoid (a = 6378137 m, f = 1/298.257222) at height 0.
 SiteConstants computeSiteConstants(const SiteAngle& latitude, const SiteAngle& longitude);
 
-// The time-zone text from its three groups (zone name, hours to GMT, daylight-saving name),
-// each cut to three characters. A group shorter than three characters ends the text: the
-// groups sit at fixed places of one buffer and each ends with its end mark, so "EST", "+5",
-// "EDT" give "EST+5".
-std::string composeTimeZoneText(const std::string& zone, const std::string& hoursToGmt,
-                                const std::string& daylight);
-
 // Whether the next start reads a text as meant. Latitude: "+DD:MM:SS" or "-DD:MM:SS" with
 // degrees 0-90, minutes and seconds 0-59. Longitude: "+DDD:MM:SS" with degrees 0-180.
 // Time zone: a rule the C library takes, "CST+06CDT" or "EST+5": a zone name of at least

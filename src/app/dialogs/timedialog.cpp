@@ -58,7 +58,7 @@ TimeDialog::TimeDialog(QWidget* owner, std::function<void()> afterChange)
   body()->addWidget(universal_);
   body()->addWidget(zone);
 
-  show(ephem::chartInstant());
+  showInstant(ephem::chartInstant());
   // The shown fields follow the choice of zone, so the instant stays the same.
   connect(universal_, &QRadioButton::toggled, this, [this] {
     const QDateTime f = when_->dateTime();
@@ -71,7 +71,7 @@ TimeDialog::TimeDialog(QWidget* owner, std::function<void()> afterChange)
     } else {
       instant = QDateTime(d, t, Qt::UTC).toSecsSinceEpoch();
     }
-    if (instant) show(static_cast<double>(*instant));
+    if (instant) showInstant(static_cast<double>(*instant));
   });
 
   connect(addButton("Ok", res::DID_OK), &QPushButton::clicked, this, [this] { onOk(); });
@@ -79,7 +79,7 @@ TimeDialog::TimeDialog(QWidget* owner, std::function<void()> afterChange)
   connect(addButton("Cancel", res::DID_CANCEL), &QPushButton::clicked, this, [this] { reject(); });
 }
 
-void TimeDialog::show(double instantSeconds) {
+void TimeDialog::showInstant(double instantSeconds) {
   const std::tm fields = universal_->isChecked()
                              ? [&] {
                                  const auto t = static_cast<std::time_t>(std::floor(instantSeconds));

@@ -23,7 +23,7 @@ class TimeDialog : public ModelessDialog {
   TimeDialog(QWidget* owner, std::function<void()> afterChange);
 
  private:
-  void show(double instantSeconds);
+  void showInstant(double instantSeconds);
   void onOk();
   void onNow();
 
