@@ -160,6 +160,7 @@ ChartResult drawChart(QImage& image, Catalogue& cat, const ChartInputs& in) {
     drawSymbol(canvas, view, object.chartX, object.chartY, object.displayType, objectName(object),
                in.nameFit ? objectCommonName(object) : shownCommonName(object, in, *result.grownTexts));
   }
+  drawOrbitMarks(canvas, in.frame, view, in.displayFilter, in.orbitMarks);
   if (in.nameFit) result.labels = labelsThatFit(canvas, cat, in, view, result.drawnCount, *result.grownTexts);
   return result;
 }

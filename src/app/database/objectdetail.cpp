@@ -3,6 +3,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+
+#include "app/database/risesetblock.h"
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -97,6 +99,9 @@ ObjectDetail::ObjectDetail(const ListObject& object, const db::ObjectRecord& rec
   top->addWidget(logList_);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
+  // Rise, transit and set today: a block of its own.
+  layout->addWidget(riseTransitSetBlock(this, shown));
+  // Where the object stands at the chart's time: a block of its own.
   layout->addWidget(new SkyPlaceBlock(nameAsRead_, object_.raHours, object_.decDegrees, this));
   layout->addLayout(buttons);
 }

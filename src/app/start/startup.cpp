@@ -21,6 +21,8 @@
 #include "app/window/sitezone.h"
 #include "app/window/timecommands.h"
 #include "settings/settings.h"
+#include "chart/orbitbodies.h"
+#include "db/orbittable.h"
 #include "chart/viewstate.h"
 #include "ephem/chartclock.h"
 #include "platform/gui/guibridge.h"
@@ -183,6 +185,8 @@ int runVyrlume(int argc, char** argv) {
   }
   chart::initViewState(chart::viewState(), static_cast<float>(s.zoomDegrees), s.display);
   identifyListOpen() = false;
+  // The comets and minor planets of the orbit table beside VyrData, for the chart.
+  chart::setOrbitBodies(db::readOrbits(db::orbitTablePath(s.objectTablePath)));
 
   // The window system for this thread.
   std::unique_ptr<QApplication> ownApp;
