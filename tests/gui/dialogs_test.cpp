@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QDateTimeEdit>
 #include <QPointer>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/dialogs/buffersdialog.h"
 #include "app/dialogs/displayswitchesdialog.h"
@@ -32,6 +35,7 @@
 #include "platform/gui/helpwindow.h"
 #include "platform/messages.h"
 #include "platform/workers.h"
+#include "ephem/chartclock.h"
 #include "resources/resourceids.h"
 
 namespace vyr::app {
@@ -376,6 +380,47 @@ TEST_F(Dialogs, SitesKeepsNamedSitesAndMakesOneCurrentAtOnce) {
   EXPECT_TRUE(settings::programSettings().sites.empty());
   EXPECT_TRUE(profile_.has("Site1=")) << profile_.text();
   d->close();
+}
+
+TEST_F(Dialogs, DateAndTimeSetsTheChartsClockInLocalTimeOrUT) {
+  ASSERT_TRUE(settings::writeZone("America/Chicago"));
+  const struct {
+    bool universal;
+    QDateTime typed;
+    std::optional<double> instant;  // nothing: refused, the dialog stays open
+  } cases[] = {
+      {false, QDateTime(QDate(2027, 3, 14), QTime(3, 30, 0), Qt::UTC), 1805013000.0},  // 08:30 UT, CDT
+      {true, QDateTime(QDate(2027, 3, 14), QTime(3, 30, 0), Qt::UTC), 1804995000.0},
+      {false, QDateTime(QDate(2027, 3, 14), QTime(2, 30, 0), Qt::UTC), std::nullopt},  // skipped locally
+  };
+  for (const auto& c : cases) {
+    ephem::chartClock().followRealClock();
+    int changes = 0;
+    BoxRecorder boxes;
+    QPointer<QDialog> d = show(new TimeDialog(nullptr, [&] { ++changes; }));
+    control<QRadioButton>(d, c.universal ? 2553 : 2552)->setChecked(true);
+    control<QDateTimeEdit>(d, 2551)->setDateTime(c.typed);
+    control<QPushButton>(d, 1)->click();
+    const ephem::ChartClockState state = ephem::chartClock().stateAt(ephem::realClockSeconds());
+    if (!c.instant) {
+      EXPECT_FALSE(destroyed(d));
+      ASSERT_EQ(boxes.texts().size(), 1u);
+      EXPECT_EQ(boxes.texts()[0], "Date and time 2027-03-14 02:30:00 does not exist in America/Chicago: the clocks "
+                                  "skip it when summer time starts. Enter another time.");
+      EXPECT_TRUE(state.live);
+      EXPECT_EQ(changes, 0);
+      // Now gives the chart back to the real clock.
+      control<QPushButton>(d, 2555)->click();
+      EXPECT_TRUE(destroyed(d));
+      EXPECT_TRUE(ephem::chartClock().stateAt(ephem::realClockSeconds()).live);
+      continue;
+    }
+    EXPECT_TRUE(destroyed(d));
+    EXPECT_FALSE(state.live);
+    EXPECT_NEAR(state.instantSeconds, *c.instant, 5.0) << c.universal;  // it runs on from there at 1x
+    EXPECT_EQ(changes, 1);
+  }
+  ephem::chartClock().followRealClock();
 }
 
 TEST_F(Dialogs, LocationReportsEachFailedWriteAndGoesOn) {
