@@ -96,9 +96,11 @@ PlaceReading readEntry(std::string_view raw, Axis axis) {
   double seconds = parts[0] * 3600.0;
   if (parts.size() >= 2) seconds += parts[1] * 60.0;
   if (parts.size() == 3) seconds += parts[2];
-  const auto whole = static_cast<std::int64_t>(std::llround(seconds));
+  // Range first: a number of many digits is out of range, not rounded past the integers.
   const std::int64_t limit = (latitude ? 90 : 180) * 3600LL;
-  if (whole > limit) return refused(latitude ? "is beyond 90 degrees" : "is beyond 180 degrees");
+  if (!(seconds < static_cast<double>(limit) + 0.5))
+    return refused(latitude ? "is beyond 90 degrees" : "is beyond 180 degrees");
+  const auto whole = static_cast<std::int64_t>(std::llround(seconds));
 
   if (latitude) {
     const bool south = negative || letter == 'S';

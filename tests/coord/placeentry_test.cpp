@@ -81,6 +81,7 @@ TEST(PlaceEntry, EveryRefusedFormSaysWhy) {
       {true, "30.5 16", "has a fraction before its last number"},
       {true, "90:00:01", "is beyond 90 degrees"},
       {false, "180.01", "is beyond 180 degrees"},
+      {false, "-944444444444444733", "is beyond 180 degrees"},  // once rounded past the integers
       {true, "30 16 02 11", "cannot be read as degrees, minutes and seconds"},
       {true, "30..2", "cannot be read as degrees, minutes and seconds"},
       {false, "97,7431", "cannot be read as degrees, minutes and seconds"},
