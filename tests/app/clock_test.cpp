@@ -289,7 +289,9 @@ TEST_F(Clock, ARunAt3600xForASimulatedDayDropsFramesRatherThanQueueingThem) {
   int countdown = kTicksPerRedraw;
   // The first tick lets the plot thread start; the drawing the resize asked for comes first.
   clockTick(countdown, real0);
-  while (chart::plotDrawingCount() == drawingsBefore) std::this_thread::yield();
+  for (int waited = 0; chart::plotDrawingCount() == drawingsBefore && waited < 60000; ++waited)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_GT(chart::plotDrawingCount(), drawingsBefore);
   std::size_t mostWaiting = 0;
   long residentAfterWarmUp = 0;
   const int ticks = 24 * 5;
