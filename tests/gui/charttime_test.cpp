@@ -18,6 +18,7 @@
 #include "chart/chartdraw.h"
 #include "chart/chartsurface.h"
 #include "chart/charttexts.h"
+#include "chart/palette.h"
 #include "chart/plotthread.h"
 #include "ephem/chartclock.h"
 #include "menufixture.h"
@@ -106,12 +107,14 @@ TEST(ChartTime, AtASetTimeTheChartIsTheToolsAndASiderealDayKeepsTheStars) {
         before = drawnSky();
         // The strip is drawn over the chart in its own colour, with no red text left in it.
         const QImage window = frame.chart()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The texts the strip draws while it is now (the profile's readable palette).
+        const QRgb frameText = chart::paletteOf(chart::PaletteKind::kReadable).frameText;
         int cyan = 0, red = 0;
         for (int y = 0; y < 15; ++y)
           for (int x = 0; x < window.width(); ++x) {
             cyan += (window.pixel(x, y) & 0xffffff) == (chart::kNotNowStripColour & 0xffffff);
             red += window.pixel(x, y) != shown.pixel(x, y) &&
-                   (window.pixel(x, y) & 0xffffff) == (chart::CLR_RED & 0xffffff);
+                   (window.pixel(x, y) & 0xffffff) == (frameText & 0xffffff);
           }
         EXPECT_GT(cyan, 150);
         EXPECT_EQ(red, 0);
