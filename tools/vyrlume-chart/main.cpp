@@ -345,7 +345,8 @@ int main(int argc, char** argv) {
     request.style = o.style;
     request.fields = o.fields;
     request.title = o.title.empty() ? chart::finderTitle(chart::catalogue(), frame) : o.title;
-    request.subtitle = chart::finderSubtitle(ephem::chartTimeFromSeconds(instant), settings.site.latitudeText, settings.site.longitudeText);
+    request.subtitle = chart::finderSubtitle(ephem::chartTimeFromSeconds(request.inputs.instantSeconds), settings.site.latitudeText,
+                                             settings.site.longitudeText);
     std::set<std::string> observed;
     if (o.markObserved) {
       std::string why;

@@ -105,7 +105,7 @@ std::string ExportChartDialog::exportTo(const std::string& path) {
     chart::objectPass(chart::catalogue(), request.inputs);
     request.title = title_->text().trimmed().isEmpty() ? chart::finderTitle(chart::catalogue(), frame)
                                                        : title_->text().trimmed().toStdString();
-    request.subtitle = chart::finderSubtitle(ephem::chartTimeFromSeconds(moment.instantSeconds), settings.site.latitudeText,
+    request.subtitle = chart::finderSubtitle(ephem::chartTimeFromSeconds(request.inputs.instantSeconds), settings.site.latitudeText,
                                              settings.site.longitudeText);
     error = chart::writeFinderChart(path, format, page, chart::catalogue(), request);
   }

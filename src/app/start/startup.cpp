@@ -131,7 +131,7 @@ void reviewSiteKeys(const settings::Settings& s) {
   if (!lines.empty()) {
     std::string text = "VYRLUME.INI in " + currentFolder() + ":";
     for (const std::string& line : lines) text += "\n\n" + line;
-    text += "\n\nCorrect them with Setup / Location....";
+    text += "\n\nCorrect them in Setup / Location.";
     informationBox("Vyrlume Setup Location", text);
   }
   if (!s.site.zoneName.empty()) return;
