@@ -224,6 +224,7 @@ int readSettings(Settings& out, const char* argv0, const std::string& profilePat
   out.classicPalette = profile.readString(kProfileApp, "Palette", 16).value_or("readable") == "classic";
   out.nightVision = profile.readString(kProfileApp, "Night", 1).value_or("N") == "Y";
   out.fieldsOfView = profile.readString(kProfileApp, "Fields", 1000).value_or("");
+  out.mount = profile.readString(kProfileApp, "Mount", kMountChars).value_or("");
   return 0;
 }
 
@@ -381,6 +382,25 @@ bool writeNamedSites(const std::vector<NamedSite>& sites) {
     }
   }
   return true;
+}
+
+bool writeMount(const std::string& mountText, const std::string& port) {
+  Settings& s = programSettings();
+  {
+    CriticalSection guard;
+    s.mount = mountText.substr(0, kMountChars);
+    s.site.telescopePort = port.substr(0, kPortChars);
+  }
+  bool all = true;
+  if (!writeString("Mount", s.mount)) {
+    errorBox("Unable to write Mount parameter");
+    all = false;
+  }
+  if (!writeString("Com", s.site.telescopePort)) {
+    errorBox("Unable to write Com parameter");
+    all = false;
+  }
+  return all;
 }
 
 bool writeFilenames(const std::string& objectTable, const std::string& logTable,

@@ -72,6 +72,9 @@ struct Settings {
   // "Fields": the user's eyepieces and finders for finder charts, "NAME=ARCMIN" or
   // "NAME=TELESCOPE_MM/EYEPIECE_MM/APPARENT_DEGREES", separated by ";"; missing: none.
   std::string fieldsOfView;
+  // "Mount": the telescope link as a mount text (scope/mountchoice.h); missing or empty: the
+  // key-code controller on "Com". A --mount option replaces it in memory for one run.
+  std::string mount;
 
   bool firstRun() const { return setupFlag != "N"; }
 };
@@ -143,6 +146,9 @@ bool writeZone(const std::string& zoneName);
 // "Site1" ... "Site20": the named sites in order, the keys after them emptied. Box "Unable to
 // write Site parameter" on the first failure. At most kNamedSiteCount are kept.
 bool writeNamedSites(const std::vector<NamedSite>& sites);
+// "Mount" and, for the key-code controller, "Com": the Telescope setup dialog's choice. Each
+// failure shows its own box ("Unable to write Mount parameter"). True when both were written.
+bool writeMount(const std::string& mountText, const std::string& port);
 // "VyrData", "VyrLogf", "VyrView" in turn; each failure its own box.
 bool writeFilenames(const std::string& objectTable, const std::string& logTable,
                     const std::string& imageDirectory);

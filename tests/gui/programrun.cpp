@@ -74,13 +74,13 @@ RunResult runProgramIn(const std::string& folder, const WindowCheck& check, cons
   });
   answerer.start();
   poller.start();
-  std::vector<std::string> texts{folder + "/vyrlume"};
-  texts.insert(texts.end(), arguments.begin(), arguments.end());
+  std::vector<std::string> words{folder + "/vyrlume"};
+  words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
-  for (std::string& t : texts) argv.push_back(t.data());
+  for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   ::testing::internal::CaptureStdout();
-  run.status = runVyrlume(static_cast<int>(texts.size()), argv.data());
+  run.status = runVyrlume(static_cast<int>(words.size()), argv.data());
   run.out = ::testing::internal::GetCapturedStdout();
   // A failure inside the check went to the captured output with the program's lines.
   if (::testing::Test::HasFailure()) std::fprintf(stderr, "%s", run.out.c_str());
