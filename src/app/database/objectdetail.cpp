@@ -17,6 +17,7 @@
 #include "app/database/databasechanges.h"
 #include "app/database/logdetail.h"
 #include "app/window/chartcentre.h"
+#include "app/database/skyplaceblock.h"
 #include "app/window/slewrequest.h"
 #include "coord/coordtext.h"
 #include "db/busymarks.h"
@@ -135,6 +136,8 @@ ObjectDetail::ObjectDetail(const ListObject& object, const db::ObjectRecord& rec
   layout->addLayout(top);
   // Rise, transit and set today: a block of its own.
   layout->addWidget(riseTransitSetBlock(this, shown));
+  // Where the object stands at the chart's time: a block of its own.
+  layout->addWidget(new SkyPlaceBlock(nameAsRead_, object_.raHours, object_.decDegrees, this));
   if (computedBody_) {
     auto* note = new QLabel(QStringLiteral("The program computes this body's place and brightness: its record is "
                                            "shown, not edited."),
