@@ -173,7 +173,8 @@ ChartResult drawChart(QImage& image, Catalogue& cat, const ChartInputs& in) {
     drawSymbol(canvas, view, object.chartX, object.chartY, object.displayType, objectName(object),
                objectCommonName(object));
   }
-  drawOrbitMarks(canvas, in.frame, view, in.displayFilter, in.orbitMarks);
+  result.orbitsDrawn = placeOrbitMarks(in.frame, in.displayFilter, in.orbitMarks);
+  drawOrbitMarks(canvas, view, result.orbitsDrawn);
   if (in.nameFit) result.labels = labelsThatFit(canvas, cat, in, view, result.drawnCount, marks);
   canvas.setTextLog(nullptr);
   return result;

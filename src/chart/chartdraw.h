@@ -75,6 +75,8 @@ struct ChartResult {
   std::vector<LabelOutcome> labels;
   // With listLabels: each label drawn, in drawing order, with its box.
   std::vector<DrawnText> drawnLabels;
+  // The orbit table's bodies drawn, with their pels.
+  std::vector<DrawnOrbitMark> orbitsDrawn;
 };
 
 // The object pass alone: chart positions to (0, 0), the display filter, the solar-system

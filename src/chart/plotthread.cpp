@@ -125,8 +125,9 @@ void plotThread() {
       if (message == UM_REDRAW && image) {
         const Frame frame = takeFrame(view, previous);
         previous = frame;
-        const ChartResult r = drawChart(*image, catalogue(), programChartInputs(frame, &ephemeris));
+        ChartResult r = drawChart(*image, catalogue(), programChartInputs(frame, &ephemeris));
         displayListCount() = r.drawnCount;
+        lastChartOrbitMarks() = std::move(r.orbitsDrawn);
         outsideEphemeris = r.outsideEphemeris;
         ++drawings;
         surface.invalidate();
