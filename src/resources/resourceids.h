@@ -176,4 +176,17 @@ inline constexpr int DID_OFF = DID_CANCEL;
 // The Zoom dialog's scale under its slider (ticks and the texts 0 to 180).
 inline constexpr const char* kZoomScaleName = "2322scale";
 
+// The Telescope setup dialog: the link and its settings.
+inline constexpr int IDD_TELESCOPE_SETUP = 2650;
+inline constexpr int IDC_SETUP_KEY_CODES = 2651;
+inline constexpr int IDC_SETUP_LX200 = 2652;
+inline constexpr int IDC_SETUP_INDI = 2653;
+inline constexpr int IDC_SETUP_PORT = 2654;
+inline constexpr int IDC_SETUP_SPEED = 2655;
+inline constexpr int IDC_SETUP_HOST = 2656;
+inline constexpr int IDC_SETUP_INDI_PORT = 2657;
+inline constexpr int IDC_SETUP_DEVICE = 2658;
+inline constexpr int IDC_SETUP_LIST_DEVICES = 2659;
+inline constexpr int IDC_SETUP_STATUS = 2660;
+
 }  // namespace vyr::res

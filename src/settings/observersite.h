@@ -23,6 +23,7 @@ inline constexpr std::size_t kTimeZoneChars = 9;    // three groups of three: CS
 // A port is a short name ("COM1") or a device path ("/dev/ttyUSB0", a simulator's link),
 // so it takes as many characters as a path.
 inline constexpr std::size_t kPortChars = 80;
+inline constexpr std::size_t kMountChars = 255;  // the "Mount" key's text
 
 // One angle parsed from its fixed columns.
 struct SiteAngle {

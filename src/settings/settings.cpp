@@ -218,6 +218,7 @@ int readSettings(Settings& out, const char* argv0, const std::string& profilePat
   out.classicPalette = profile.readString(kProfileApp, "Palette", 16).value_or("readable") == "classic";
   out.nightVision = profile.readString(kProfileApp, "Night", 1).value_or("N") == "Y";
   out.fieldsOfView = profile.readString(kProfileApp, "Fields", 1000).value_or("");
+  out.mount = profile.readString(kProfileApp, "Mount", kMountChars).value_or("");
   return 0;
 }
 
@@ -343,6 +344,25 @@ bool writeLocation(const std::string& timeZoneText, const std::string& latitudeT
   }
   if (!writeString("Setup", "N")) {
     errorBox("Unable to write Setup parameter\n");
+    all = false;
+  }
+  return all;
+}
+
+bool writeMount(const std::string& mountText, const std::string& port) {
+  Settings& s = programSettings();
+  {
+    CriticalSection guard;
+    s.mount = mountText.substr(0, kMountChars);
+    s.site.telescopePort = port.substr(0, kPortChars);
+  }
+  bool all = true;
+  if (!writeString("Mount", s.mount)) {
+    errorBox("Unable to write Mount parameter");
+    all = false;
+  }
+  if (!writeString("Com", s.site.telescopePort)) {
+    errorBox("Unable to write Com parameter");
     all = false;
   }
   return all;

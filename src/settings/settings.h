@@ -69,6 +69,9 @@ struct Settings {
   // "Fields": the user's eyepieces and finders for finder charts, "NAME=ARCMIN" or
   // "NAME=TELESCOPE_MM/EYEPIECE_MM/APPARENT_DEGREES", separated by ";"; missing: none.
   std::string fieldsOfView;
+  // "Mount": the telescope link as a mount text (scope/mountchoice.h); missing or empty: the
+  // key-code controller on "Com". A --mount option replaces it in memory for one run.
+  std::string mount;
 
   bool firstRun() const { return setupFlag != "N"; }
 };
@@ -132,6 +135,9 @@ bool writeNightVision(bool on);                         // "Unable to write Nigh
 // shows its own box and the sequence goes on. True when all five were written.
 bool writeLocation(const std::string& timeZoneText, const std::string& latitudeText,
                    const std::string& longitudeText, const std::string& port);
+// "Mount" and, for the key-code controller, "Com": the Telescope setup dialog's choice. Each
+// failure shows its own box ("Unable to write Mount parameter"). True when both were written.
+bool writeMount(const std::string& mountText, const std::string& port);
 // "VyrData", "VyrLogf", "VyrView" in turn; each failure its own box.
 bool writeFilenames(const std::string& objectTable, const std::string& logTable,
                     const std::string& imageDirectory);

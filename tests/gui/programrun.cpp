@@ -30,7 +30,7 @@ void fillProgramFolder(const std::string& folder, const std::string& profile, co
   }
 }
 
-RunResult runProgramIn(const std::string& folder, const WindowCheck& check) {
+RunResult runProgramIn(const std::string& folder, const WindowCheck& check, const std::vector<std::string>& arguments) {
   const fs::path before = fs::current_path();
   fs::current_path(folder);
 
@@ -74,12 +74,13 @@ RunResult runProgramIn(const std::string& folder, const WindowCheck& check) {
   });
   answerer.start();
   poller.start();
-  const std::string argv0 = folder + "/vyrlume";
-  std::vector<char> arg(argv0.begin(), argv0.end());
-  arg.push_back('\0');
-  char* argv[] = {arg.data(), nullptr};
+  std::vector<std::string> words{folder + "/vyrlume"};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
   ::testing::internal::CaptureStdout();
-  run.status = runVyrlume(1, argv);
+  run.status = runVyrlume(static_cast<int>(words.size()), argv.data());
   run.out = ::testing::internal::GetCapturedStdout();
   // A failure inside the check went to the captured output with the program's lines.
   if (::testing::Test::HasFailure()) std::fprintf(stderr, "%s", run.out.c_str());

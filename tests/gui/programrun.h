@@ -34,8 +34,9 @@ using WindowCheck = std::function<void(MainFrame&)>;
 // given profile text, if any.
 void fillProgramFolder(const std::string& folder, const std::string& profile, const std::string& leaveOut = "");
 
-// Runs the program in the folder. The first-run splash is answered with Ok, every message box
-// with its default button.
-RunResult runProgramIn(const std::string& folder, const WindowCheck& check = {});
+// Runs the program in the folder, with the given command-line arguments after the program's
+// path. The first-run splash is answered with Ok, every message box with its default button.
+RunResult runProgramIn(const std::string& folder, const WindowCheck& check = {},
+                       const std::vector<std::string>& arguments = {});
 
 }  // namespace vyr::app

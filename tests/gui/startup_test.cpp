@@ -102,7 +102,7 @@ TEST(Startup, LaterRunShowsWindowAndExitStopsThreadsInOrder) {
     EXPECT_TRUE(menu.isChecked(res::IDM_NAMES));
     EXPECT_FALSE(menu.isChecked(res::IDM_FLIP_HORIZONTAL));
     EXPECT_FALSE(menu.isEnabled(res::IDM_TELESCOPE_MODE));
-    EXPECT_FALSE(menu.isEnabled(res::IDM_TELESCOPE_SETUP));
+    EXPECT_TRUE(menu.isEnabled(res::IDM_TELESCOPE_SETUP));
     EXPECT_TRUE(menu.isEnabled(res::IDM_CONNECT));
     EXPECT_EQ(menu.action(res::IDM_EXIT)->text(), "E&xit\tF3");
     EXPECT_EQ(menu.action(res::IDM_ZOOM_OUT)->text(), "Zoom &Out\tPGUP");

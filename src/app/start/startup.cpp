@@ -131,6 +131,14 @@ int runVyrlume(int argc, char** argv) {
     errorBox(failure);
     return 1;
   }
+  if (const std::optional<std::string> bad = applyMountOption(argc, argv)) {
+    say("Initialization Error\n");
+    std::unique_ptr<QApplication> ownApp;
+    if (!QApplication::instance()) ownApp = startWindowSystem(false);
+    gui::GuiBridge bridge;
+    errorBox(*bad);
+    return 1;
+  }
   s.site.constants = settings::computeSiteConstants(s.site.latitude, s.site.longitude);
   chart::initViewState(chart::viewState(), static_cast<float>(s.zoomDegrees), s.display);
   identifyListOpen() = false;

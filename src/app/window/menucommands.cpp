@@ -20,8 +20,11 @@
 #include "app/start/productinfo.h"
 #include "app/start/programhelp.h"
 #include "app/start/programthreads.h"
+#include "app/dialogs/telescopesetupdialog.h"
+#include "app/window/slewrequest.h"
 #include "app/window/telescopelink.h"
 #include "app/window/viewcolours.h"
+#include "scope/telescopethread.h"
 #include "app/dialogs/zoomdialog.h"
 #include "chart/viewstate.h"
 #include "db/busymarks.h"
@@ -72,6 +75,7 @@ constexpr ModelessCommand kModeless[] = {
     {IDM_FIND, 95, "Could not start Find Dialog."},
     {IDM_FILENAMES, 95, "Could not start Filename Dialog."},
     {IDM_EXPORT_CHART, 40, "Could not start Export Chart Dialog."},
+    {IDM_TELESCOPE_SETUP, 0, "Could not start Telescope Setup Dialog."},
 };
 
 const ModelessCommand* modelessFor(int command) {
@@ -101,6 +105,7 @@ std::map<int, DialogFactory> defaultFactories() {
       {IDM_FIND, [](MainFrame& f) -> QDialog* { return new FindBox(f.chart()); }},
       {IDM_FILENAMES, [](MainFrame& f) -> QDialog* { return new FilenamesDialog(f.chart()); }},
       {IDM_EXPORT_CHART, [](MainFrame& f) -> QDialog* { return new ExportChartDialog(f.chart()); }},
+      {IDM_TELESCOPE_SETUP, [](MainFrame& f) -> QDialog* { return new TelescopeSetupDialog(f.chart()); }},
   };
 }
 
@@ -248,6 +253,14 @@ bool runMenuCommand(MainFrame& frame, int id) {
     case IDM_ALIGN:
     case IDM_END:
     case IDM_DISCONNECT: telescopeMenuCommand(id); break;
+    case IDM_SLEW:
+      // The objects are found, and slewed to, in the Query dialog's lists.
+      if (scope::telescopeLink().up) {
+        openModeless(frame, *modelessFor(IDM_QUERY));
+      } else {
+        informationBox(kSlewTitle, kNoTelescopeToSlew);
+      }
+      break;
     case IDM_HELP_CONTENTS:
       if (ProgramHelp* help = frame.help()) help->contents();
       break;
@@ -262,7 +275,7 @@ bool runMenuCommand(MainFrame& frame, int id) {
       box.exec();
       break;
     }
-    default: break;  // submenus and Slew... have no action of their own
+    default: break;  // submenus have no action of their own
   }
   return true;
 }

@@ -61,7 +61,7 @@ constexpr MenuEntry kTree[] = {
     {IDM_END, IDM_TELESCOPE, "~End", K::Command, true, false},
     {IDM_DISCONNECT, IDM_TELESCOPE, "~Disconnect", K::Command, true, false},
     {0, IDM_TELESCOPE, "", K::Separator, true, false},
-    {IDM_TELESCOPE_SETUP, IDM_TELESCOPE, "Set~up...", K::Command, true, false},
+    {IDM_TELESCOPE_SETUP, IDM_TELESCOPE, "Set~up...", K::Command, false, false},
     {IDM_HELP, 0, "~Help", K::Submenu, false, false},
     {IDM_HELP_CONTENTS, IDM_HELP, "Help ~Contents..", K::Command, false, false},
     {IDM_HELP_INDEX, IDM_HELP, "Help ~Index...", K::Command, false, false},
