@@ -41,7 +41,9 @@ std::string folderOf(const std::string& path) {
 }
 
 std::unique_ptr<Table> openTable(Context& ctx, const std::string& path, bool readOnly) {
+  // As the other verbs: an import has the tables to itself, an export shares them.
   ctx.readOnly = readOnly;
+  ctx.holdExclusive = !readOnly;
   return d4open(ctx, path);
 }
 
@@ -125,13 +127,13 @@ int runOalVerb(const std::vector<std::string>& all, const char* argv0) {
   // An import keeps both tables' indexes in step with the records it adds.
   ctx.autoOpen = !exporting;
   auto objects = openTable(ctx, a.objects, exporting);
-  if (!objects) return fail(all[0] + ": the object table " + a.objects + " cannot be opened");
+  if (!objects) return fail(all[0] + ": the object table " + a.objects + " cannot be opened: " + ctx.errorText);
   Context logCtx;
   code4init(logCtx);
   logCtx.reportToStdout = false;
   logCtx.autoOpen = !exporting;
   auto log = openTable(logCtx, a.log, exporting);
-  if (!log) return fail(all[0] + ": the observing log " + a.log + " cannot be opened");
+  if (!log) return fail(all[0] + ": the observing log " + a.log + " cannot be opened: " + logCtx.errorText);
 
   int rc = 0;
   if (exporting) {
