@@ -27,6 +27,7 @@
 #include "chart/charttexts.h"
 #include "chart/colours.h"
 #include "chart/orbitbodies.h"
+#include "ephem/chartclock.h"
 #include "chart/plotthread.h"
 #include "chart/viewstate.h"
 #include "platform/semaphores.h"
@@ -269,7 +270,7 @@ TEST(ChartWindowPaint, DoubleClickOnAnOrbitBodyListsIt) {
     ASSERT_TRUE(pons) << reason;
     chart::setOrbitBodies({*pons});
     const std::optional<chart::OrbitMark> place =
-        chart::orbitMarkAt(*pons, ephem::readChartTime(), settings::settingsSnapshot().site.constants);
+        chart::orbitMarkAt(*pons, ephem::chartTimeFromSeconds(ephem::chartInstant()), settings::settingsSnapshot().site.constants);
     ASSERT_TRUE(place);
     centreChartOn(place->raHours, place->decDegrees);
     chart::Pel at;

@@ -11,6 +11,7 @@
 #include "app/window/chartcentre.h"
 #include "chart/chartdraw.h"
 #include "chart/orbitbodies.h"
+#include "ephem/chartclock.h"
 #include "chart/symbols.h"
 #include "db/namesearch.h"
 #include "platform/semaphores.h"
@@ -120,7 +121,7 @@ void FindBox::centreOn(int row) {
     // A body of the orbit table: its place for the instant the chart shows.
     const settings::Settings s = settings::settingsSnapshot();
     const std::optional<chart::OrbitMark> place =
-        chart::orbitMarkAt(bodies_[index], ephem::readChartTime(), s.site.constants);
+        chart::orbitMarkAt(bodies_[index], ephem::chartTimeFromSeconds(ephem::chartInstant()), s.site.constants);
     if (place && placeInRange(place->raHours, place->decDegrees)) centreChartOn(place->raHours, place->decDegrees);
     return;
   }

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "chart/orbitbodies.h"
+#include "ephem/chartclock.h"
 #include "coord/coordtext.h"
 #include "db/busymarks.h"
 #include "db/databasethread.h"
@@ -59,7 +60,7 @@ bool SelectionList::startFill() {
   client.currentPlace = keptPlace;
   // The orbit table's bodies at the instant the chart shows, placed on the database thread.
   client.orbits.bodies = chart::orbitBodies();
-  client.orbits.time = ephem::readChartTime();
+  client.orbits.time = ephem::chartTimeFromSeconds(ephem::chartInstant());
   client.orbits.site = settings::settingsSnapshot().site.constants;
   client.filled = [fill](db::QueryListResult result) {
     postToGui([fill, result = std::move(result)] {
