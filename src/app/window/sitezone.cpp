@@ -89,6 +89,11 @@ bool zoneFitsRule(const QTimeZone& zone, const OldRule& rule) {
 
 bool zoneNameKnown(const std::string& zoneName) { return ianaZone(zoneName).has_value(); }
 
+std::int32_t zoneStandardOffsetSeconds(const std::string& zoneName) {
+  const auto zone = ianaZone(zoneName);
+  return zone ? zone->standardTimeOffset(QDateTime::currentDateTimeUtc()) : 0;
+}
+
 std::vector<std::string> availableZoneNames() {
   std::vector<std::string> names;
   for (const QByteArray& id : QTimeZone::availableTimeZoneIds()) names.push_back(id.toStdString());

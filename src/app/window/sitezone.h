@@ -26,6 +26,10 @@ struct SiteLocalTime {
 // Whether the system's time-zone database knows the name.
 bool zoneNameKnown(const std::string& zoneName);
 
+// The zone's standard time (without summer time) as seconds east of UT, now; 0 for a name
+// the database does not know.
+std::int32_t zoneStandardOffsetSeconds(const std::string& zoneName);
+
 // Every zone name of the system's database, sorted.
 std::vector<std::string> availableZoneNames();
 
