@@ -10,6 +10,14 @@
 // Line columns: ListColumns below (the date with its four-digit year, shownDate; putObjectColumns
 // writes the object's).
 //
+// The name sequences of objects (Name 1, Name 2, Common name) list the comets and minor
+// planets of the orbit table after the objects, before the end line: each body whose name
+// (db::orbitBodyNames) starts with the search key, the name over columns 7 to 38, "*" at 45,
+// the place and magnitude for the chart's time at 48, 59 and 69, and "orbit table" at 74. Such
+// a line has no VyrData record: Center and Slew take its place, it opens no detail. The log
+// and the other sequences have none of them (the bodies are neither logged nor of a
+// constellation's or a type's order).
+//
 // Thread: the fill runs on the database thread (or a test's own); it uses the tables alone
 // while DatabaseBusy is set.
 #pragma once
@@ -18,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +34,9 @@
 
 #include "db/objectfilter.h"
 #include "db/tables.h"
+#include "ephem/charttime.h"
+#include "ephem/mpcorbit.h"
+#include "ephem/site.h"
 
 namespace vyr::settings {
 struct Settings;
@@ -109,8 +121,9 @@ std::string magnitudeText(float magnitude);
 
 struct ListLine {
   std::string text;
-  std::int32_t recordNumber;  // the line's VyrData record; 0 on the end line
+  std::int32_t recordNumber;  // the line's VyrData record; 0 on the end line and a body's line
   bool deleted = false;       // the object is marked deleted
+  bool orbitBody = false;     // a body of the orbit table (its place in the line's columns)
 };
 
 struct QueryListResult {
@@ -133,14 +146,29 @@ QueryListResult fillQueryList(ObjectTable& objects, LogTable& log, const QueryRe
 // Writes the object's columns of a list line (kListLineChars characters).
 void putObjectColumns(std::string& line, const ObjectFields& object);
 
+// The orbit table's bodies for a fill and the instant and site their places are for.
+struct OrbitBodiesAt {
+  std::shared_ptr<const std::vector<ephem::MpcOrbit>> bodies;  // none: no bodies
+  ephem::ChartTime time;
+  ephem::SiteConstants site;
+};
+
+// Puts the bodies' lines (see above) before the end line of a name sequence's result, in name
+// order, at most request.limit of them, each passing the query filter as a solar-system
+// object; a result without lines gets its end line after them. The places are computed for
+// the matching bodies alone. Any thread.
+void addOrbitLines(QueryListResult& result, const QueryRequest& request, const OrbitBodiesAt& orbits);
+
 // What a selection list hands the database thread for its fill.
 struct QueryListClient {
   CurrentPlaceLookup currentPlace;                // called on the database thread
+  OrbitBodiesAt orbits;                           // the bodies listed by the name sequences
   std::function<void(QueryListResult)> filled;    // called on the database thread at the end
   bool deletedOnly = false;                       // the deleted objects instead
 };
 
-// UM_QUERY's work on the database thread: the fill of the query the settings hold, then
+// UM_QUERY's work on the database thread: the fill of the query the settings hold with the
+// client's orbit bodies, then
 // LogDetailOpen, DatabaseBusy and ListBusy cleared, then `filled` with the lines (also when
 // nothing was found, so the list can restore its pointer).
 void serveQueryList(const QueryListClient& client, ObjectTable& objects = objectTable(),

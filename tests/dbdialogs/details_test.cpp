@@ -152,7 +152,7 @@ TEST_F(DetailsTest, ARecordThatCannotBeReadOpensNothingAndSaysSo) {
   // Through a list: an object whose record a purge removed.
   db::busyMarks().clear(db::kDatabaseBusy | db::kListBusy);
   kept(testing::kKeptGone).recordNumber = 0;
-  QDialog* list = openIdentifyList(frame_->chart(), {testing::kKeptGone}, [] {});
+  QDialog* list = openIdentifyList(frame_->chart(), {testing::kKeptGone}, {}, [] {});
   doubleClick(listIn(list, res::IDC_IDENTIFY_LIST), 0);
   EXPECT_EQ(dialog(res::IDD_OBJECT_DETAIL), nullptr);
   EXPECT_EQ(boxes().back(), "The object could not be read from the database.");

@@ -1,7 +1,8 @@
 // The selection list of a query (IDD_QUERY_LIST, "Database Selection List"): the lines the
 // database thread's fill hands over, in a fixed-pitch font under the column header, each
-// data line with its VyrData record number; a deleted object's line is struck through. At
-// most one exists (QueryListOpen).
+// data line with its VyrData record number, or marked as a body of the orbit table (Center
+// and Slew go to its place, a double click opens nothing); a deleted object's line is struck
+// through. At most one exists (QueryListOpen).
 //
 //   if (!vyr::app::openSelectionList(chartWindow)) { /* no database thread to fill it */ }
 //
@@ -36,6 +37,8 @@ class SelectionList : public ObjectListDialog {
 
  protected:
   std::optional<ListObject> objectOfLine(int row) const override;
+  // Not a body of the orbit table.
+  bool lineHasDetail(int row) const override;
   Placement detailPlacement() const override { return {HorizontalSide::Right, VerticalSide::Top}; }
   // Not while its own fill runs.
   bool mayClose() const override { return !filling_ && ObjectListDialog::mayClose(); }
