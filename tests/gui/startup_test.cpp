@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -321,6 +322,39 @@ TEST(ChartWindow, KeysMoveTheCentreInManualMode) {
     view.mode = chart::kModeTelescope;
     press(Qt::Key_Left);
     EXPECT_NEAR(view.centreRaHours.load(), 23.95f, 1e-4);
+  });
+  EXPECT_EQ(run.status, 0);
+}
+
+// F1 on a highlighted menu item shows its panel and closes the menu; back on the chart, the
+// arrow keys move it again without a click (the menu bar kept the keyboard once).
+TEST(ChartWindow, ArrowsMoveTheChartAfterF1OnAMenuItem) {
+  const RunResult run = runProgram(kProfile, "", [](MainFrame& frame) {
+    chart::ViewState& view = chart::viewState();
+    view.mode = chart::kModeManual;
+    view.centreRaHours = 6.0f;
+    view.centreDecDegrees = 0.0f;
+    view.zoomDegrees = 30.0f;
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    frame.chart()->setFocus();
+    QTest::keyClick(frame.chart(), Qt::Key_S, Qt::AltModifier);
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_F1);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    QWidget* help = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "HelpWindow" && w->isVisible()) help = w;
+    ASSERT_NE(help, nullptr);
+    help->close();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_Right);
+    EXPECT_NEAR(view.centreRaHours.load(), 5.9f, 1e-3) << focus->metaObject()->className();
   });
   EXPECT_EQ(run.status, 0);
 }

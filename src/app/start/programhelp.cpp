@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
-#include <QMenu>
+#include <QMainWindow>
 #include <QMessageBox>
 
 #include "platform/messagebox.h"
@@ -45,6 +45,19 @@ void ProgramHelp::panel(int id) {
   if (!window_->showPanel(id)) errorBox("Unable to display Help Item.");
 }
 
+void ProgramHelp::leaveMenus() {
+  // Every open menu closes; a menu bar opened with Alt and a letter also keeps the keyboard
+  // until it loses the focus, and would take the chart's arrow keys after help: the focus
+  // goes back to the chart while the frame is still the active window.
+  for (int open = 0; open < 16; ++open) {
+    QWidget* popup = QApplication::activePopupWidget();
+    if (!popup) break;
+    popup->close();
+  }
+  if (auto* main = qobject_cast<QMainWindow*>(frame_.data()))
+    if (QWidget* client = main->centralWidget()) client->setFocus(Qt::OtherFocusReason);
+}
+
 bool ProgramHelp::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1) {
     return QObject::eventFilter(watched, event);
@@ -53,7 +66,7 @@ bool ProgramHelp::eventFilter(QObject* watched, QEvent* event) {
   // A menu open with an item highlighted: that item's panel.
   const int item = highlighted_ ? highlighted_() : 0;
   if (item != 0) {
-    if (QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) menu->close();
+    leaveMenus();
     panel(res::helpPanelOf(item));
     return true;
   }

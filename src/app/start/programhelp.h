@@ -40,6 +40,9 @@ class ProgramHelp : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Closes the open menus and gives the keyboard back to the chart.
+  void leaveMenus();
+
   QPointer<gui::HelpWindow> window_;
   QPointer<QWidget> frame_;
   std::function<int()> highlighted_;

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -110,6 +111,13 @@ HelpWindow::HelpWindow(QList<HelpPanel> panels, QWidget* parent)
   addButton(tr("Back"), QStringLiteral("HelpBack"), [this] { browser_->backward(); });
   addButton(tr("Using Help"), QStringLiteral("HelpUsing"), [this] { showUsingHelp(); });
   buttons->addStretch();
+  addButton(tr("Close"), QStringLiteral("HelpClose"), [this] { close(); });
+  // Esc and Ctrl+W close it as they close a dialog or a document window.
+  for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+    auto* shortcut = new QShortcut(keys, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+  }
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(buttons);
   layout->addWidget(browser_);

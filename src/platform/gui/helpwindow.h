@@ -1,7 +1,7 @@
 // The help window over the help file "Vyrlume.Hlp": one UTF-8 HTML file in which every
 // panel is a <section id="NNNNN"> with a heading. The window shows one panel at a time,
 // follows links between panels ("#21110"), and offers the contents, an index of the panel
-// titles and a page on using help.
+// titles and a page on using help. Close, Esc and Ctrl+W close it.
 //
 // Thread: GUI only.
 #pragma once
