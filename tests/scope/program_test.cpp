@@ -28,6 +28,7 @@
 #include "scope/telescopethread.h"
 #include "settings/settings.h"
 #include "simulator.h"
+#include "support/tempdir.h"
 
 namespace vyr::app::testing {
 namespace {
@@ -68,9 +69,8 @@ class BoxAnswerer {
 };
 
 TEST(TelescopeInTheProgram, FollowsTheSimulatorAndEndsTheLinkFirstAtExit) {
-  const fs::path dir = fs::temp_directory_path() / "vyr_scope_program";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const support::TempDir scratch("vyr-scope-program");
+  const fs::path& dir = scratch.path();
   for (const auto& entry : fs::directory_iterator(fs::path(VYR_SOURCE_DIR) / "data")) {
     if (entry.path().filename() == "VYRLUME.INI") continue;
     fs::copy(entry.path(), dir / entry.path().filename(), fs::copy_options::recursive);
@@ -160,7 +160,6 @@ TEST(TelescopeInTheProgram, FollowsTheSimulatorAndEndsTheLinkFirstAtExit) {
   char* argv[] = {argv0, nullptr};
   const int status = runVyrlume(1, argv);
   fs::current_path(before);
-  fs::remove_all(dir);
 
   EXPECT_TRUE(checked);
   EXPECT_EQ(status, 0);
