@@ -8,6 +8,7 @@
 #include "db/busymarks.h"
 #include "db/tables.h"
 #include "db/tabletags.h"
+#include "db/xbase/verify.h"
 #include "db/xbase/xbase.h"
 #include "platform/messagebox.h"
 #include "platform/messages.h"
@@ -75,12 +76,31 @@ void reportIndexOpen(int code, const TableNames& n) {
   }
 }
 
+// True when every tag holds exactly the table's records under their keys. An index made for
+// another state of the table (the shipped index put beside a table the user changed) opens
+// without complaint, but a seek then misses the records it does not know.
+bool indexMatchesTable(xbase::Table& table) {
+  for (const xbase::TagCheck& c : xbase::verifyIndex(table))
+    if (c.error != 0 || c.problems != 0 || c.keys != c.expected) return false;
+  return true;
+}
+
+// Opens the production index; one that does not match its table is closed again and treated
+// as a missing one, so the user is offered the reindex as for a missing file.
 template <std::size_t N>
 void openIndex(xbase::Context& ctx, OpenTable<N>& t, const TableNames& names) {
   ctx.errorCode = 0;
   t.index = xbase::i4open(*t.table);
   int code = ctx.errorCode;
   if (t.index == nullptr && code == 0) code = xbase::e4index;
+  if (t.index != nullptr && !indexMatchesTable(*t.table)) {
+    xbase::i4close(*t.table);
+    t.index = nullptr;
+    errorBox(std::string(names.mdx) + " does not match " + names.dbf +
+             " (its tags do not hold the table's records) - Select \" Database/Reindex Data Files/" + names.base +
+             "\" to build indexes and continue");
+    return;
+  }
   reportIndexOpen(code, names);
 }
 

@@ -14,6 +14,7 @@
 #include "app/window/mainwindow.h"
 #include "app/start/programthreads.h"
 #include "app/start/startup.h"
+#include "db/busymarks.h"
 #include "resources/resourceids.h"
 #include "settings/settings.h"
 
@@ -56,7 +57,9 @@ RunResult runProgramIn(const std::string& folder, const WindowCheck& check) {
   QTimer poller;
   poller.setInterval(20);
   QObject::connect(&poller, &QTimer::timeout, [&] {
-    if (exitChosen || QApplication::activeModalWidget()) return;
+    // The check starts once the tables are open (or reported), so that it sees the boxes of
+    // the start and finds the database ready.
+    if (exitChosen || QApplication::activeModalWidget() || db::DatabaseBusy) return;
     for (QWidget* w : QApplication::topLevelWidgets()) {
       auto* frame = qobject_cast<MainFrame*>(w);
       if (!frame || !frame->isVisible()) continue;

@@ -25,6 +25,7 @@
 #include "settings/settings.h"
 #include "app/start/startup.h"
 #include "chart/viewstate.h"
+#include "db/xbase/xbase.h"
 #include "platform/gui/helpwindow.h"
 #include "platform/semaphores.h"
 #include "programrun.h"
@@ -169,6 +170,27 @@ TEST(Startup, ObjectTableCutShortIsShownInABoxAndTheProgramGoesOn) {
   EXPECT_TRUE(run.boxes[0].contains("/VyrData.dbf is damaged: ")) << run.boxes[0].toStdString();
   EXPECT_TRUE(run.boxes[0].contains("vyrlume-db verify ")) << run.boxes[0].toStdString();
   EXPECT_NE(run.out.find("records, the file holds"), std::string::npos) << run.out;
+}
+
+// The shipped index beside a table that was changed after it (a record added without it):
+// the index opens but misses the new record, so the start treats it as missing and offers
+// the reindex.
+TEST(Startup, AnIndexThatDoesNotMatchItsTableIsTreatedAsMissing) {
+  const RunResult run = runProgram(kProfile, "", {}, [](const fs::path& dir) {
+    xbase::Context ctx;
+    xbase::code4init(ctx);
+    std::unique_ptr<xbase::Table> table = xbase::d4open(ctx, (dir / "VyrData.dbf").string());
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(xbase::d4append_start(*table), 0);
+    xbase::f4assign(*xbase::d4field(*table, "DNAME1"), "ZZ NEW OBJECT");
+    ASSERT_EQ(xbase::d4append(*table), 0);
+    ASSERT_EQ(xbase::d4close(table), 0);
+  });
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.windowShown);
+  ASSERT_EQ(run.boxes.size(), 1) << run.boxes.join("|").toStdString();
+  EXPECT_TRUE(run.boxes[0].startsWith("VyrData.mdx does not match VyrData.dbf")) << run.boxes[0].toStdString();
+  EXPECT_TRUE(run.boxes[0].contains("Reindex Data Files/VyrData")) << run.boxes[0].toStdString();
 }
 
 // One start and Exit, timed. The start's only waits are the splash's one-second tick and the
