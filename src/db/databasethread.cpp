@@ -12,6 +12,7 @@
 #include "db/xbase/xbase.h"
 #include "platform/messagebox.h"
 #include "platform/messages.h"
+#include "platform/toolpath.h"
 #include "platform/workers.h"
 
 namespace vyr::db {
@@ -61,7 +62,8 @@ void reportTableOpen(int code, const TableNames& n) {
 void reportShortTable(const xbase::Context& ctx, const std::string& path) {
   if (ctx.missingRecords <= 0) return;
   errorBox(path + " is damaged: " + std::to_string(ctx.missingRecords) +
-           " of the records its header counts are missing. Run \"vyrlume-db verify " + path + "\" to check it.");
+           " of the records its header counts are missing. Run \"" + toolPath("vyrlume-db") + " verify " + path +
+           "\" to check it.");
 }
 
 void reportIndexOpen(int code, const TableNames& n) {

@@ -76,10 +76,17 @@ bool anyWindowVisible() {
 TEST(Startup, MissingProfileEndsWithItsBoxAndNoMainWindow) {
   const RunResult run = runProgram("");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "\nBeg Vyrlume\nUnable to open file vyrlume.ini\nInitialization Error\n");
+  ASSERT_EQ(run.boxes.size(), 1);
+  const std::string message = run.boxes[0].toStdString();
+  EXPECT_EQ(run.out, "\nBeg Vyrlume\n" + message + "\nInitialization Error\n");
+  // Where it was looked for, why it failed, and where one comes from.
+  EXPECT_EQ(message.rfind("Unable to open file VYRLUME.INI: /", 0), 0u) << message;
+  EXPECT_NE(message.find("/VYRLUME.INI: no such file. Start Vyrlume with ./run, which provides one, or copy the "
+                         "shipped data/VYRLUME.INI into /"),
+            std::string::npos)
+      << message;
   EXPECT_FALSE(run.splashSeen);
   EXPECT_FALSE(run.windowShown);
-  EXPECT_EQ(run.boxes, QStringList{"Unable to open file vyrlume.ini"});
   EXPECT_FALSE(anyWindowVisible());
 }
 
@@ -142,21 +149,45 @@ TEST(Startup, FirstRunWaitsForOkThenShowsTheNotice) {
   EXPECT_TRUE(run.windowShown);
 }
 
-TEST(Startup, MissingHelpIsReportedOnceAndStartGoesOn) {
+// The start names the missing help file; the first ask for help says so once more (the start's
+// box may have gone unseen), later ones do nothing.
+TEST(Startup, MissingHelpIsReportedAtTheStartAndAtTheFirstAskAndStartGoesOn) {
   const RunResult run = runProgram(kProfile, "Vyrlume.Hlp", [](MainFrame& frame) {
-    frame.command(res::IDM_HELP_CONTENTS);  // does nothing without help
+    frame.command(res::IDM_HELP_CONTENTS);
+    QTest::keyClick(frame.chart(), Qt::Key_F1);
+    frame.command(res::IDM_HELP_INDEX);
   });
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.boxes, QStringList{"Unable to load Vyrlume.hlp."});
+  ASSERT_EQ(run.boxes.size(), 2) << run.boxes.join("|").toStdString();
+  EXPECT_TRUE(run.boxes[0].startsWith("Unable to load Vyrlume.Hlp: /")) << run.boxes[0].toStdString();
+  EXPECT_TRUE(run.boxes[0].endsWith("/Vyrlume.Hlp: no such file.")) << run.boxes[0].toStdString();
+  EXPECT_TRUE(run.boxes[1].startsWith("No help is available: Vyrlume.Hlp could not be read (/"))
+      << run.boxes[1].toStdString();
 }
 
-TEST(Startup, MissingIndexFileEndsWithStatusOneAndItsBoxAfterTheLoader) {
-  const RunResult run = runProgram(kProfile, "vyrlume.ndx");
-  EXPECT_EQ(run.status, 1);
-  // The loader's line has no line end: the end line follows on it.
-  EXPECT_NE(run.out.find("\nUnable to open file vyrlume.ndxEnd Vyrlume\n"), std::string::npos) << run.out;
-  EXPECT_FALSE(run.windowShown);
-  EXPECT_EQ(run.boxes, QStringList{"Unable to open file vyrlume.ndx"});
+// A missing object table or vyrlume.ndx ends the start with status 1 and a box that names
+// the file by its full path, the reason and where a good one comes from.
+TEST(Startup, MissingCatalogueFilesEndWithStatusOneAndABoxNamingThePath) {
+  const struct {
+    const char* leaveOut;
+    const char* box;  // up to the folder
+    const char* after;
+  } cases[] = {
+      {"vyrlume.ndx", "Unable to open file vyrlume.ndx: /", "/vyrlume.ndx: no such file. ./run provides the shipped one."},
+      {"VyrData.dbf", "Unable to open the object table /",
+       "/VyrData.dbf: no such file. ./run provides the shipped one; another table is named by VyrData= in "
+       "VYRLUME.INI."},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = runProgram(kProfile, c.leaveOut);
+    EXPECT_EQ(run.status, 1) << c.leaveOut;
+    EXPECT_FALSE(run.windowShown) << c.leaveOut;
+    ASSERT_EQ(run.boxes.size(), 1) << c.leaveOut;
+    const std::string box = run.boxes[0].toStdString();
+    EXPECT_EQ(box.rfind(c.box, 0), 0u) << box;
+    EXPECT_TRUE(box.ends_with(c.after)) << box;
+    EXPECT_TRUE(run.out.ends_with("End Vyrlume\n")) << run.out;
+  }
 }
 
 TEST(Startup, ObjectTableCutShortIsShownInABoxAndTheProgramGoesOn) {
@@ -166,9 +197,12 @@ TEST(Startup, ObjectTableCutShortIsShownInABoxAndTheProgramGoesOn) {
   });
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.windowShown);
-  ASSERT_EQ(run.boxes.size(), 1) << run.boxes.join("|").toStdString();
+  // The index still holds the records cut off: it is offered for a reindex as well.
+  ASSERT_EQ(run.boxes.size(), 2) << run.boxes.join("|").toStdString();
+  EXPECT_TRUE(run.boxes[1].startsWith("VyrData.mdx does not match")) << run.boxes[1].toStdString();
   EXPECT_TRUE(run.boxes[0].contains("/VyrData.dbf is damaged: ")) << run.boxes[0].toStdString();
-  EXPECT_TRUE(run.boxes[0].contains("vyrlume-db verify ")) << run.boxes[0].toStdString();
+  // The tool by its full path, beside the program, so that the command runs as shown.
+  EXPECT_TRUE(run.boxes[0].contains("Run \"" VYR_BINARY_DIR "/bin/vyrlume-db verify ")) << run.boxes[0].toStdString();
   EXPECT_NE(run.out.find("records, the file holds"), std::string::npos) << run.out;
 }
 
@@ -250,7 +284,7 @@ TEST(Startup, WithoutADisplayTheProgramSaysSoInOneLineAndEndsWithStatusOne) {
   } cases[] = {
       {":99999", true, "\nBeg Vyrlume\nEnd Vyrlume\n", true},
       {nullptr, true, "\nBeg Vyrlume\nEnd Vyrlume\n", true},
-      {":99999", false, "\nBeg Vyrlume\nUnable to open file vyrlume.ini\nInitialization Error\n", false},
+      {":99999", false, "\nBeg Vyrlume\nUnable to open file VYRLUME.INI: ", false},
   };
   const std::string program = std::string(VYR_BINARY_DIR) + "/bin/vyrlume";
   for (const auto& c : cases) {
@@ -285,7 +319,13 @@ TEST(Startup, WithoutADisplayTheProgramSaysSoInOneLineAndEndsWithStatusOne) {
     const std::string label = std::string(c.display ? c.display : "(unset)") + (c.withProfile ? "" : " no profile");
     ASSERT_TRUE(WIFEXITED(status)) << label << ": ended by signal " << WTERMSIG(status) << "\n" << err;
     EXPECT_EQ(WEXITSTATUS(status), 1) << label;
-    EXPECT_EQ(fileText(dir.file("out")), c.out) << label;
+    const std::string out = fileText(dir.file("out"));
+    if (c.withProfile) {
+      EXPECT_EQ(out, c.out) << label;
+    } else {  // the profile's message names the folder of the run
+      EXPECT_EQ(out.rfind(c.out, 0), 0u) << label << ": " << out;
+      EXPECT_TRUE(out.ends_with("\nInitialization Error\n")) << label << ": " << out;
+    }
     if (c.errorLine) {
       EXPECT_EQ(err.rfind("vyrlume: cannot open a window", 0), 0u) << label << ": " << err;
       EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << label << ": " << err;

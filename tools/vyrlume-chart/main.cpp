@@ -179,16 +179,11 @@ int main(int argc, char** argv) {
   settings.site.constants = settings::computeSiteConstants(settings.site.latitude, settings.site.longitude);
 
   // The catalogue, loaded in this thread with the loader's own steps and messages.
-  const chart::CatalogLoadStatus load = withStdoutOnStderr(
-      [&] { return chart::catalogLoaderThread(chart::catalogue(), chart::catalogSourcesFromSettings()); });
-  switch (load) {
-    case chart::CatalogLoadStatus::Loaded: break;
-    case chart::CatalogLoadStatus::TableOpenFailed:
-      return fail("cannot open the object table " + settings.objectTablePath);
-    case chart::CatalogLoadStatus::AllocationFailed: return fail("cannot allocate the catalogue");
-    case chart::CatalogLoadStatus::IndexFileMissing:
-      return fail("cannot open " + settings.catalogueIndexPath);
-  }
+  std::string loadFailure;
+  const chart::CatalogLoadStatus load = withStdoutOnStderr([&] {
+    return chart::catalogLoaderThread(chart::catalogue(), chart::catalogSourcesFromSettings(), &loadFailure);
+  });
+  if (load != chart::CatalogLoadStatus::Loaded) return fail(loadFailure);
 
   // The instant: the chart time for the ephemeris and the sidereal time for the lines.
   // A given date goes to the ephemeris as it was written (the parser checked it against

@@ -50,7 +50,12 @@ void postQuit(QueueSlot& slot, WorkerThread& worker) {
 
 ThreadBodies defaultThreadBodies() {
   ThreadBodies bodies;
-  bodies.catalogLoader = [] { catalogLoadStatus() = chart::catalogLoaderThread(); };
+  bodies.catalogLoader = [] {
+    std::string failure;
+    const chart::CatalogLoadStatus status = chart::catalogLoaderThread(&failure);
+    catalogLoadFailure() = failure;
+    catalogLoadStatus() = status;
+  };
   bodies.plot = [] {
     setCurrentThreadPriority(PriorityClass::Regular, -10);
     chart::plotThread();
@@ -67,6 +72,11 @@ ThreadBodies defaultThreadBodies() {
 std::atomic<chart::CatalogLoadStatus>& catalogLoadStatus() {
   static std::atomic<chart::CatalogLoadStatus> status{chart::CatalogLoadStatus::Loaded};
   return status;
+}
+
+std::string& catalogLoadFailure() {
+  static std::string text;
+  return text;
 }
 
 ThreadBodies& threadBodies() {
@@ -101,6 +111,7 @@ void startInitialWorkers() {
   // The plot thread's start set-up, before any worker runs: the clock's first tick then
   // always comes after it.
   chart::preparePlotStart();
+  catalogLoadFailure().clear();
   t.catalogLoader.start("loader", bodies.catalogLoader);
   t.plot.start("plot", bodies.plot);
   t.clock.start("clock", bodies.clock);

@@ -33,8 +33,12 @@ struct ThreadBodies {
 ThreadBodies& threadBodies();
 ThreadBodies defaultThreadBodies();
 // What the program-wide catalogue loader ended with; the start-up reads it once the loader
-// has ended (a missing "vyrlume.ndx" or buffers that cannot be had end the program).
+// has ended (a missing object table or "vyrlume.ndx", or buffers that cannot be had, end the
+// program).
 std::atomic<chart::CatalogLoadStatus>& catalogLoadStatus();
+// The loader's message for a failure (path, reason, mend); written by the loader before it
+// ends, read only after waitForCatalogLoader().
+std::string& catalogLoadFailure();
 
 class WorkerThread {
  public:

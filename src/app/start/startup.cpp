@@ -105,7 +105,7 @@ void resetSemaphores() {
 void clientDestroyed() {
   shutdownWorkers();
   // VLOGSEM lives for the whole process here; nothing waits on it any more.
-  if (!settings::closeSettingsProfile()) say("Unable to close file vyrlume.ini\n");
+  if (!settings::closeSettingsProfile()) say("Unable to close file VYRLUME.INI\n");
 }
 
 }  // namespace
@@ -183,7 +183,7 @@ int runVyrlume(int argc, char** argv) {
   waitForCatalogLoader();
   const chart::CatalogLoadStatus loaded = catalogLoadStatus().load();
   if (chart::endsProgram(loaded)) {
-    errorBox(chart::catalogFailureText(loaded));
+    errorBox(catalogLoadFailure());
     return cleanUp(chart::kCatalogFailureExitStatus);
   }
   startDatabaseThread();

@@ -1,6 +1,5 @@
 #include "platform/gui/helpwindow.h"
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -9,13 +8,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/regularfile.h"
 #include "resources/resourceids.h"
 
 namespace vyr::gui {
 namespace {
-
-// Help files are small; anything far larger is not ours.
-constexpr qint64 kMaxHelpFileBytes = 4 * 1024 * 1024;
 
 const char* const kUsingHelpHtml =
     "<h2>Using Help</h2>"
@@ -66,13 +63,18 @@ QList<HelpPanel> parseHelpPanels(const QString& html) {
   return panels;
 }
 
-std::optional<QList<HelpPanel>> HelpWindow::load(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  if (file.size() > kMaxHelpFileBytes) return std::nullopt;
-  const QByteArray bytes = file.read(kMaxHelpFileBytes);
-  QList<HelpPanel> panels = parseHelpPanels(QString::fromUtf8(bytes));
-  if (panels.isEmpty()) return std::nullopt;
+std::optional<QList<HelpPanel>> HelpWindow::load(const QString& path, QString* problem) {
+  std::string why;
+  const std::optional<std::string> bytes = readRegularFile(path.toStdString(), kMaxHelpBytes, &why);
+  if (!bytes) {
+    if (problem) *problem = QString::fromStdString(why);
+    return std::nullopt;
+  }
+  QList<HelpPanel> panels = parseHelpPanels(QString::fromUtf8(bytes->data(), static_cast<qsizetype>(bytes->size())));
+  if (panels.isEmpty()) {
+    if (problem) *problem = QStringLiteral("it holds no help panel");
+    return std::nullopt;
+  }
   return panels;
 }
 

@@ -32,8 +32,9 @@ class HelpWindow : public QWidget {
   static constexpr int kIndexPage = -1;
   static constexpr int kUsingHelpPage = -2;
 
-  // Nothing when the file is missing, unreadable or holds no panel.
-  static std::optional<QList<HelpPanel>> load(const QString& path);
+  // Nothing when the file is missing, unreadable, no regular file of at most kMaxHelpBytes,
+  // or holds no panel; the reason then goes into *problem.
+  static std::optional<QList<HelpPanel>> load(const QString& path, QString* problem = nullptr);
 
   explicit HelpWindow(QList<HelpPanel> panels, QWidget* parent = nullptr);
 
