@@ -1,6 +1,7 @@
 #include "db/databasethread.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <span>
 
@@ -12,6 +13,7 @@
 #include "db/xbase/xbase.h"
 #include "platform/messagebox.h"
 #include "platform/messages.h"
+#include "platform/regularfile.h"
 #include "platform/toolpath.h"
 #include "platform/workers.h"
 
@@ -91,6 +93,14 @@ bool indexMatchesTable(xbase::Table& table) {
 // as a missing one, so the user is offered the reindex as for a missing file.
 template <std::size_t N>
 void openIndex(xbase::Context& ctx, OpenTable<N>& t, const TableNames& names) {
+  // The index file as the engine will look for it: only a regular file is opened (a FIFO
+  // would block the thread); anything else counts as missing.
+  const std::filesystem::path mdx = std::filesystem::path(t.table->path()).replace_extension(".mdx");
+  std::error_code ec;
+  if (std::filesystem::exists(mdx, ec) && !regularFileProblem(mdx.string(), kMaxTableBytes).empty()) {
+    reportIndexOpen(xbase::e4open, names);
+    return;
+  }
   ctx.errorCode = 0;
   t.index = xbase::i4open(*t.table);
   int code = ctx.errorCode;
