@@ -494,7 +494,7 @@ TEST_F(Dialogs, F1ShowsTheDialogsOwnPanel) {
   for (const Controls& c : everyDialog()) makers.push_back(c.make);
   settings::ObjectFilter filter;
   makers.push_back([&] { return new FilterDialog(FilterKind::Display, filter, nullptr); });
-  makers.push_back([] { return new ProductInfoDialog(nullptr, false, false, {}); });
+  makers.push_back([] { return new ProductInfoDialog(nullptr, false, false); });
   for (const Maker& make : makers) {
     BoxRecorder boxes;
     QPointer<QDialog> d = show(make());

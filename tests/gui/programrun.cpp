@@ -31,6 +31,24 @@ void fillProgramFolder(const std::string& folder, const std::string& profile, co
   }
 }
 
+namespace {
+
+class SplashWatch : public QObject {
+ public:
+  explicit SplashWatch(bool& seen) : seen_(seen) { qApp->installEventFilter(this); }
+  ~SplashWatch() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->objectName() == QString::number(res::IDD_PRODUCT_INFO))
+      seen_ = true;
+    return false;
+  }
+
+ private:
+  bool& seen_;
+};
+
+}  // namespace
+
 RunResult runProgramIn(const std::string& folder, const WindowCheck& check) {
   const fs::path before = fs::current_path();
   fs::current_path(folder);
@@ -53,6 +71,9 @@ RunResult runProgramIn(const std::string& folder, const WindowCheck& check) {
       }
     }
   });
+  // The splash of a later run may close before the answerer's next round: its showing is seen
+  // as it happens.
+  SplashWatch splashWatch(run.splashSeen);
   bool exitChosen = false;
   QTimer poller;
   poller.setInterval(20);

@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -151,6 +152,39 @@ TEST(Startup, FirstRunWaitsForOkThenShowsTheNotice) {
 
 // The start names the missing help file; the first ask for help says so once more (the start's
 // box may have gone unseen), later ones do nothing.
+// Ok pressed while the catalogue still loads keeps the splash until the load ends; the
+// loader's end then closes it without a further press.
+TEST(Startup, OkBeforeTheLoadEndsKeepsTheSplashUntilTheLoadEnds) {
+  std::promise<void> gate;
+  std::shared_future<void> opened = gate.get_future().share();
+  const ThreadBody kept = threadBodies().catalogLoader;
+  threadBodies().catalogLoader = [kept, opened] {
+    opened.wait();
+    kept();
+  };
+  bool shownAfterOk = false;
+  QTimer watch;
+  watch.setInterval(20);
+  int ticks = 0;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    const bool splash = modal && modal->objectName() == QString::number(res::IDD_PRODUCT_INFO);
+    // The answerer of the run presses Ok every 20 ms; a few rounds later the splash is there still.
+    if (++ticks == 15) {
+      shownAfterOk = splash;
+      gate.set_value();
+    }
+  });
+  watch.start();
+  const RunResult run = runProgram(without("Setup") + "Setup=Y\n");
+  watch.stop();
+  threadBodies().catalogLoader = kept;
+  if (ticks < 15) gate.set_value();
+  EXPECT_TRUE(shownAfterOk);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.windowShown);
+}
+
 TEST(Startup, MissingHelpIsReportedAtTheStartAndAtTheFirstAskAndStartGoesOn) {
   const RunResult run = runProgram(kProfile, "Vyrlume.Hlp", [](MainFrame& frame) {
     frame.command(res::IDM_HELP_CONTENTS);
@@ -227,7 +261,7 @@ TEST(Startup, AnIndexThatDoesNotMatchItsTableIsTreatedAsMissing) {
   EXPECT_TRUE(run.boxes[0].contains("Reindex Data Files/VyrData")) << run.boxes[0].toStdString();
 }
 
-// One start and Exit, timed. The start's only waits are the splash's one-second tick and the
+// One start and Exit, timed. The start's only waits are the catalogue's load and the
 // workers' hand-shakes; a hand-shake that lost its post shows as a semaphore time-out.
 TEST(Startup, OneStartWaitsOutNoSemaphoreTimeOut) {
   const auto begin = std::chrono::steady_clock::now();

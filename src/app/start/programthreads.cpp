@@ -105,14 +105,18 @@ ProgramThreads& programThreads() {
   return threads;
 }
 
-void startInitialWorkers() {
+void startInitialWorkers(const std::function<void()>& loaderEnded) {
   ProgramThreads& t = programThreads();
   const ThreadBodies& bodies = threadBodies();
   // The plot thread's start set-up, before any worker runs: the clock's first tick then
   // always comes after it.
   chart::preparePlotStart();
   catalogLoadFailure().clear();
-  t.catalogLoader.start("loader", bodies.catalogLoader);
+  const ThreadBody loader = bodies.catalogLoader;
+  t.catalogLoader.start("loader", [loader, loaderEnded] {
+    if (loader) loader();
+    if (loaderEnded) loaderEnded();
+  });
   t.plot.start("plot", bodies.plot);
   t.clock.start("clock", bodies.clock);
 }

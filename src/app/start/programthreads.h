@@ -66,7 +66,9 @@ struct ProgramThreads {
 ProgramThreads& programThreads();
 
 // The workers of a start: CatalogLoaderThread, PlotThread and ClockThread, each at its priority.
-void startInitialWorkers();
+// loaderEnded runs on the loader's thread once its body has ended (the start-up posts its
+// notice to the GUI thread from there).
+void startInitialWorkers(const std::function<void()>& loaderEnded = {});
 // Waits until CatalogLoaderThread has ended (at once if it already has).
 void waitForCatalogLoader();
 // DatabaseOpenThread, started once the catalogue has loaded (it opens the tables the loader read).

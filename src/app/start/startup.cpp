@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "settings/settings.h"
 #include "chart/viewstate.h"
 #include "platform/gui/guibridge.h"
+#include "platform/guipost.h"
 #include "platform/messagebox.h"
 #include "platform/semaphores.h"
 #include "resources/resourceids.h"
@@ -171,11 +173,24 @@ int runVyrlume(int argc, char** argv) {
   };
 
   resetSemaphores();
-  startInitialWorkers();
+  // The loader's end reaches the GUI thread as a notice; the state it finds is shared, so a
+  // notice that arrives after this start has ended (its splash gone) touches nothing freed.
+  struct LoadNotice {
+    bool loaded = false;
+    QPointer<ProductInfoDialog> splash;
+  };
+  const auto notice = std::make_shared<LoadNotice>();
+  startInitialWorkers([notice] {
+    postToGui([notice] {
+      notice->loaded = true;
+      if (notice->splash) notice->splash->catalogueLoaded();
+    });
+  });
 
-  // The splash: closes itself once the catalogue is loaded, unless this is the first run.
+  // The splash: closes itself as soon as the catalogue is loaded, unless this is the first run.
   {
-    ProductInfoDialog splash(frame->chart(), true, s.firstRun(), waitForCatalogLoader);
+    ProductInfoDialog splash(frame->chart(), true, s.firstRun(), notice->loaded);
+    notice->splash = &splash;
     splash.exec();
   }
   if (s.firstRun()) firstRunBox(res::kProductBanner, kFirstRunText);
