@@ -3,8 +3,8 @@
 # As root it runs apt-get; otherwise it prints the one line to run and fails.
 set -euo pipefail
 
-VYR_PACKAGES_BUILD=(g++ cmake ninja-build pkg-config ccache qt6-base-dev fonts-dejavu-core)
-VYR_PACKAGES_TEST=(libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev python3 python3-dbf
+VYR_PACKAGES_BUILD=(g++ cmake ninja-build pkg-config ccache qt6-base-dev qt6-svg-dev libxml2-dev fonts-dejavu-core)
+VYR_PACKAGES_TEST=(libgtest-dev poppler-utils libxml2-utils libgmock-dev libbenchmark-dev libsqlite3-dev python3 python3-dbf
                    libswe-dev swe-standard-data libnova-dev xvfb xauth fonts-noto-mono)
 
 vyr_need() {

@@ -31,6 +31,7 @@ inline constexpr int IDM_LINES = 1240;
 inline constexpr int IDM_NAMES = 1250;
 inline constexpr int IDM_NAME_FIT = 1255;
 inline constexpr int IDM_DISPLAY_FILTER = 1260;
+inline constexpr int IDM_EXPORT_CHART = 1262;
 inline constexpr int IDM_DATABASE = 1300;
 inline constexpr int IDM_QUERY = 1310;
 inline constexpr int IDM_QUERY_FILTER = 1320;
@@ -41,6 +42,8 @@ inline constexpr int IDM_REINDEX = 1340;
 inline constexpr int IDM_REINDEX_VYRDATA = 1341;
 inline constexpr int IDM_REINDEX_VYRLOGF = 1342;
 inline constexpr int IDM_FILENAMES = 1350;
+inline constexpr int IDM_EXPORT_LOG_OAL = 1380;
+inline constexpr int IDM_IMPORT_LOG_OAL = 1381;
 inline constexpr int IDM_TELESCOPE = 1400;
 inline constexpr int IDM_CONNECT = 1410;
 inline constexpr int IDM_BEGIN = 1420;
@@ -65,6 +68,15 @@ inline constexpr int IDD_ZOOM = 2320;
 inline constexpr int IDD_LINES = 2325;
 inline constexpr int IDD_NAMES = 2330;
 inline constexpr int IDD_FILTER = 2450;
+// The Export Chart dialog and its controls.
+inline constexpr int IDD_EXPORT_CHART = 2700;
+inline constexpr int IDC_EXPORT_FORMAT = 2701;
+inline constexpr int IDC_EXPORT_PAGE = 2702;
+inline constexpr int IDC_EXPORT_STYLE = 2703;
+inline constexpr int IDC_EXPORT_TITLE = 2704;
+inline constexpr int IDC_EXPORT_TELRAD = 2705;
+inline constexpr int IDC_EXPORT_FIELDS = 2706;
+inline constexpr int IDC_EXPORT_OBSERVED = 2707;
 inline constexpr int IDD_PRODUCT_INFO = 65100;
 
 // The database dialogs: query, query selection list, object detail and log detail (the

@@ -215,6 +215,7 @@ int readSettings(Settings& out, const char* argv0, const std::string& profilePat
   readFilter(profile, "DisplayFilter", out.displayFilter);
   readFilter(profile, "QueryFilter", out.queryFilter);
   out.nameFit = profile.readString(kProfileApp, "NameFit", 1).value_or("N") == "Y";
+  out.fieldsOfView = profile.readString(kProfileApp, "Fields", 1000).value_or("");
   return 0;
 }
 

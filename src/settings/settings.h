@@ -57,6 +57,9 @@ struct Settings {
   ObjectFilter displayFilter; // "DisplayFilter"
   ObjectFilter queryFilter;   // "QueryFilter"
   bool nameFit = false;       // "NameFit": "Y" sets the labels only where they fit; missing: "N"
+  // "Fields": the user's eyepieces and finders for finder charts, "NAME=ARCMIN" or
+  // "NAME=TELESCOPE_MM/EYEPIECE_MM/APPARENT_DEGREES", separated by ";"; missing: none.
+  std::string fieldsOfView;
 
   bool firstRun() const { return setupFlag != "N"; }
 };

@@ -99,7 +99,12 @@ TEST(ToolRefusals, RefusedArgumentIsNamedWithItsReason) {
       {"vyrlume-chart" + kOut + " --size 640x", 1,
        "vyrlume-chart: bad --size 640x: not WxH with 1 to 16384 each"},
       {"vyrlume-chart" + kOut + " --flip", 1, "vyrlume-chart: unknown option --flip"},
-      {"vyrlume-chart --list", 1, "vyrlume-chart: --out FILE.png is required"},
+      {"vyrlume-chart --list", 1, "vyrlume-chart: --out FILE.png, --pdf FILE.pdf or --svg FILE.svg is required"},
+      {"vyrlume-chart" + kOut + " --style dark", 1, "vyrlume-chart: bad --style dark: not print or screen"},
+      {"vyrlume-chart" + kOut + " --page a5", 1,
+       "vyrlume-chart: bad --page a5: not a4, letter, a4-landscape or letter-landscape"},
+      {"vyrlume-chart" + kOut + " --fov Finder=-3", 1,
+       "vyrlume-chart: bad --fov Finder=-3: not NAME=ARCMIN or NAME=SCOPE_MM/EYEPIECE_MM/FIELD_DEG with numbers above 0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);

@@ -5,6 +5,14 @@
 //   vyrlume-chart --out FILE.png [--program-dir DIR] [--profile FILE] [--size WxH]
 //                 [--utc YYYY-MM-DDTHH:MM:SS] [--centre RA_HOURS DEC_DEGREES] [--zoom DEGREES]
 //                 [--mode manual|clock|telescope] [--flip-h] [--flip-v] [--name-fit] [--list]
+//                 [--pdf FILE.pdf] [--svg FILE.svg] [--style print|screen] [--page a4|letter[-landscape]]
+//                 [--fov NAME=ARCMIN | NAME=SCOPE_MM/EYEPIECE_MM/FIELD_DEG | telrad]... [--mark-observed]
+//                 [--title TEXT]
+//
+// --pdf and --svg write a finder chart of the same view as a page (the objects where the PNG
+// has them, texts a reader can find, lines and symbols as paths); with --style, --page,
+// --fov or --mark-observed the PNG of --out is that page too. --mark-observed rings every
+// object the profile's observing log holds an entry of.
 //
 // --name-fit sets the labels only where they fit, as the profile's "NameFit=Y" does.
 // The PNG's pixel (x, y), y counted from the top, is chart pel (x, H - 1 - y). --list prints
@@ -19,6 +27,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <set>
+#include <vector>
 #include <string>
 #include <unistd.h>
 
@@ -26,6 +36,8 @@
 #include "chart/catalog.h"
 #include "chart/catalogloader.h"
 #include "chart/chartdraw.h"
+#include "chart/finderchart.h"
+#include "db/observedobjects.h"
 #include "coord/coordtext.h"
 #include "chart/plotthread.h"
 #include "chart/siderealclock.h"
@@ -51,6 +63,13 @@ struct Options {
   bool flipV = false;
   bool nameFit = false;
   bool list = false;
+  // The finder chart.
+  std::string pdf, svg, title;
+  bool finder = false;
+  chart::FinderStyle style = chart::FinderStyle::Print;
+  chart::FinderPage page;
+  std::vector<chart::FieldCircle> fields;
+  bool markObserved = false;
 };
 
 int fail(const std::string& message) {
@@ -62,7 +81,10 @@ void usage(std::FILE* to) {
   std::fputs(
       "usage: vyrlume-chart --out FILE.png [--program-dir DIR] [--profile FILE] [--size WxH]\n"
       "       [--utc YYYY-MM-DDTHH:MM:SS] [--centre RA_HOURS DEC_DEGREES] [--zoom DEGREES]\n"
-      "       [--mode manual|clock|telescope] [--flip-h] [--flip-v] [--name-fit] [--list]\n",
+      "       [--mode manual|clock|telescope] [--flip-h] [--flip-v] [--name-fit] [--list]\n"
+      "       [--pdf FILE.pdf] [--svg FILE.svg] [--style print|screen] [--page a4|letter[-landscape]]\n"
+      "       [--fov NAME=ARCMIN | NAME=SCOPE_MM/EYEPIECE_MM/FIELD_DEG | telrad]... [--mark-observed]\n"
+      "       [--title TEXT]\n",
       to);
 }
 
@@ -83,7 +105,11 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
   constexpr Takes kTakes[] = {{"--out", 1, "FILE.png"},           {"--program-dir", 1, "DIR"},
                               {"--profile", 1, "FILE"},           {"--size", 1, "WxH"},
                               {"--utc", 1, "YYYY-MM-DDTHH:MM:SS"}, {"--centre", 2, "RA_HOURS DEC_DEGREES"},
-                              {"--zoom", 1, "DEGREES"},           {"--mode", 1, "manual, clock or telescope"}};
+                              {"--zoom", 1, "DEGREES"},           {"--mode", 1, "manual, clock or telescope"},
+                              {"--pdf", 1, "FILE.pdf"},           {"--svg", 1, "FILE.svg"},
+                              {"--style", 1, "print or screen"},  {"--page", 1, "a4, letter, a4-landscape or letter-landscape"},
+                              {"--fov", 1, "NAME=ARCMIN, NAME=SCOPE_MM/EYEPIECE_MM/FIELD_DEG or telrad"},
+                              {"--title", 1, "TEXT"}};
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     for (const Takes& t : kTakes)
@@ -128,11 +154,51 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
       o.nameFit = true;
     } else if (a == "--list") {
       o.list = true;
+    } else if (a == "--pdf") {
+      o.pdf = argv[++i];
+    } else if (a == "--svg") {
+      o.svg = argv[++i];
+    } else if (a == "--title") {
+      o.title = argv[++i];
+    } else if (a == "--style") {
+      const std::string v = argv[++i];
+      if (v == "print") o.style = chart::FinderStyle::Print;
+      else if (v == "screen") o.style = chart::FinderStyle::Screen;
+      else return tools::badValue(a, v, "not print or screen");
+      o.finder = true;
+    } else if (a == "--page") {
+      std::string v = argv[++i];
+      const std::string landscape = "-landscape";
+      o.page.orientation = QPageLayout::Portrait;
+      if (v.size() > landscape.size() && v.compare(v.size() - landscape.size(), landscape.size(), landscape) == 0) {
+        o.page.orientation = QPageLayout::Landscape;
+        v.resize(v.size() - landscape.size());
+      }
+      if (v == "a4" || v == "A4") o.page.size = QPageSize::A4;
+      else if (v == "letter" || v == "Letter") o.page.size = QPageSize::Letter;
+      else return tools::badValue(a, argv[i], "not a4, letter, a4-landscape or letter-landscape");
+      o.finder = true;
+    } else if (a == "--fov") {
+      const std::string v = argv[++i];
+      if (v == "telrad") {
+        for (const auto& f : chart::telradCircles()) o.fields.push_back(f);
+      } else {
+        std::vector<std::string> refused;
+        const auto parsed = chart::parseFieldList(v, &refused);
+        if (parsed.size() != 1 || !refused.empty())
+          return tools::badValue(a, v, "not NAME=ARCMIN or NAME=SCOPE_MM/EYEPIECE_MM/FIELD_DEG with numbers above 0");
+        o.fields.push_back(parsed[0]);
+      }
+      o.finder = true;
+    } else if (a == "--mark-observed") {
+      o.markObserved = true;
+      o.finder = true;
     } else {
       return tools::unknownOption(a);
     }
   }
-  if (o.out.empty()) return std::string("--out FILE.png is required");
+  if (o.out.empty() && o.pdf.empty() && o.svg.empty())
+    return std::string("--out FILE.png, --pdf FILE.pdf or --svg FILE.svg is required");
   return std::nullopt;
 }
 
@@ -241,7 +307,29 @@ int main(int argc, char** argv) {
   inputs.nameFit = inputs.nameFit || o.nameFit;
   const chart::ChartResult result = chart::drawChart(image, chart::catalogue(), inputs);
 
-  if (!image.save(QString::fromStdString(o.out), "PNG")) return fail("cannot write " + o.out);
+  if (!o.out.empty() && !o.finder && !image.save(QString::fromStdString(o.out), "PNG"))
+    return fail("cannot write " + o.out);
+  if (!o.pdf.empty() || !o.svg.empty() || o.finder) {
+    chart::FinderRequest request;
+    request.inputs = inputs;
+    request.style = o.style;
+    request.fields = o.fields;
+    request.title = o.title.empty() ? chart::finderTitle(chart::catalogue(), frame) : o.title;
+    request.subtitle = chart::finderSubtitle(chartTime, settings.site.latitudeText, settings.site.longitudeText);
+    std::set<std::string> observed;
+    if (o.markObserved) {
+      std::string why;
+      if (!db::observedObjectNames(settings.logTablePath, observed, why)) return fail(why);
+      request.observed = [&observed](std::string_view name) { return observed.count(std::string(name)) > 0; };
+    }
+    const std::pair<const std::string*, chart::FinderFormat> outputs[] = {
+        {&o.pdf, chart::FinderFormat::Pdf}, {&o.svg, chart::FinderFormat::Svg},
+        {o.finder ? &o.out : nullptr, chart::FinderFormat::Png}};
+    for (const auto& [path, format] : outputs) {
+      if (!path || path->empty()) continue;
+      if (auto error = chart::writeFinderChart(*path, format, o.page, chart::catalogue(), request)) return fail(*error);
+    }
+  }
 
   if (o.list) {
     const chart::Catalogue& cat = chart::catalogue();

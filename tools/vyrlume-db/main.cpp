@@ -29,6 +29,7 @@
 #include "db/xbase/verify.h"
 #include "db/xbase/xbase.h"
 #include "fieldtext.h"
+#include "oalverbs.h"
 
 namespace {
 
@@ -379,9 +380,11 @@ int main(int argc, char** argv) {
   for (const auto& a : all)
     if (a == "--help" || a == "-h") {
       std::fputs(kUsage, stdout);
+      std::fputs(vyr::dbtool::kOalUsage, stdout);
       return 0;
     }
   if (all.empty()) return refuse("which verb? none was given");
+  if (all[0] == "oal-export" || all[0] == "oal-import") return vyr::dbtool::runOalVerb(all, argv[0]);
   const Verb* verb = nullptr;
   for (const auto& v : kVerbs)
     if (all[0] == v.name) verb = &v;

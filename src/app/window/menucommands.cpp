@@ -8,6 +8,8 @@
 
 #include "app/dialogs/buffersdialog.h"
 #include "app/dialogs/displayswitchesdialog.h"
+#include "app/dialogs/exportchartdialog.h"
+#include "app/database/oalcommands.h"
 #include "app/dialogs/filenamesdialog.h"
 #include "app/dialogs/filterdialog.h"
 #include "app/dialogs/locationdialog.h"
@@ -64,6 +66,7 @@ constexpr ModelessCommand kModeless[] = {
     {IDM_QUERY, 95, "Could not start Query Dialog."},
     {IDM_QUERY_FILTER, 95, "Could not start Query Filter Dialog."},
     {IDM_FILENAMES, 95, "Could not start Filename Dialog."},
+    {IDM_EXPORT_CHART, 40, "Could not start Export Chart Dialog."},
 };
 
 const ModelessCommand* modelessFor(int command) {
@@ -91,6 +94,7 @@ std::map<int, DialogFactory> defaultFactories() {
       {IDM_QUERY, [](MainFrame& f) -> QDialog* { return new QueryDialog(f.chart()); }},
       {IDM_QUERY_FILTER, [](MainFrame& f) -> QDialog* { return openFilterDialog(FilterKind::Query, f.chart()); }},
       {IDM_FILENAMES, [](MainFrame& f) -> QDialog* { return new FilenamesDialog(f.chart()); }},
+      {IDM_EXPORT_CHART, [](MainFrame& f) -> QDialog* { return new ExportChartDialog(f.chart()); }},
   };
 }
 
@@ -227,6 +231,8 @@ bool runMenuCommand(MainFrame& frame, int id) {
     case IDM_PURGE_VYRLOGF:
     case IDM_REINDEX_VYRDATA:
     case IDM_REINDEX_VYRLOGF: return maintainTable(id);
+    case IDM_EXPORT_LOG_OAL: exportLogOalCommand(frame.chart()); break;
+    case IDM_IMPORT_LOG_OAL: importLogOalCommand(frame.chart()); break;
     case IDM_CONNECT:
     case IDM_BEGIN:
     case IDM_ALIGN:
