@@ -5,7 +5,10 @@ set -euo pipefail
 
 VYR_PACKAGES_BUILD=(g++ cmake ninja-build pkg-config ccache qt6-base-dev qt6-svg-dev libxml2-dev fonts-dejavu-core)
 VYR_PACKAGES_TEST=(libgtest-dev poppler-utils libxml2-utils libgmock-dev libbenchmark-dev libsqlite3-dev python3 python3-dbf
-                   libswe-dev swe-standard-data libnova-dev xvfb xauth fonts-noto-mono)
+                   libswe-dev swe-standard-data libnova-dev xvfb xauth fonts-noto-mono
+                   desktop-file-utils appstream man-db)
+# ./package and the package checks of CI: dpkg-shlibdeps (dpkg-dev, file) and lintian.
+VYR_PACKAGES_PACKAGE=(dpkg-dev file lintian desktop-file-utils appstream man-db)
 
 vyr_need() {
   local missing=()

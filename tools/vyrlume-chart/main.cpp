@@ -37,12 +37,15 @@
 #include "chart/catalogloader.h"
 #include "chart/chartdraw.h"
 #include "chart/finderchart.h"
+#include <filesystem>
+
 #include "db/observedobjects.h"
 #include "coord/coordtext.h"
 #include "chart/plotthread.h"
 #include "chart/siderealclock.h"
 #include "chart/viewstate.h"
 #include "ephem/charttime.h"
+#include "platform/installlayout.h"
 #include "toolargs.h"
 
 namespace {
@@ -235,8 +238,18 @@ int main(int argc, char** argv) {
   QGuiApplication application(argc, argv);
 
   // The settings, as the program reads them (its program directory decides the data paths).
-  std::string programPath = o.programDir.empty() ? std::string(argv[0])
-                                                 : o.programDir + (o.programDir.back() == '/' ? "" : "/") + "vyrlume";
+  // Installed, the tables are the user's (once the program has filled the user's folder) or
+  // the shipped ones, and so is the profile unless one is named or lies in this folder.
+  std::string programDir = o.programDir;
+  if (const auto layout = installedLayout(); layout && programDir.empty()) {
+    std::error_code ec;
+    programDir = std::filesystem::exists(layout->userData + settings::kProfileFileName, ec) ? layout->userData
+                                                                                            : layout->sharedData;
+    if (o.profile == settings::kProfileFileName && !std::filesystem::exists(o.profile, ec))
+      o.profile = programDir + settings::kProfileFileName;
+  }
+  std::string programPath = programDir.empty() ? std::string(argv[0])
+                                               : programDir + (programDir.back() == '/' ? "" : "/") + "vyrlume";
   settings::Settings& settings = settings::programSettings();
   const int read = withStdoutOnStderr(
       [&] { return settings::readSettings(settings, programPath.c_str(), o.profile); });

@@ -22,6 +22,7 @@
 #include "chart/viewstate.h"
 #include "platform/gui/guibridge.h"
 #include "platform/guipost.h"
+#include "platform/installlayout.h"
 #include "platform/messagebox.h"
 #include "platform/semaphores.h"
 #include "resources/resourceids.h"
@@ -118,9 +119,23 @@ int runVyrlume(int argc, char** argv) {
   gStartupPhase = true;
   say("\nBeg Vyrlume\n");
 
+  // Installed: the user's folder is filled from the shipped files it lacks, and the program
+  // runs there as it runs in the folder ./run prepares; help and vyrlume.ndx are read where
+  // they were installed.
+  std::string programPath = argc > 0 && argv[0] ? argv[0] : "";
+  const std::optional<InstalledLayout> layout = installedLayout();
+  if (layout) {
+    for (const std::string& line :
+         fillUserFolder(layout->sharedData, layout->userData, {settings::kHelpFileName, settings::kCatalogueIndexName}))
+      say((line + "\n").c_str());
+    if (::chdir(layout->userData.c_str()) != 0) say(("Unable to enter the folder " + layout->userData + "\n").c_str());
+    programPath = layout->userData + "vyrlume";
+  }
+
   settings::Settings& s = settings::programSettings();
   std::string failure;
-  if (settings::readSettings(s, argc > 0 ? argv[0] : nullptr, settings::kProfileFileName, &failure) != 0) {
+  if (settings::readSettings(s, programPath.empty() ? nullptr : programPath.c_str(), settings::kProfileFileName,
+                             &failure) != 0) {
     say("Initialization Error\n");
     // Started from a desktop menu nobody sees standard output: where a window can be shown,
     // the reason is shown in a box as well.
@@ -129,6 +144,10 @@ int runVyrlume(int argc, char** argv) {
     gui::GuiBridge bridge;
     errorBox(failure);
     return 1;
+  }
+  if (layout) {
+    s.helpFilePath = layout->sharedData + settings::kHelpFileName;
+    s.catalogueIndexPath = layout->sharedData + settings::kCatalogueIndexName;
   }
   s.site.constants = settings::computeSiteConstants(s.site.latitude, s.site.longitude);
   chart::initViewState(chart::viewState(), static_cast<float>(s.zoomDegrees), s.display);
