@@ -51,10 +51,8 @@ void FullDrawing(benchmark::State& state) {
   ChartInputs in = inputsFor(w, h, zoom);  // every switch on (the default)
   in.nameFit = state.range(3) != 0;
   static vyr::ephem::EphemerisContext context;
-  static std::atomic<std::int16_t> phase{0};
   const vyr::ephem::SiteConstants site{-97.73, 30.27, 30.1, 0.9987};
-  in.updateSolarSystem = [&](CatalogObject& o) { return updateSolarSystemObject(o, context, site, phase); };
-  in.moonPhaseIndex = &phase;
+  in.updateSolarSystem = [&](CatalogObject& o) { return updateSolarSystemObject(o, context, site); };
   std::int32_t drawn = 0;
   for (auto _ : state) {
     drawn = drawChart(image, *cat, in).drawnCount;
@@ -78,7 +76,7 @@ BENCHMARK(FullDrawing)
 
 void BareObjectPass(benchmark::State& state) {
   const ChartInputs in = inputsFor(1920, 1080, 100.0f);
-  for (auto _ : state) benchmark::DoNotOptimize(objectPass(*cat, in));
+  for (auto _ : state) benchmark::DoNotOptimize(objectPass(*cat, in).drawnCount);
   // Seconds per kept object (shown with its SI prefix, "n" for nanoseconds).
   state.counters["per_object"] = benchmark::Counter(
       static_cast<double>(cat->Vdat_cnt.load()),

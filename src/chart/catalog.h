@@ -96,9 +96,6 @@ CatalogueAlloc allocateCatalogue(Catalogue& cat, std::int32_t objectEntries);
 
 // The first kept object (entries 0 to Vdat_cnt - 1, in order) with that record number, or null.
 CatalogObject* findCatalogObject(Catalogue& cat, std::int32_t recordNumber);
-inline CatalogObject* findCatalogObject(std::int32_t recordNumber) {
-  return findCatalogObject(catalogue(), recordNumber);
-}
 
 // The filter test on the five values of an object the test reads.
 inline bool passesFilter(const settings::ObjectFilter& filter, const CatalogObject& object) {

@@ -90,8 +90,9 @@ std::string_view objectCommonName(const CatalogObject& object) {
   return fixedText(object.commonName, sizeof object.commonName);
 }
 
-std::int32_t objectPass(Catalogue& cat, const ChartInputs& in) {
-  if (!cat.objects) return 0;
+ObjectPassResult objectPass(Catalogue& cat, const ChartInputs& in) {
+  ObjectPassResult result;
+  if (!cat.objects) return result;
   const std::int32_t count = std::min(cat.Vdat_cnt.load(), cat.Vdat_max.load());
   CatalogObject* objects = cat.objects.get();
   std::int32_t drawn = 0;
@@ -100,10 +101,13 @@ std::int32_t objectPass(Catalogue& cat, const ChartInputs& in) {
     object.chartX = 0;
     object.chartY = 0;
     if (!passesFilter(in.displayFilter, object)) continue;
-    if (object.displayType == '*') {
+    if (object.displayType == '*' && in.updateSolarSystem) {
+      const SolarSystemStep step = in.updateSolarSystem(object);
+      if (step.moonPhaseIndex >= 0 && step.moonPhaseIndex <= 7) result.moonPhaseIndex = step.moonPhaseIndex;
+      result.outsideEphemeris = result.outsideEphemeris || step.outsideEphemeris;
       // A body whose place could not be computed is left out rather than drawn at the
       // table's placeholder position.
-      if (in.updateSolarSystem && !in.updateSolarSystem(object)) continue;
+      if (!step.draw) continue;
     }
     Pel pel;
     if (!projectObjectTo(in.frame, object.raHours, object.decDegrees, pel)) continue;
@@ -112,12 +116,16 @@ std::int32_t objectPass(Catalogue& cat, const ChartInputs& in) {
     objects[drawn].displayLink = &object;
     ++drawn;
   }
-  return drawn;
+  result.drawnCount = drawn;
+  return result;
 }
 
 ChartResult drawChart(QImage& image, Catalogue& cat, const ChartInputs& in) {
   ChartResult result;
-  result.drawnCount = objectPass(cat, in);
+  const ObjectPassResult objects = objectPass(cat, in);
+  result.drawnCount = objects.drawnCount;
+  result.moonPhaseIndex = objects.moonPhaseIndex;
+  result.outsideEphemeris = objects.outsideEphemeris;
 
   Canvas canvas(image);
   canvas.fill(kChartBackground);
@@ -128,7 +136,7 @@ ChartResult drawChart(QImage& image, Catalogue& cat, const ChartInputs& in) {
   SymbolView view;
   view.zoomDegrees = in.frame.zoomDegrees;
   view.flipHorizontal = in.frame.flipHorizontal != 0;
-  view.moonPhaseIndex = in.moonPhaseIndex ? in.moonPhaseIndex->load() : 0;
+  view.moonPhaseIndex = result.moonPhaseIndex;
   view.display = in.display;
   view.labels = !in.nameFit;
   for (std::int32_t n = 0; n < result.drawnCount; ++n) {

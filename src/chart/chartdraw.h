@@ -25,6 +25,13 @@
 
 namespace vyr::chart {
 
+// What the solar-system step did to one object of type "*".
+struct SolarSystemStep {
+  bool draw = true;         // false: no place could be computed; the object stays out of this chart
+  int moonPhaseIndex = -1;  // the Moon's phase figure 0-7 when the step computed it, else -1
+  bool outsideEphemeris = false;  // the chart time lies outside the years the ephemeris serves
+};
+
 struct ChartInputs {
   Frame frame;
   settings::DisplaySwitches display;
@@ -34,26 +41,33 @@ struct ChartInputs {
   std::string telescopeReport;    // the status line in Telescope mode
   // Runs right after the status line (PlotThread posts VLOGSEM).
   std::function<void()> afterStatusLine;
-  // Rewrites a solar-system object's place before it is projected; false when the body's
-  // place could not be computed (the object then stays out of this chart). None: the
-  // stored places are drawn.
-  std::function<bool(CatalogObject&)> updateSolarSystem;
-  // The Moon's phase figure, read by the symbol pass after the object pass has set it.
-  const std::atomic<std::int16_t>* moonPhaseIndex = nullptr;
+  // Rewrites a solar-system object's place before it is projected and says what it found
+  // (the Moon's phase figure, a body left out). None: the stored places are drawn, the Moon
+  // as new Moon.
+  std::function<SolarSystemStep(CatalogObject&)> updateSolarSystem;
   // Names that fit: the labels are set after the symbols where they overlap nothing
   // (namefit.h) instead of each with its symbol and the constellation names before them.
   bool nameFit = false;
 };
 
+// What the object pass found.
+struct ObjectPassResult {
+  std::int32_t drawnCount = 0;  // display-list entries 0 .. drawnCount - 1
+  int moonPhaseIndex = 0;       // the phase figure the symbols draw the Moon with (0-7)
+  bool outsideEphemeris = false;  // a body was left out: the chart time is beyond the ephemeris
+};
+
 struct ChartResult {
   std::int32_t drawnCount = 0;  // display-list entries 0 .. drawnCount - 1
+  int moonPhaseIndex = 0;       // the Moon's phase figure this drawing computed and drew (0-7)
+  bool outsideEphemeris = false;  // the solar-system bodies were left out (see SolarSystemStep)
   // With names that fit: every label tried, in the order tried, and whether it was set.
   std::vector<LabelOutcome> labels;
 };
 
 // The object pass alone: chart positions to (0, 0), the display filter, the solar-system
 // update, the projection, and the display list in the objects' display links. Draws nothing.
-std::int32_t objectPass(Catalogue& cat, const ChartInputs& in);
+ObjectPassResult objectPass(Catalogue& cat, const ChartInputs& in);
 
 // The whole chart into image (its size must be the frame's).
 ChartResult drawChart(QImage& image, Catalogue& cat, const ChartInputs& in);

@@ -319,7 +319,7 @@ double fieldRadiusPels(const Frame& frame, double diameterArcminutes) {
 
 void drawFinderChart(QPainter& p, const QRectF& page, Catalogue& cat, const FinderRequest& request) {
   const Frame& frame = request.inputs.frame;
-  const std::int32_t drawn = objectPass(cat, request.inputs);
+  const std::int32_t drawn = objectPass(cat, request.inputs).drawnCount;
   const FinderLayout layout = finderLayout(page, frame);
   const Ink ink = inkFor(request.style);
   const double unit = std::max(layout.pelSize * 1.2, layout.chart.width() / 300.0);

@@ -1,6 +1,7 @@
 #include "chart/plotthread.h"
 
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 #include <optional>
 
@@ -10,6 +11,8 @@
 #include "chart/solarsystemobject.h"
 #include "chart/viewstate.h"
 #include "platform/critsec.h"
+#include "platform/guipost.h"
+#include "platform/messagebox.h"
 #include "platform/messages.h"
 #include "platform/msgqueue.h"
 #include "platform/semaphores.h"
@@ -50,7 +53,7 @@ TelescopeReportSource setTelescopeReportSource(TelescopeReportSource source) {
 
 long plotDrawingCount() { return drawings.load(); }
 
-ChartInputs programChartInputs(const Frame& frame) {
+ChartInputs programChartInputs(const Frame& frame, ephem::EphemerisContext* ephemeris) {
   ChartInputs in;
   in.frame = frame;
   in.display = viewState().display.get();
@@ -62,12 +65,22 @@ ChartInputs programChartInputs(const Frame& frame) {
   in.siderealSeconds = chartSiderealSeconds(s.site.longitude.signedArcSeconds());
   in.telescopeReport = frame.mode == kModeTelescope ? telescopeReport() : std::string();
   in.afterStatusLine = [] { semaphores().vlog.post(); };
-  in.updateSolarSystem = [site = s.site.constants](CatalogObject& object) {
-    return updateSolarSystemObject(object, site);
-  };
-  in.moonPhaseIndex = &viewState().moonPhaseIndex;
+  if (ephemeris != nullptr) {
+    in.updateSolarSystem = [ephemeris, site = s.site.constants](CatalogObject& object) {
+      return updateSolarSystemObject(object, *ephemeris, site);
+    };
+  }
   in.nameFit = s.nameFit;
   return in;
+}
+
+std::string outsideEphemerisMessage(const ephem::ChartTime& time) {
+  char date[48];
+  std::snprintf(date, sizeof date, "%04d-%02d-%02d %02d:%02d UT", static_cast<int>(time.year),
+                static_cast<int>(time.month), static_cast<int>(time.day),
+                static_cast<int>(time.utSeconds / 3600), static_cast<int>(time.utSeconds / 60 % 60));
+  return std::string("The chart time ") + date + " lies outside " + ephem::ephemerisRangeText() +
+         ", the years the ephemeris serves: the Sun, Moon and planets are left off the chart.";
 }
 
 void preparePlotStart() {
@@ -91,9 +104,12 @@ void plotThread() {
   // late this thread gets to run.
   semaphores().timer.wait();
 
+  ephem::EphemerisContext ephemeris;
   Frame previous;
   std::optional<int> message;
+  bool toldOutsideEphemeris = false;
   for (;;) {
+    bool outsideEphemeris = false;
     {
       MutexHold hold(semaphores().plot);
       ChartSurface& surface = chartSurface();
@@ -101,11 +117,16 @@ void plotThread() {
       if (message == UM_REDRAW && image) {
         const Frame frame = takeFrame(view, previous);
         previous = frame;
-        const ChartResult r = drawChart(*image, catalogue(), programChartInputs(frame));
+        const ChartResult r = drawChart(*image, catalogue(), programChartInputs(frame, &ephemeris));
         displayListCount() = r.drawnCount;
+        outsideEphemeris = r.outsideEphemeris;
         ++drawings;
         surface.invalidate();
       }
+    }
+    if (outsideEphemeris && !toldOutsideEphemeris) {
+      toldOutsideEphemeris = true;
+      postToGui([text = outsideEphemerisMessage(ephem::readChartTime())] { errorBox(text); });
     }
     message = queue.get();
     if (*message == UM_QUIT) break;

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "chart/chartdraw.h"
+#include "ephem/charttime.h"
+#include "ephem/solarsystem.h"
 
 namespace vyr::chart {
 
@@ -22,13 +24,22 @@ namespace vyr::chart {
 void preparePlotStart();
 
 // Thread body. Publishes workerQueues().plot, waits (at most 5 s) for the TIMER post of the
-// tick after preparePlotStart(), then serves its queue until UM_QUIT; ends with mode 0.
+// tick after preparePlotStart(), then serves its queue until UM_QUIT; ends with mode 0. The
+// thread owns its ephemeris context (the caches live from one drawing to the next). The
+// first drawing that leaves the bodies out for a chart time beyond the ephemeris shows
+// outsideEphemerisMessage in an error box (posted to the GUI thread, not waited for).
 void plotThread();
 
 // The inputs of one drawing from the program-wide records: the switches of ViewState, the
 // display filter, the site and names that fit of the settings, the sidereal time, the
-// telescope's report, the ephemeris update, and the VLOGSEM post after the status line.
-ChartInputs programChartInputs(const Frame& frame);
+// telescope's report, the ephemeris update through `ephemeris` (the caller's own context:
+// PlotThread's, or a tool's; null: no update, the bodies keep the places of the last chart),
+// and the VLOGSEM post after the status line.
+ChartInputs programChartInputs(const Frame& frame, ephem::EphemerisContext* ephemeris);
+
+// What the program says once when a drawing left the solar-system bodies out because the
+// chart time lies outside the years the ephemeris serves.
+std::string outsideEphemerisMessage(const ephem::ChartTime& time);
 
 // Where the telescope's last report line comes from (the telescope link installs it; it is
 // called on PlotThread under the PLOT mutex and must not wait for anything). Returns the

@@ -1,36 +1,27 @@
 // The solar-system bodies' hook into the chart: before each drawing projects an object of
 // type "*", its place and magnitude are computed anew for the chart's time.
 //
-// Thread: PlotThread (or a tool's single thread); only the read of the chart time takes the
-// process critical section.
+// Thread: the thread that owns the ephemeris context (PlotThread, or a tool's single
+// thread); only the read of the chart time takes the process critical section.
 #pragma once
 
-#include <atomic>
-#include <cstdint>
-
 #include "chart/catalog.h"
+#include "chart/chartdraw.h"
 #include "ephem/site.h"
 #include "ephem/solarsystem.h"
 
 namespace vyr::chart {
 
 // Writes the body's right ascension (hours), declination (degrees) and magnitude into the
-// object, and for the Moon its phase figure into moonPhaseIndex. The place is the
-// topocentric apparent one turned into the mean equator and equinox of J2000.0, the frame
-// of the catalogue's stars, so the body stands among the right stars and Center and Slew
-// treat it as they treat a star. "Earth" and names outside
-// the body table leave the object as it was and return true (it is drawn as stored). A
-// place that could not be computed (non-finite) leaves the object alone and returns false:
-// the chart then leaves it out instead of drawing it at the table's placeholder position.
-bool updateSolarSystemObject(CatalogObject& object, ephem::EphemerisContext& context,
-                             const ephem::SiteConstants& site,
-                             std::atomic<std::int16_t>& moonPhaseIndex);
-
-// The program's form: PlotThread's ephemeris context, the site of this drawing's settings
-// snapshot, and ViewState's moonPhaseIndex.
-bool updateSolarSystemObject(CatalogObject& object, const ephem::SiteConstants& site);
-
-// PlotThread's ephemeris context (caches live here between objects and drawings).
-ephem::EphemerisContext& plotEphemeris();
+// object and returns, for the Moon, the phase figure it computed. The place is the
+// topocentric one before refraction, turned into the mean equator and equinox of J2000.0,
+// the frame of the catalogue's stars, so the body stands among the right stars and Center
+// and Slew treat it as they treat a star. "Earth" and names outside the body table leave
+// the object as it was (drawn as stored). A place that could not be computed (non-finite,
+// or a chart time outside the years the ephemeris serves) leaves the object alone and says
+// draw = false: the chart then leaves it out instead of drawing it at the table's
+// placeholder position. `context` keeps its caches between objects and drawings.
+SolarSystemStep updateSolarSystemObject(CatalogObject& object, ephem::EphemerisContext& context,
+                                        const ephem::SiteConstants& site);
 
 }  // namespace vyr::chart

@@ -20,7 +20,6 @@ void initViewState(ViewState& view, float zoomDegrees, const settings::DisplaySw
   view.clientWidth = 0;
   view.clientHeight = 0;
   view.display.set(display);
-  view.moonPhaseIndex = 0;
 }
 
 }  // namespace vyr::chart

@@ -55,7 +55,6 @@ struct ViewState {
   std::atomic<std::int32_t> clientWidth{0};     // pels; changed only under the PLOT mutex
   std::atomic<std::int32_t> clientHeight{0};
   SharedRecord<settings::DisplaySwitches> display;   // which lines and names are drawn
-  std::atomic<std::int16_t> moonPhaseIndex{0};  // 0-7, set during each drawing
 };
 
 // The program-wide record.

@@ -240,7 +240,7 @@ void storeChartPlace(ChartPlace& place, double raRad, double decRad) {
 
 void catalogueFramePlace(EphemerisState& state, ChartPlace& place) {
   const double t = state.time.tdt;
-  const PolarPosition& of = state.topocentric;
+  const PolarPosition& of = state.topocentricUnrefracted;
   const double cd = std::cos(of.latitudeRad);
   Vec3 v{cd * std::cos(of.longitudeRad), cd * std::sin(of.longitudeRad), std::sin(of.latitudeRad)};
   fromTrueEquatorOfDate(state, t, v);
@@ -261,6 +261,7 @@ void topocentricPlace(EphemerisState& state, const SiteConstants& site, PolarPos
   double dec = place.latitudeRad;
   diurnalParallax(site, theta, ra, dec, place.radiusAu);
   diurnalAberration(site, theta, ra, dec);
+  state.topocentricUnrefracted = {reduceRadians(ra), dec, place.radiusAu};
 
   // Horizon coordinates with the hour angle of the aberrated right ascension.
   const SineCosine phi = latitudeTrig(site);

@@ -58,8 +58,10 @@ void reducePlanet(EphemerisState& state, const SiteConstants& site, const Positi
 void reduceSun(EphemerisState& state, const SiteConstants& site, const PositionSource& earth);
 
 // The topocentric stage: `place` holds the apparent geocentric right ascension and
-// declination of date (radians) and the true geocentric distance (au). Writes the place
-// part of state.place and its `valid` flag. The Moon's reduction calls it too.
+// declination of date (radians) and the true geocentric distance (au). Writes
+// state.topocentricUnrefracted (after diurnal parallax and aberration), state.topocentric
+// and the place part of state.place with its `valid` flag (both with refraction, as an
+// observer at the site sees the body). The Moon's reduction calls it too.
 void topocentricPlace(EphemerisState& state, const SiteConstants& site, PolarPosition place,
                       double jdUt);
 
@@ -114,10 +116,11 @@ const FrameRotationCache& frameRotation(EphemerisState& state, double jdTdt);
 void toTrueEquatorOfDate(EphemerisState& state, double jdTdt, Vec3& v);
 void fromTrueEquatorOfDate(EphemerisState& state, double jdTdt, Vec3& v);
 
-// The catalogue's frame: state.topocentric (true equator and equinox of state.time.tdt)
-// turned back by the inverse nutation and precession into the mean equator and equinox of
-// J2000.0, the frame of the catalogue's stars. Writes state.topocentricJ2000 and `place`
-// (hours and degrees, valid when finite; the magnitude is left alone).
+// The catalogue's frame: state.topocentricUnrefracted (true equator and equinox of
+// state.time.tdt, without refraction, as the catalogue's star places are) turned back by
+// the inverse nutation and precession into the mean equator and equinox of J2000.0.
+// Writes state.topocentricJ2000 and `place` (hours and degrees, valid when finite; the
+// magnitude is left alone).
 void catalogueFramePlace(EphemerisState& state, ChartPlace& place);
 
 // The chart form of a place: hours in [0, 24) even after rounding to float (a value that

@@ -1,10 +1,11 @@
-// Yearly TDT - UT, 1620.0 to 1994.0, in hundredths of a second.
+// Yearly TDT - UT, 1620.0 to 2025.0, in hundredths of a second.
 //
 // 1620-1990: the historical series printed in The Astronomical Almanac (the 1984 edition
 // and its successors; values before 1955 assume a lunar tidal acceleration of -26"/cy^2,
 // which deltaT corrects). 1991-1994: the almanacs' extrapolated values of the early
-// 1990s (57.40, 58.00, 58.60, 59.30 s), kept so that the table ends where the parabola
-// after 1994.0 takes over.
+// 1990s (57.40, 58.00, 58.60, 59.30 s), as the older rows were published. 1995-2025: the
+// observed values at the start of each year (TT - UT1 from the IERS Earth orientation
+// series, as tabulated by the almanac offices).
 #include "ephem/timescales.h"
 
 namespace vyr::ephem {
@@ -47,7 +48,10 @@ const short kDeltaTTable[kDeltaTEntries] = {
     /* 1960 */ 3315, 3359, 3400, 3447, 3503, 3573, 3654, 3743, 3829, 3920,
     /* 1970 */ 4018, 4117, 4223, 4337, 4449, 4548, 4646, 4752, 4853, 4959,
     /* 1980 */ 5054, 5138, 5217, 5296, 5379, 5434, 5487, 5532, 5582, 5630,
-    /* 1990 */ 5686, 5740, 5800, 5860, 5930,
+    /* 1990 */ 5686, 5740, 5800, 5860, 5930, 6079, 6163, 6230, 6297, 6347,
+    /* 2000 */ 6383, 6409, 6430, 6447, 6457, 6469, 6485, 6515, 6546, 6578,
+    /* 2010 */ 6607, 6632, 6660, 6691, 6728, 6764, 6810, 6859, 6897, 6922,
+    /* 2020 */ 6936, 6936, 6929, 6920, 6917, 6914,
 };
 
 }  // namespace vyr::ephem

@@ -69,10 +69,13 @@ struct EphemerisState {
   // declination of date (radians) and the true geocentric distance (au).
   PolarPosition apparentGeocentric;
   // The output of the last topocentric stage in full precision (radians; radius unused),
-  // before it is rounded into `place`.
+  // before it is rounded into `place`: true equator and equinox of date, with refraction.
   PolarPosition topocentric;
-  // The same place turned back to the mean equator and equinox of J2000.0, the frame of the
-  // catalogue's stars (radians; radius unused).
+  // The same stage without refraction (after parallax and diurnal aberration): where the
+  // body stands among the stars seen from the site, whose catalogue places carry none.
+  PolarPosition topocentricUnrefracted;
+  // That unrefracted place turned back to the mean equator and equinox of J2000.0, the
+  // frame of the catalogue's stars (radians; radius unused).
   PolarPosition topocentricJ2000;
   // The Moon's phase value from its last reduction, 0 <= value < 8: (elongation from the
   // Sun + 180 degrees) / 45, so 0 is full Moon and 4 is new Moon.

@@ -38,12 +38,7 @@ void heliocentricPosition(double jdTdt, OrbitRecord& record, TheoryState& theory
   if (record.equinoxJd == kJ2000) {
     // The planets' own frame: the obliquity of J2000.0 is a constant of that frame, worked
     // out once, so the shared store keeps the chart's date for the steps of date.
-    static const ObliquityState kJ2000Obliquity = [] {
-      ObliquityState s;
-      meanObliquity(s, kJ2000);
-      return s;
-    }();
-    eclipticToEquator(kJ2000Obliquity, rect);
+    eclipticToEquator(j2000Obliquity(), rect);
     return;  // nothing to precess
   }
   meanObliquity(obliquity, record.equinoxJd);

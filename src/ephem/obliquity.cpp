@@ -31,4 +31,13 @@ void meanObliquity(ObliquityState& state, double jd) {
   state.sinEps = std::sin(state.epsRad);
 }
 
+const ObliquityState& j2000Obliquity() {
+  static const ObliquityState kJ2000Obliquity = [] {
+    ObliquityState s;
+    meanObliquity(s, kJ2000);
+    return s;
+  }();
+  return kJ2000Obliquity;
+}
+
 }  // namespace vyr::ephem

@@ -20,6 +20,10 @@ struct ObliquityState {
 // 0.001813 T^3 arcseconds (IAU 1976); otherwise Laskar's polynomial in T/10.
 void meanObliquity(ObliquityState& state, double jd);
 
+// The mean obliquity of J2000.0, the constant of the frame the planetary theories are
+// written in: worked out once, so callers' own stores keep their dates. Any thread.
+const ObliquityState& j2000Obliquity();
+
 // Rotates an ecliptic vector to the equator with the obliquity in `state`:
 // y' = cos e y - sin e z, z' = sin e y + cos e z, x unchanged.
 inline void eclipticToEquator(const ObliquityState& state, Vec3& v) {

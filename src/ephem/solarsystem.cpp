@@ -5,6 +5,7 @@
 
 #include "ephem/apparent.h"
 #include "ephem/moon.h"
+#include "ephem/pluto.h"
 #include "ephem/timescales.h"
 
 namespace vyr::ephem {
@@ -17,6 +18,13 @@ struct RecordPosition {
   OrbitRecord& record;
   void operator()(double jdTdt, Vec3& rect, PolarPosition& polar) const {
     heliocentricPosition(jdTdt, record, context.theory.state, context.state.obliquity, rect, polar);
+  }
+};
+
+// Pluto from its periodic-term theory (within the theory's years).
+struct PlutoPeriodicSource {
+  void operator()(double jdTdt, Vec3& rect, PolarPosition& polar) const {
+    plutoPeriodicPosition(jdTdt, rect, polar);
   }
 };
 
@@ -103,6 +111,16 @@ SolarSystemUpdate computeSolarSystemBody(EphemerisContext& context, SolarSystemB
     state.place.magnitude = kMoonMagnitude;
     result.moonPhaseValue = state.moonPhaseValue;
     result.moonPhaseIndex = moonPhaseIndex(state.moonPhaseValue);
+  } else if (body == SolarSystemBody::kPluto && plutoTheoryCovers(t)) {
+    // The periodic terms within their years (the light time reaches back hours, not years);
+    // the record's osculating ellipse outside them.
+    PlutoPeriodicSource pluto;
+    const PositionSource plutoSource(pluto);
+    Vec3 q;
+    PolarPosition polar;
+    pluto(t, q, polar);
+    reducePlanet(state, site, plutoSource, earthSource,
+                 context.theory.record(Body::Pluto).magnitude, q);
   } else if (recordOf(body, recordBody)) {
     RecordPosition planet{context, context.theory.record(recordBody)};
     const PositionSource planetSource(planet);
@@ -129,8 +147,15 @@ SolarSystemUpdate updateSolarSystemBodyAt(EphemerisContext& context, std::string
     result.body = SolarSystemBody::kEarth;
     return result;
   }
-  setEphemerisTime(context.state.time, chartTimeJulianDateUt(time));
-  return computeSolarSystemBody(context, solarSystemBodyFromName(name), site);
+  const SolarSystemBody body = solarSystemBodyFromName(name);
+  const double jdUt = chartTimeJulianDateUt(time);
+  if (body != SolarSystemBody::kNone && !ephemerisServes(jdUt)) {
+    result.body = body;
+    result.status = SolarSystemStatus::kOutOfRange;
+    return result;
+  }
+  setEphemerisTime(context.state.time, jdUt);
+  return computeSolarSystemBody(context, body, site);
 }
 
 SolarSystemUpdate updateSolarSystemBody(EphemerisContext& context, std::string_view name,

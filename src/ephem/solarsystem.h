@@ -9,9 +9,10 @@
 //   if (u.status == vyr::ephem::SolarSystemStatus::kComputed) {
 //     object.ra = u.j2000Place.raHours; object.dec = u.j2000Place.decDegrees;
 //     object.mag = u.place.magnitude;
-//     if (u.body == vyr::ephem::SolarSystemBody::kMoon) view.moonPhaseIndex = u.moonPhaseIndex;
+//     if (u.body == vyr::ephem::SolarSystemBody::kMoon) phase = u.moonPhaseIndex;
 //   }
-//   // kSkipped (Earth, unknown names) and kInvalid (no finite place) leave the object alone.
+//   // kSkipped (Earth, unknown names), kInvalid (no finite place) and kOutOfRange (a chart
+//   // time outside the years served) leave the object alone.
 //
 // Runs on the thread that owns the EphemerisContext (the plot thread); only the read of
 // the chart time takes the process critical section.
@@ -87,17 +88,20 @@ inline constexpr float kMoonMagnitude = -10.0f;
 int moonPhaseIndex(float moonPhaseValue);
 
 enum class SolarSystemStatus {
-  kSkipped,   // Earth, or a name without a row: leave the object as it is
-  kComputed,  // place holds finite values to store in the object
-  kInvalid,   // the computation gave no finite place (damaged elements, absurd date)
+  kSkipped,     // Earth, or a name without a row: leave the object as it is
+  kComputed,    // place holds finite values to store in the object
+  kInvalid,     // the computation gave no finite place (damaged elements, absurd date)
+  kOutOfRange,  // the chart time lies outside the years the ephemeris serves: nothing computed
 };
 
 struct SolarSystemUpdate {
   SolarSystemStatus status = SolarSystemStatus::kSkipped;
   SolarSystemBody body = SolarSystemBody::kNone;
-  ChartPlace place;             // apparent of date: raHours in [0, 24), decDegrees, magnitude
-  // The same place in the mean equator and equinox of J2000.0, the catalogue's frame: what
-  // the chart draws, centres and slews to among the stars (magnitude as in `place`).
+  // Topocentric apparent of date with refraction: raHours in [0, 24), decDegrees, magnitude.
+  ChartPlace place;
+  // The topocentric place before refraction in the mean equator and equinox of J2000.0, the
+  // catalogue's frame: what the chart draws, centres and slews to among the stars
+  // (magnitude as in `place`).
   ChartPlace j2000Place;
   float moonPhaseValue = 0.0f;  // Moon only
   int moonPhaseIndex = 0;       // Moon only
@@ -112,7 +116,8 @@ SolarSystemUpdate computeSolarSystemBody(EphemerisContext& context, SolarSystemB
 
 // The chart's step for one catalogue object: "Earth..." returns at once; otherwise the
 // chart time is read under the critical section (readChartTime), turned into the instant,
-// and the body of the name table computed. Plot thread.
+// and the body of the name table computed; kOutOfRange when ephemerisServes refuses the
+// instant. Plot thread.
 SolarSystemUpdate updateSolarSystemBody(EphemerisContext& context, std::string_view name,
                                         const SiteConstants& site);
 

@@ -29,9 +29,16 @@ double julianDateFromCalendar(int year, int month, double day) {
 
 double deltaT(double year) {
   if (std::isnan(year)) return year;
-  if (year > 1994.0) {
-    const double u = 0.01 * (year - 1800.0) - 0.1;
-    return 32.5 * u * u - 15.0;
+  constexpr int n = kDeltaTEntries;
+  if (year > kDeltaTLastYear) {
+    // After the observed values: the last value and yearly rate of the table, bent by the
+    // long-term tidal curvature of 32.5 s per century squared. The table's last interval is
+    // interpolated linearly, so value and rate join without a step.
+    const double last = 0.01 * kDeltaTTable[n - 1];
+    const double rate = 0.01 * (kDeltaTTable[n - 1] - kDeltaTTable[n - 2]);
+    const double years = year - kDeltaTLastYear;
+    const double centuries = years / 100.0;
+    return last + rate * years + kDeltaTTidalCurvature * centuries * centuries;
   }
   if (year < 948.0) {
     const double t = (year - 2000.0) / 100.0 + 3.75;
@@ -42,8 +49,7 @@ double deltaT(double year) {
     return 101.6 + 100.3 * t + 23.58 * t * t;
   }
 
-  // 1620.0 <= year <= 1994.0: Besselian interpolation in the yearly table.
-  constexpr int n = kDeltaTEntries;
+  // 1620.0 <= year <= 2025.0: Besselian interpolation in the yearly table.
   const double whole = std::floor(year);
   const int i = static_cast<int>(whole) - kDeltaTFirstYear;
   const double p = year - whole;
@@ -77,6 +83,13 @@ double deltaT(double year) {
     dt += -1.915914 * s * s;
   }
   return dt;
+}
+
+bool ephemerisServes(double jdUt) { return jdUt >= kEphemerisFirstJdUt && jdUt < kEphemerisEndJdUt; }
+
+std::string ephemerisRangeText() {
+  return std::to_string(kEphemerisFirstYear) + "-01-01 to " + std::to_string(kEphemerisLastYear) +
+         "-12-31 UT";
 }
 
 void setEphemerisTime(EphemerisTime& time, double jdUt) {

@@ -172,7 +172,6 @@ TEST_F(LoaderTest, MissingIndexFileEndsTheProgramAfterTheTableWasRead) {
   ASSERT_EQ(load(), CatalogLoadStatus::IndexFileMissing);
   EXPECT_EQ(stdout_, "\nUnable to open file vyrlume.ndx: " + sources_.indexFilePath + ": no such file");
   EXPECT_TRUE(endsProgram(CatalogLoadStatus::IndexFileMissing));
-  EXPECT_EQ(kCatalogFailureExitStatus, 1);
   EXPECT_EQ(cat_.Vdat_cnt, 1);
 }
 

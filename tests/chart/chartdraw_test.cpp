@@ -304,7 +304,7 @@ TEST(ChartPasses, ObjectPassBuildsTheDisplayList) {
   }
   ChartInputs in = inputs(makeFrame(30.0f, 640, 480, 6.0f, 0.0f, 0, 0));
   std::snprintf(in.displayFilter.constellation, sizeof in.displayFilter.constellation, "Ori");
-  EXPECT_EQ(objectPass(sc.cat, in), 2);
+  EXPECT_EQ(objectPass(sc.cat, in).drawnCount, 2);
   EXPECT_EQ(sc.cat.objects[0].displayLink, &a);
   EXPECT_EQ(sc.cat.objects[1].displayLink, &b);
   EXPECT_EQ(a.chartX, 320);
@@ -328,22 +328,26 @@ TEST(ChartPasses, SolarSystemObjectsAreUpdatedBeforeProjection) {
     ++calls;
     o.raHours = 6.0f;
     o.magnitude = 9.0f;  // now too faint for the filter; drawn all the same this time
-    return true;
+    return SolarSystemStep{};
   };
-  EXPECT_EQ(objectPass(sc.cat, in), 1);
+  EXPECT_EQ(objectPass(sc.cat, in).drawnCount, 1);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(sun.chartX, 320);
-  EXPECT_EQ(objectPass(sc.cat, in), 0);  // next drawing: the filter sees 9
-  // A body the ephemeris could not place stays out of the chart.
+  EXPECT_EQ(objectPass(sc.cat, in).drawnCount, 0);  // next drawing: the filter sees 9
+  // A body the ephemeris could not place stays out of the chart, and the pass says why.
   sun.magnitude = 1.0f;
-  in.updateSolarSystem = [](CatalogObject&) { return false; };
-  EXPECT_EQ(objectPass(sc.cat, in), 0);
+  in.updateSolarSystem = [](CatalogObject&) { return SolarSystemStep{false, -1, true}; };
+  const ObjectPassResult refused = objectPass(sc.cat, in);
+  EXPECT_EQ(refused.drawnCount, 0);
+  EXPECT_TRUE(refused.outsideEphemeris);
   EXPECT_EQ(sun.chartX, 0);
   // Without the ephemeris the body stays at its stored place.
   sun.magnitude = 1.0f;
   sun.raHours = 6.5f;
   in.updateSolarSystem = nullptr;
-  EXPECT_EQ(objectPass(sc.cat, in), 1);
+  const ObjectPassResult stored = objectPass(sc.cat, in);
+  EXPECT_EQ(stored.drawnCount, 1);
+  EXPECT_FALSE(stored.outsideEphemeris);
   EXPECT_EQ(sun.raHours, 6.5f);
 }
 
@@ -353,7 +357,7 @@ TEST(ChartPasses, NonFinitePlacesDrawNothing) {
   sc.add("Huge", 6.0f, INFINITY, '3');
   ChartInputs in = inputs(makeFrame(30.0f, 640, 480, 6.0f, 0.0f, 0, 0));
   in.displayFilter.raLowHours = -32768;  // let NaN reach the projection
-  EXPECT_EQ(objectPass(sc.cat, in), 0);
+  EXPECT_EQ(objectPass(sc.cat, in).drawnCount, 0);
 }
 
 TEST(ChartPasses, SymbolsOverLinesAndEveryPelFromTheTable) {
@@ -365,13 +369,18 @@ TEST(ChartPasses, SymbolsOverLinesAndEveryPelFromTheTable) {
   sc.addLine(6.0f, 0.0f, 6.5f, 5.0f);
   sc.addBoundary(6.0f, -10.0f, 6.0f, 10.0f);
   sc.addLabel("ORI", 6.0f, 0.0f, 6.0f, 0.0f);
-  std::atomic<std::int16_t> phase{3};
   ChartInputs in = inputs(makeFrame(30.0f, 640, 480, 6.0f, 0.0f, 0, 0, 1), settings::DisplaySwitches{});
-  in.moonPhaseIndex = &phase;
+  // The bodies stay at their stored places; the step gives the Moon's phase figure.
+  in.updateSolarSystem = [](CatalogObject& o) {
+    SolarSystemStep step;
+    if (objectName(o).starts_with("Moon")) step.moonPhaseIndex = 3;
+    return step;
+  };
   in.siderealSeconds = 6.0f * 3600.0f;
   in.latitudeDegrees = 33.0;
   QImage image = blackImage();
-  drawChart(image, sc.cat, in);
+  const ChartResult drawn = drawChart(image, sc.cat, in);
+  EXPECT_EQ(drawn.moonPhaseIndex, 3);  // the phase the step gave is the one drawn and returned
   // The star is drawn over the figure line, the grid, the meridian and the label.
   for (int x = 317; x <= 323; ++x) EXPECT_EQ(chartPel(image, x, 240), CLR_WHITE) << x;
   const QRgb table[] = {CLR_BLACK,    CLR_WHITE,     CLR_BLUE,      CLR_RED,       CLR_PINK,

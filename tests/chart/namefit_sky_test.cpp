@@ -5,7 +5,6 @@
 // labels that were set.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -55,9 +54,8 @@ class NameFitSky : public ::testing::Test {
     in.latitudeDegrees = 30.27;
     in.nameFit = nameFit;
     in.updateSolarSystem = [this](CatalogObject& o) {
-      return updateSolarSystemObject(o, context_, site_, phase_);
+      return updateSolarSystemObject(o, context_, site_);
     };
-    in.moonPhaseIndex = &phase_;
     return in;
   }
 
@@ -65,7 +63,6 @@ class NameFitSky : public ::testing::Test {
   static CatalogLoadStatus status_;
   ephem::EphemerisContext context_;
   const ephem::SiteConstants site_ = ephem::makeSiteConstants(30.27, 97.73);
-  std::atomic<std::int16_t> phase_{0};
 };
 
 Catalogue* NameFitSky::cat_ = nullptr;

@@ -123,12 +123,15 @@ TEST(NameFit, ChangesOnlyTheLabels) {
   sc.addLine(6.0f, 0.0f, 6.5f, 5.0f);
   sc.addLabel("ORI", 5.8f, 3.0f, 5.8f, 3.0f);
   const Frame frame = makeFrame(30.0f, 640, 480, 6.0f, 0.0f, 0, 0, 1);
-  std::atomic<std::int16_t> phase{2};
   auto draw = [&](bool nameFit, bool names, ChartResult* result = nullptr) {
     ChartInputs in;
     in.frame = frame;
     in.display.set(settings::kNamesMaster, names);
-    in.moonPhaseIndex = &phase;
+    in.updateSolarSystem = [](CatalogObject& o) {
+      SolarSystemStep step;
+      if (objectName(o).starts_with("Moon")) step.moonPhaseIndex = 2;
+      return step;
+    };
     in.siderealSeconds = 6.0f * 3600.0f;
     in.latitudeDegrees = 30.0;
     in.nameFit = nameFit;

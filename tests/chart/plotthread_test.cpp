@@ -6,12 +6,19 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "chart/chartsurface.h"
 #include "chart/viewstate.h"
 #include "chartfixture.h"
+#include "ephem/charttime.h"
 #include "platform/guipost.h"
+#include "platform/messagebox.h"
 #include "platform/messages.h"
 #include "platform/semaphores.h"
 #include "platform/workers.h"
@@ -118,6 +125,49 @@ TEST(PlotThread, EndsCleanlyWhileDrawing) {
   plot.stop();  // the quit waits behind the redraws; the thread ends after them
   EXPECT_EQ(viewState().mode.load(), kModeNone);
   EXPECT_FALSE(workerQueues().plot.published());
+}
+
+// A chart time beyond the ephemeris: the bodies are left out, and the program says so once,
+// not at every drawing; back inside the served years the Sun is drawn again.
+TEST(PlotThread, AChartTimeBeyondTheEphemerisIsToldOnceAndTheBodiesLeftOut) {
+  Catalogue& cat = catalogue();
+  if (!cat.objects) ASSERT_EQ(allocateCatalogue(cat, 4), CatalogueAlloc::Ok);
+  CatalogObject& sun = cat.objects[0];
+  std::memset(&sun, 0, sizeof sun);
+  sun.recordNumber = 1;
+  std::snprintf(sun.name, sizeof sun.name, "%-18s", "Sun");
+  sun.displayType = '*';
+  cat.Vdat_cnt = 1;
+  std::vector<std::string> boxes;
+  std::mutex boxesMutex;
+  const BoxHandler previous = setMessageBoxHandler([&](const BoxRequest& r) {
+    std::lock_guard lock(boxesMutex);
+    boxes.push_back(r.text);
+    return BoxAnswer::Ok;
+  });
+  chartSurface().resize(320, 200);
+  viewState().zoomDegrees = 360.0f;  // the whole sky: the Sun is on it whenever it is placed
+  const ephem::ChartTime beyond{2401, 3, 4, 3600 * 5 + 60 * 7};
+  ephem::writeChartTime(beyond);
+  {
+    const long before = plotDrawingCount();
+    RunningPlotThread plot;
+    for (int i = 0; i < 3; ++i) workerQueues().plot.post(UM_REDRAW);
+    ASSERT_TRUE(RunningPlotThread::waitForDrawings(before + 3));
+    EXPECT_EQ(displayListCount().load(), 0);
+    ephem::writeChartTime({2026, 12, 30, 3600 * 23});
+    workerQueues().plot.post(UM_REDRAW);
+    ASSERT_TRUE(RunningPlotThread::waitForDrawings(before + 4));
+    plot.stop();
+    EXPECT_EQ(displayListCount().load(), 1);
+  }
+  setMessageBoxHandler(previous);
+  cat.Vdat_cnt = 0;
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], outsideEphemerisMessage(beyond));
+  EXPECT_EQ(boxes[0],
+            "The chart time 2401-03-04 05:07 UT lies outside 1600-01-01 to 2399-12-31 UT, the years the "
+            "ephemeris serves: the Sun, Moon and planets are left off the chart.");
 }
 
 }  // namespace

@@ -4,13 +4,11 @@
 // frame) projects. The apparent place of date would stand 8' (7 pels) off in 1990 and 33'
 // (28 pels) off in 2040.
 //
-// Refraction is a step of its own (tested with the apparent place); the reference has none,
-// so a body is compared only while it is more than 2 degrees below the horizon, where the
-// chart's place carries none either.
+// At every altitude: the chart's place carries no refraction, as the stars' places do not
+// (with it, a body near the horizon would stand up to 35' (30 pels) off its stars).
 #include <gtest/gtest.h>
 #include <swephexp.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 
@@ -28,7 +26,6 @@ constexpr const char* kSweEphemerisPath = "/usr/share/libswe/ephe";
 constexpr double kLatitudeDeg = 30.2667;
 constexpr double kWestLongitudeDeg = 97.7333;
 constexpr int kMaxPels = 2;
-constexpr double kBelowHorizonDeg = -2.5;
 
 struct Body {
   const char* name;
@@ -36,14 +33,13 @@ struct Body {
   int maxPels;  // the largest distance allowed in x and in y
 };
 
-// Pluto's fixed osculating ellipse of 1986 drifts by arcminutes within decades (its
-// theory's own error, not the frame's): held to the error of that theory, 15 pels (18').
+// Saturn's theory alone is off by up to 148" (2.6 pels at this zoom), so it is held to 3.
 const Body kBodies[] = {
     {"Sun", SE_SUN, kMaxPels},         {"Moon", SE_MOON, kMaxPels},
     {"Mercury", SE_MERCURY, kMaxPels}, {"Venus", SE_VENUS, kMaxPels},
     {"Mars", SE_MARS, kMaxPels},       {"Jupiter", SE_JUPITER, kMaxPels},
-    {"Saturn", SE_SATURN, kMaxPels},   {"Uranus", SE_URANUS, kMaxPels},
-    {"Neptune", SE_NEPTUNE, kMaxPels}, {"Pluto", SE_PLUTO, 15},
+    {"Saturn", SE_SATURN, 3},   {"Uranus", SE_URANUS, kMaxPels},
+    {"Neptune", SE_NEPTUNE, kMaxPels}, {"Pluto", SE_PLUTO, kMaxPels},
 };
 
 double separationArcsec(double ra1Deg, double dec1Deg, double ra2Deg, double dec2Deg) {
@@ -65,7 +61,6 @@ class SolarSystemFrame : public ::testing::Test {
 TEST_F(SolarSystemFrame, BodiesStandAmongTheJ2000Stars1990To2040) {
   const ephem::SiteConstants site = ephem::makeSiteConstants(kLatitudeDeg, kWestLongitudeDeg);
   ephem::EphemerisContext context;
-  std::atomic<std::int16_t> phase{0};
   const double first = ephem::julianDateFromCalendar(1990, 1, 1.0);
   const double last = ephem::julianDateFromCalendar(2040, 12, 31.0);
   for (const Body& body : kBodies) {
@@ -85,15 +80,11 @@ TEST_F(SolarSystemFrame, BodiesStandAmongTheJ2000Stars1990To2040) {
       const ephem::ChartTime time{year, month, day, seconds};
       const double jd = ephem::chartTimeJulianDateUt(time);
 
-      double ofDate[6], j2000[6], horizon[3];
+      double j2000[6];
       char error[AS_MAXCH];
-      const int flags = SEFLG_SWIEPH | SEFLG_EQUATORIAL | SEFLG_TOPOCTR;
-      ASSERT_GE(swe_calc_ut(jd, body.swe, flags, ofDate, error), 0) << error;
-      const int got = swe_calc_ut(jd, body.swe, flags | SEFLG_J2000 | SEFLG_NONUT, j2000, error);
+      const int flags = SEFLG_SWIEPH | SEFLG_EQUATORIAL | SEFLG_TOPOCTR | SEFLG_J2000 | SEFLG_NONUT;
+      const int got = swe_calc_ut(jd, body.swe, flags, j2000, error);
       ASSERT_TRUE(got >= 0 && (got & SEFLG_SWIEPH)) << "Swiss Ephemeris files not used: " << error;
-      double geo[3] = {-kWestLongitudeDeg, kLatitudeDeg, 0.0};
-      swe_azalt(jd, SE_EQU2HOR, geo, 0.0, 0.0, ofDate, horizon);
-      if (horizon[1] > kBelowHorizonDeg) continue;  // true altitude: refraction could apply
 
       SCOPED_TRACE(::testing::Message() << body.name << " " << year << "-" << month << "-" << day);
       ephem::writeChartTime(time);
@@ -103,9 +94,9 @@ TEST_F(SolarSystemFrame, BodiesStandAmongTheJ2000Stars1990To2040) {
       in.frame = makeFrame(10.0f, 640, 480, static_cast<float>(j2000[0] / 15.0),
                            static_cast<float>(j2000[1]), 0, 0, 1);
       in.updateSolarSystem = [&](CatalogObject& o) {
-        return updateSolarSystemObject(o, context, site, phase);
+        return updateSolarSystemObject(o, context, site);
       };
-      ASSERT_EQ(objectPass(sc.cat, in), 1);
+      ASSERT_EQ(objectPass(sc.cat, in).drawnCount, 1);
       const auto expected = projectObject(in.frame, static_cast<float>(j2000[0] / 15.0),
                                           static_cast<float>(j2000[1]));
       ASSERT_TRUE(expected);
@@ -116,9 +107,9 @@ TEST_F(SolarSystemFrame, BodiesStandAmongTheJ2000Stars1990To2040) {
       ++compared;
       EXPECT_LE(pels, body.maxPels);
     }
-    std::printf("%-8s %3d instants below the horizon: largest distance %d pels (limit %d), %.0f\"\n",
-                body.name, compared, worst, body.maxPels, worstArcsec);
-    EXPECT_GE(compared, 100) << body.name;
+    std::printf("%-8s %3d instants: largest distance %d pels (limit %d, margin %d), %.0f\"\n",
+                body.name, compared, worst, body.maxPels, body.maxPels - worst, worstArcsec);
+    EXPECT_GE(compared, 500) << body.name;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace vyr::coord {
 namespace {
@@ -44,9 +45,10 @@ TEST(CoordText, ParseDec) {
       {"", 0.0f},
   };
   for (const Case& c : cases) EXPECT_NEAR(coord::parseDec(c.text), c.degrees, 1e-5f) << c.text;
-  const std::string text = "-10:20:30";
-  coord::parseDec(text);
-  EXPECT_EQ(text, "-10:20:30");
+  // Only the view is read: a field cut out of a longer record stops at its own end.
+  const std::string record = "-10:20:30+45:00:00";
+  EXPECT_NEAR(coord::parseDec(std::string_view(record).substr(0, 9)), -(10.0f + 20.0f / 60.0f + 30.0f / 3600.0f), 1e-5f);
+  EXPECT_NEAR(coord::parseDec(std::string_view(record).substr(0, 6)), -(10.0f + 20.0f / 60.0f), 1e-5f);
 }
 
 TEST(CoordText, FormatRaRoundsAndCarries) {

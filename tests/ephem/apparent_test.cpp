@@ -214,7 +214,7 @@ TEST(frameRotation, IsPrecessionThenNutationAndItsTransposeUndoesIt) {
   }
 }
 
-// The catalogue's frame: the topocentric place of date turned back to J2000.0 goes forward
+// The catalogue's frame: the unrefracted topocentric place of date turned back to J2000.0 goes forward
 // again by precession and nutation to the same place. (Where it lies among the stars is
 // checked against an independent ephemeris with the chart, in tests/chart.)
 TEST(catalogueFramePlace, IsTheTopocentricPlaceInTheMeanEquatorOfJ2000) {
@@ -223,7 +223,7 @@ TEST(catalogueFramePlace, IsTheTopocentricPlaceInTheMeanEquatorOfJ2000) {
     EphemerisContext context;
     const SolarSystemUpdate u = updateSolarSystemBodyAt(context, "Saturn", {year, 6, 1, 0}, site);
     ASSERT_EQ(u.status, SolarSystemStatus::kComputed);
-    const PolarPosition& of = context.state.topocentric;
+    const PolarPosition& of = context.state.topocentricUnrefracted;
     const PolarPosition& j2000 = context.state.topocentricJ2000;
     const double t = context.state.time.tdt;
     Vec3 v{std::cos(j2000.latitudeRad) * std::cos(j2000.longitudeRad),
@@ -336,13 +336,40 @@ TEST(ChartTime, ReadersSeeWholeTicks) {
   clock.join();
 }
 
+// The chart's step refuses an instant outside the years the ephemeris serves: nothing is
+// computed, and the status says why (the chart leaves the body out and says so).
+TEST(updateSolarSystemBody, InstantsOutsideTheServedYearsAreRefused) {
+  const SiteConstants site = TestSite();
+  const struct {
+    ChartTime time;
+    SolarSystemStatus status;
+  } cases[] = {{{1599, 12, 31, 86399}, SolarSystemStatus::kOutOfRange},
+               {{1600, 1, 1, 0}, SolarSystemStatus::kComputed},
+               {{2399, 12, 31, 86399}, SolarSystemStatus::kComputed},
+               {{2400, 1, 1, 0}, SolarSystemStatus::kOutOfRange},
+               {{1000000, 1, 1, 0}, SolarSystemStatus::kOutOfRange}};
+  for (const auto& c : cases) {
+    for (const SolarSystemName& row : kSolarSystemNames) {
+      EphemerisContext context;
+      const SolarSystemUpdate u = updateSolarSystemBodyAt(context, row.prefix, c.time, site);
+      if (row.body == SolarSystemBody::kEarth) {
+        EXPECT_EQ(u.status, SolarSystemStatus::kSkipped);
+        continue;
+      }
+      EXPECT_EQ(u.status, c.status) << c.time.year << " " << row.prefix;
+      EXPECT_EQ(u.body, row.body);
+    }
+  }
+}
+
 // No date or element set may hang the computation or hand a non-finite place to the chart.
 TEST(Robustness, FarDatesEndWithAFinitePlaceOrInvalid) {
   const SiteConstants site = TestSite();
   for (int year : {-100000, -4713, 1000, 3000, 10000, 200000}) {
     EphemerisContext context;
     for (const SolarSystemName& row : kSolarSystemNames) {
-      const SolarSystemUpdate u = updateSolarSystemBodyAt(context, row.prefix, {year, 6, 15, 43200}, site);
+      setEphemerisTime(context.state.time, julianDateFromCalendar(year, 6, 15.5));
+      const SolarSystemUpdate u = computeSolarSystemBody(context, row.body, site);
       if (u.status == SolarSystemStatus::kComputed) {
         EXPECT_TRUE(std::isfinite(u.place.raHours)) << year << " " << row.prefix;
         EXPECT_GE(u.place.raHours, 0.0f);

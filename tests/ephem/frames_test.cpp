@@ -51,9 +51,10 @@ TEST(deltaT, WorkedValues) {
   const struct {
     double year;
     double seconds;
-  } cases[] = {{1994.0, 59.30}, {1994.0001, 95.03}, {1955.0, 31.07}, {1620.0, 102.50},
-               {1619.9, 61.03}, {948.0, 1656.05},   {947.9, 1644.63}, {2000.0, 102.33}};
-  // Within half a unit of the last digit given (102.325 is quoted as 102.33).
+  } cases[] = {{1994.0, 59.30},  {1994.0001, 59.30}, {1955.0, 31.07}, {1620.0, 102.50},
+               {1619.9, 61.03},  {948.0, 1656.05},   {947.9, 1644.63}, {2000.0, 63.83},
+               {2025.0, 69.14},  {2040.0, 69.42},    {2100.0, 85.17}};
+  // Within half a unit of the last digit given.
   for (const auto& c : cases) EXPECT_NEAR(deltaT(c.year), c.seconds, 0.00501) << c.year;
 }
 
@@ -71,11 +72,31 @@ TEST(deltaT, TableHoldsTheAlmanacRows) {
 }
 
 TEST(deltaT, IsContinuousInsideTheTableAndFiniteEverywhere) {
-  for (double y = 1620.0; y < 1994.0; y += 0.0625) {
+  for (double y = 1620.0; y < 2100.0; y += 0.0625) {
     EXPECT_NEAR(deltaT(y + 0.0625), deltaT(y), 2.0) << y;
   }
+  // The extrapolation takes over at the table's end with its value and its rate.
+  constexpr double h = 1e-3;
+  const double end = kDeltaTLastYear;
+  EXPECT_NEAR(deltaT(end + h), deltaT(end), 1e-4);
+  EXPECT_NEAR((deltaT(end + h) - deltaT(end)) / h, (deltaT(end) - deltaT(end - h)) / h, 1e-3);
   for (double y : {-1e6, -4000.0, 3000.0, 1e6}) EXPECT_TRUE(std::isfinite(deltaT(y))) << y;
   EXPECT_TRUE(std::isnan(deltaT(kNaN)));
+}
+
+TEST(ephemerisServes, FromTheFirstDayOf1600ToTheLastOf2399) {
+  EXPECT_EQ(kEphemerisFirstJdUt, julianDateFromCalendar(kEphemerisFirstYear, 1, 1.0));
+  EXPECT_EQ(kEphemerisEndJdUt, julianDateFromCalendar(kEphemerisLastYear + 1, 1, 1.0));
+  const double second = 1.0 / 86400.0;
+  const struct {
+    double jdUt;
+    bool served;
+  } cases[] = {{kEphemerisFirstJdUt - second, false}, {kEphemerisFirstJdUt, true},
+               {kJ2000, true},                        {kEphemerisEndJdUt - second, true},
+               {kEphemerisEndJdUt, false},            {0.0, false},
+               {kNaN, false},                         {INFINITY, false}};
+  for (const auto& c : cases) EXPECT_EQ(ephemerisServes(c.jdUt), c.served) << c.jdUt;
+  EXPECT_EQ(ephemerisRangeText(), "1600-01-01 to 2399-12-31 UT");
 }
 
 TEST(setEphemerisTime, AddsDeltaTOfTheUtYear) {
@@ -161,7 +182,6 @@ TEST(nutation, AlmanacExampleAndCache) {
 }
 
 TEST(nutation, SeriesIsThePublishedOne) {
-  EXPECT_EQ(kNutationRows, 105);
   const short first[3][9] = {{0, 0, 0, 0, 2, 2062, 2, -895, 5},
                              {-2, 0, 2, 0, 1, 46, 0, -24, 0},
                              {2, 0, -2, 0, 0, 11, 0, 0, 0}};

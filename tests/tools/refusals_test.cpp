@@ -1,6 +1,6 @@
 // vyrlume-ephem and vyrlume-chart run as child processes: --help prints the usage to
 // standard output with status 0; a refused argument is named, with the reason, on standard
-// error; a body the ephemeris cannot place prints "-" fields.
+// error; an instant outside the years the ephemeris serves is refused so.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -46,6 +46,7 @@ ToolRun run(const std::string& toolAndArgs) {
 
 const std::string kSite = " --lat +30:16:00 --lon +097:44:00";
 const std::string kOut = " --out /tmp/vyrlume-tools-never.png";
+const std::string kOutside = "outside 1600-01-01 to 2399-12-31 UT, the years the ephemeris serves";
 
 TEST(ToolRefusals, HelpGoesToStandardOutputWithStatusZero) {
   for (const std::string tool : {"vyrlume-ephem --help", "vyrlume-ephem -h",
@@ -63,7 +64,7 @@ TEST(ToolRefusals, RefusedArgumentIsNamedWithItsReason) {
   const struct {
     std::string command;
     int status;
-    const char* message;  // the first line of standard error
+    std::string message;  // the first line of standard error
   } cases[] = {
       {"vyrlume-ephem --utc 2026-02-30T00:00:00" + kSite, 2,
        "vyrlume-ephem: bad --utc 2026-02-30T00:00:00: no 30 February in 2026 (it has 28 days)"},
@@ -105,6 +106,20 @@ TEST(ToolRefusals, RefusedArgumentIsNamedWithItsReason) {
        "vyrlume-chart: bad --page a5: not a4, letter, a4-landscape or letter-landscape"},
       {"vyrlume-chart" + kOut + " --fov Finder=-3", 1,
        "vyrlume-chart: bad --fov Finder=-3: not NAME=ARCMIN or NAME=SCOPE_MM/EYEPIECE_MM/FIELD_DEG with numbers above 0"},
+      // The years the ephemeris serves, 1600-01-01 to 2399-12-31 UT.
+      {"vyrlume-ephem --utc 1000000-01-01T00:00:00" + kSite, 2,
+       "vyrlume-ephem: bad --utc 1000000-01-01T00:00:00: " + kOutside},
+      {"vyrlume-ephem --utc 2400-01-01T00:00:00" + kSite + " --j2000", 2,
+       "vyrlume-ephem: bad --utc 2400-01-01T00:00:00: " + kOutside},
+      {"vyrlume-ephem --utc 1599-12-31T23:59:59" + kSite + " --geocentric", 2,
+       "vyrlume-ephem: bad --utc 1599-12-31T23:59:59: " + kOutside},
+      // As TDT this instant is two minutes before 1600 in UT.
+      {"vyrlume-ephem --utc 1600-01-01T00:00:30" + kSite + " --tdt", 2,
+       "vyrlume-ephem: bad --utc 1600-01-01T00:00:30: " + kOutside},
+      {"vyrlume-chart" + kOut + " --utc 2400-01-01T00:00:00", 1,
+       "vyrlume-chart: bad --utc 2400-01-01T00:00:00: " + kOutside},
+      {"vyrlume-chart" + kOut + " --utc -4000-06-01T00:00:00", 1,
+       "vyrlume-chart: bad --utc -4000-06-01T00:00:00: " + kOutside},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -116,15 +131,18 @@ TEST(ToolRefusals, RefusedArgumentIsNamedWithItsReason) {
   }
 }
 
-TEST(ToolRefusals, BodyWithoutAPlacePrintsDashFields) {
-  // A million years on, the planetary theories give no place; the Moon's series still does.
-  for (const std::string extra : {"", " --geocentric"}) {
-    SCOPED_TRACE(extra);
-    const ToolRun r = run("vyrlume-ephem --utc 1000000-01-01T00:00:00" + kSite + extra);
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out.find("nan"), std::string::npos) << r.out;
-    const std::string sun = r.out.substr(0, r.out.find('\n'));
-    EXPECT_EQ(sun, extra.empty() ? "Sun - - -" : "Sun - - - -");
+TEST(ToolRefusals, TheFirstAndLastServedInstantsArePlaced) {
+  for (const std::string instant : {"1600-01-01T00:00:00", "2399-12-31T23:59:59"}) {
+    for (const std::string extra : {"", " --geocentric", " --j2000"}) {
+      SCOPED_TRACE(instant + extra);
+      const ToolRun r = run("vyrlume-ephem --utc " + instant + kSite + extra);
+      EXPECT_EQ(r.status, 0) << r.err;
+      // Every body placed: no "-" field.
+      EXPECT_EQ(r.out.find(" - "), std::string::npos) << r.out;
+      EXPECT_EQ(r.out.find(" -\n"), std::string::npos) << r.out;
+      EXPECT_EQ(r.out.rfind("Sun ", 0), 0u) << r.out;
+      EXPECT_NE(r.out.find("\nComet "), std::string::npos) << r.out;
+    }
   }
 }
 

@@ -45,6 +45,8 @@
 #include "chart/siderealclock.h"
 #include "chart/viewstate.h"
 #include "ephem/charttime.h"
+#include "ephem/solarsystem.h"
+#include "ephem/timescales.h"
 #include "platform/installlayout.h"
 #include "toolargs.h"
 
@@ -134,6 +136,10 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
     } else if (a == "--utc") {
       const auto t = tools::parseInstant(argv[++i]);
       if (!t.value) return tools::badValue(a, argv[i], t.reason);
+      const tools::CivilInstant& c = *t.value;
+      const double jdUt = ephem::chartTimeJulianDateUt({c.year, c.month, c.day, c.hour * 3600 + c.minute * 60 + c.second});
+      if (!ephem::ephemerisServes(jdUt))
+        return tools::badValue(a, argv[i], "outside " + ephem::ephemerisRangeText() + ", the years the ephemeris serves");
       o.utc = t.value;
     } else if (a == "--centre") {
       const std::string text = std::string(argv[i + 1]) + " " + argv[i + 2];
@@ -315,10 +321,14 @@ int main(int argc, char** argv) {
   if (image.isNull()) return fail("cannot make an image of that size");
   image.fill(Qt::black);
   const chart::Frame frame = chart::takeFrame(view, chart::Frame{});
-  chart::ChartInputs inputs = chart::programChartInputs(frame);
+  ephem::EphemerisContext ephemeris;
+  chart::ChartInputs inputs = chart::programChartInputs(frame, &ephemeris);
   inputs.afterStatusLine = nullptr;
   inputs.nameFit = inputs.nameFit || o.nameFit;
   const chart::ChartResult result = chart::drawChart(image, chart::catalogue(), inputs);
+  // Only the system clock can bring a time the ephemeris does not serve (--utc is refused).
+  if (result.outsideEphemeris)
+    std::fprintf(stderr, "vyrlume-chart: %s\n", chart::outsideEphemerisMessage(chartTime).c_str());
 
   if (!o.out.empty() && !o.finder && !image.save(QString::fromStdString(o.out), "PNG"))
     return fail("cannot write " + o.out);

@@ -5,11 +5,13 @@
 //
 // One line per body in the chart's name-table order: name, right ascension (hours) and
 // declination (degrees) with 7 decimals, magnitude with 2; the Moon adds its phase value
-// and phase index. --geocentric prints the apparent geocentric place (before parallax,
-// diurnal aberration and refraction) with the true distance in au after the declination;
-// --j2000 prints the topocentric place in the chart's frame, the mean equator and equinox of
-// J2000.0 of the catalogue's stars, instead of the apparent place of date; --tdt takes the instant as TDT instead of UT. Longitude texts are west positive, as in
-// the profile. A field without a finite value (a body the theories cannot place at that
+// and phase index. The default place is the apparent topocentric one of date, refraction
+// included. --geocentric prints the apparent geocentric place (before parallax, diurnal
+// aberration and refraction) with the true distance in au after the declination; --j2000
+// prints the chart's place: topocentric without refraction, in the mean equator and equinox
+// of J2000.0 of the catalogue's stars; --tdt takes the instant as TDT instead of UT. An
+// instant outside the years the ephemeris serves is refused. Longitude texts are west
+// positive, as in the profile. A field without a finite value (a body the theories cannot place at that
 // instant) is "-". --help prints the usage to standard output; a refused argument is named
 // with the reason on standard error, and the status is then 2.
 #include <cctype>
@@ -38,11 +40,14 @@ void printUsage(std::FILE* to) {
       " [--geocentric | --j2000] [--tdt]\n"
       "  --lat  latitude, north positive, -90 to +90 degrees\n"
       "  --lon  longitude, west positive, -180 to +180 degrees\n"
+      "  (default) apparent topocentric place of date, with refraction (1010 mbar, 12 C)\n"
       "  --geocentric  apparent geocentric place and true distance (au)\n"
-      "  --j2000  the chart's place: topocentric, mean equator and equinox of J2000.0\n"
+      "  --j2000  the chart's place: topocentric without refraction, mean equator and equinox\n"
+      "           of J2000.0, the frame of the catalogue's stars\n"
       "  --tdt  the instant is terrestrial dynamical time, not UT\n"
       "A field that has no finite value is printed as \"-\".\n",
       to);
+  std::fprintf(to, "Instants from %s, the years the ephemeris serves.\n", ephemerisRangeText().c_str());
 }
 
 // "+DD:MM:SS" (degreeDigits 2) or "+DDD:MM:SS" (3): the sign belongs to the whole angle.
@@ -68,6 +73,7 @@ tools::Parsed<double> parseSiteAngle(std::string_view text, std::size_t degreeDi
 
 struct Options {
   ChartTime instant;
+  std::string instantText;  // as given, for a refusal
   double latitudeDeg = 0.0;
   double westLongitudeDeg = 0.0;
   bool geocentric = false;
@@ -91,6 +97,7 @@ std::optional<std::string> parseArguments(int argc, char** argv, Options& o) {
       if (!hasValue) return tools::missingValue(arg, "YYYY-MM-DDTHH:MM:SS");
       const auto t = tools::parseInstant(argv[++i]);
       if (!t.value) return tools::badValue(arg, argv[i], t.reason);
+      o.instantText = argv[i];
       o.instant = {t.value->year, t.value->month, t.value->day,
                    t.value->hour * 3600 + t.value->minute * 60 + t.value->second};
       haveTime = true;
@@ -155,6 +162,14 @@ int main(int argc, char** argv) {
   }
   const SiteConstants site = makeSiteConstants(options.latitudeDeg, options.westLongitudeDeg);
   const EphemerisTime time = instantOf(options);
+  if (!ephemerisServes(time.ut)) {
+    std::fprintf(stderr, "vyrlume-ephem: %s\n",
+                 tools::badValue("--utc", options.instantText,
+                                 "outside " + ephemerisRangeText() + ", the years the ephemeris serves")
+                     .c_str());
+    printUsage(stderr);
+    return 2;
+  }
 
   EphemerisContext context;
   for (const SolarSystemName& row : kSolarSystemNames) {

@@ -80,7 +80,7 @@ std::optional<ListObject> SelectionList::objectOfLine(int row) const {
   const QListWidgetItem* item = list_->item(row);
   if (item == nullptr || !item->data(kRecordRole).isValid()) return std::nullopt;
   const std::int32_t recordNumber = item->data(kRecordRole).toInt();
-  if (chart::CatalogObject* kept = chart::findCatalogObject(recordNumber)) return listObjectOf(*kept);
+  if (chart::CatalogObject* kept = chart::findCatalogObject(chart::catalogue(), recordNumber)) return listObjectOf(*kept);
   // Not in memory (the load filter left it out): the place as the line shows it.
   std::string text = item->text().toLatin1().toStdString();
   text.resize(db::kListLineChars, ' ');

@@ -98,8 +98,7 @@ std::string ExportChartDialog::exportTo(const std::string& path) {
     // last chart.
     MutexHold plot(semaphores().plot);
     const chart::Frame frame = chart::takeFrame(chart::viewState(), chart::Frame{});
-    request.inputs = chart::programChartInputs(frame);
-    request.inputs.updateSolarSystem = nullptr;
+    request.inputs = chart::programChartInputs(frame, nullptr);
     request.inputs.afterStatusLine = nullptr;
     chart::objectPass(chart::catalogue(), request.inputs);
     request.title = title_->text().trimmed().isEmpty() ? chart::finderTitle(chart::catalogue(), frame)

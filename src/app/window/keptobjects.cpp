@@ -26,7 +26,7 @@ ListObject listObjectOf(chart::CatalogObject& object) {
 
 std::optional<db::CurrentPlace> keptPlace(std::int32_t recordNumber) {
   MutexHold hold(semaphores().plot);
-  const chart::CatalogObject* object = chart::findCatalogObject(recordNumber);
+  const chart::CatalogObject* object = chart::findCatalogObject(chart::catalogue(), recordNumber);
   if (object == nullptr) return std::nullopt;
   return db::CurrentPlace{object->raHours, object->decDegrees, object->magnitude};
 }
