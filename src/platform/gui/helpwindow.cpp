@@ -21,7 +21,8 @@ const char* const kUsingHelpHtml =
     "<p><b>Contents</b> lists the panels in the order of the menu; <b>Index</b> lists them "
     "alphabetically.</p>"
     "<p>Press <b>F1</b> while a menu item is highlighted to read about that item, or in the "
-    "chart window to read about the window itself.</p>";
+    "chart window to read about the window itself.</p>"
+    "<p><b>Close</b>, <b>Esc</b> or <b>Ctrl+W</b> closes the help window.</p>";
 
 QString stripTags(QString text) {
   static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
