@@ -144,6 +144,7 @@ ChartResult drawChart(QImage& image, Catalogue& cat, const ChartInputs& in) {
     drawSymbol(canvas, view, object.chartX, object.chartY, object.displayType, objectName(object),
                objectCommonName(object));
   }
+  drawOrbitMarks(canvas, in.frame, view, in.displayFilter, in.orbitMarks);
   if (in.nameFit) result.labels = labelsThatFit(canvas, cat, in, view, result.drawnCount);
   return result;
 }

@@ -20,6 +20,7 @@
 #include "settings/displayswitches.h"
 #include "chart/catalog.h"
 #include "chart/namefit.h"
+#include "chart/orbitbodies.h"
 #include "chart/projection.h"
 #include "db/objectfilter.h"
 
@@ -48,6 +49,9 @@ struct ChartInputs {
   // Names that fit: the labels are set after the symbols where they overlap nothing
   // (namefit.h) instead of each with its symbol and the constellation names before them.
   bool nameFit = false;
+  // The comets and minor planets of the orbit table at their places (orbitbodies.h), drawn
+  // over the objects.
+  std::vector<OrbitMark> orbitMarks;
 };
 
 // What the object pass found.

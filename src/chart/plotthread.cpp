@@ -1,5 +1,7 @@
 #include "chart/plotthread.h"
 
+#include "chart/orbitbodies.h"
+
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -71,6 +73,11 @@ ChartInputs programChartInputs(const Frame& frame, ephem::EphemerisContext* ephe
     };
   }
   in.nameFit = s.nameFit;
+  // The orbit table's bodies are placed for every drawing (an export without a context of
+  // its own takes a fresh one: they keep no places between drawings).
+  ephem::EphemerisContext fresh;
+  in.orbitMarks = orbitMarks(ephemeris != nullptr ? *ephemeris : fresh, *orbitBodies(), ephem::readChartTime(),
+                             s.site.constants);
   return in;
 }
 

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "db/tabletags.h"
 #include "db/xbase/fileio.h"
 #include "db/xbase/verify.h"
+#include "db/orbittable.h"
 #include "db/xbase/xbase.h"
 #include "fieldtext.h"
 #include "oalverbs.h"
@@ -47,11 +49,14 @@ constexpr const char* kUsage =
     "       vyrlume-db import FILE.dbf FILE.csv\n"
     "       vyrlume-db delete FILE.dbf RECNO...\n"
     "       vyrlume-db recall FILE.dbf RECNO...\n"
+    "       vyrlume-db import-orbits VyrOrbs.dbf ELEMENTS.txt\n"
     "RECNO is a record number or a range FIRST-LAST. export writes the records as CSV\n"
     "(RFC 4180, UTF-8) to standard output, in record order or in the tag's order, deleted\n"
     "records only with --deleted (marked \"*\" in a first column); import reads such a file,\n"
     "its header row naming the fields in any order, and adds all its rows or none.\n"
-    "The tables hold their texts in code page 437.\n";
+    "The tables hold their texts in code page 437. import-orbits reads comet or minor-planet\n"
+    "elements in the Minor Planet Center's one-line formats into the orbit table (made\n"
+    "with its index when missing); a file with a line it refuses is not imported at all.\n";
 
 // An argument refused: what and why on standard error, then the usage.
 int refuse(const std::string& what) {
@@ -371,7 +376,32 @@ constexpr Verb kVerbs[] = {
     {"import", "FILE.dbf FILE.csv", 1, 1, false},
     {"delete", "FILE.dbf RECNO...", 1, SIZE_MAX, false},
     {"recall", "FILE.dbf RECNO...", 1, SIZE_MAX, false},
+    {"import-orbits", "VyrOrbs.dbf ELEMENTS.txt", 1, 1, false},
 };
+
+// The orbit table opens itself: the whole element file is read and checked first.
+int importOrbitFile(const std::string& table, const std::string& elements) {
+  std::ifstream in(elements, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "vyrlume-db: import-orbits: cannot read %s\n", elements.c_str());
+    return 1;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  const vyr::db::OrbitImport r = vyr::db::importOrbits(table, text.str());
+  for (const auto& e : r.errors)
+    std::fprintf(stderr, "vyrlume-db: import-orbits: %s line %d: %s\n", elements.c_str(), e.line, e.reason.c_str());
+  if (!r.errors.empty()) {
+    std::fprintf(stderr, "vyrlume-db: import-orbits: nothing imported\n");
+    return 1;
+  }
+  if (!r.failure.empty()) {
+    std::fprintf(stderr, "vyrlume-db: import-orbits: %s; nothing imported\n", r.failure.c_str());
+    return 1;
+  }
+  std::printf("%s: %d bodies added, %d of them replacing older elements\n", table.c_str(), r.added, r.replaced);
+  return 0;
+}
 
 }  // namespace
 
@@ -407,6 +437,8 @@ int main(int argc, char** argv) {
       long first = 0, last = 0;
       if (!recordRange(a, first, last)) return refuse(name + ": " + a + ": not a record number or a range FIRST-LAST");
     }
+
+  if (name == "import-orbits") return importOrbitFile(args[0], rest[0]);
 
   Context ctx;
   code4init(ctx);

@@ -3,6 +3,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+
+#include "app/database/risesetblock.h"
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -96,6 +98,8 @@ ObjectDetail::ObjectDetail(const ListObject& object, const db::ObjectRecord& rec
   top->addWidget(logList_);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
+  // Rise, transit and set today: a block of its own.
+  layout->addWidget(riseTransitSetBlock(this, shown));
   layout->addLayout(buttons);
 }
 

@@ -59,6 +59,7 @@ void ObjectListDialog::centreOrSlew(bool slew) {
 }
 
 void ObjectListDialog::openDetail(int row) {
+  if (!lineHasDetail(row)) return;
   const std::optional<ListObject> object = objectOfLine(row);
   if (!object) return;  // the end line: no record behind it
   if (db::DatabaseBusy) {

@@ -29,6 +29,9 @@ class ObjectListDialog : public DatabaseDialog {
  protected:
   // The object a line stands for; nothing for a line without one (the end line).
   virtual std::optional<ListObject> objectOfLine(int row) const = 0;
+  // Whether a double click on the line opens a detail dialog (a line may stand for an object
+  // to centre on that has no record to show).
+  virtual bool lineHasDetail(int) const { return true; }
   // Where the detail dialog goes.
   virtual Placement detailPlacement() const = 0;
   // Whether the list may close now (the marks' rule; a list may add its own).

@@ -19,6 +19,8 @@
 #include "app/start/programthreads.h"
 #include "app/window/telescopelink.h"
 #include "settings/settings.h"
+#include "chart/orbitbodies.h"
+#include "db/orbittable.h"
 #include "chart/viewstate.h"
 #include "platform/gui/guibridge.h"
 #include "platform/guipost.h"
@@ -152,6 +154,8 @@ int runVyrlume(int argc, char** argv) {
   s.site.constants = settings::computeSiteConstants(s.site.latitude, s.site.longitude);
   chart::initViewState(chart::viewState(), static_cast<float>(s.zoomDegrees), s.display);
   identifyListOpen() = false;
+  // The comets and minor planets of the orbit table beside VyrData, for the chart.
+  chart::setOrbitBodies(db::readOrbits(db::orbitTablePath(s.objectTablePath)));
 
   // The window system for this thread.
   std::unique_ptr<QApplication> ownApp;

@@ -1,5 +1,7 @@
 #include "app/window/namefit.h"
 #include "app/database/querydialog.h"
+#include "app/database/orbitimport.h"
+#include "app/database/tonightlist.h"
 #include "app/window/menucommands.h"
 
 #include <QDialog>
@@ -227,6 +229,8 @@ bool runMenuCommand(MainFrame& frame, int id) {
     case IDM_FLIP_VERTICAL: flip(menu, id, view().flipVertical); break;
     case IDM_ZOOM_OUT: zoomBy(1.1); break;
     case IDM_ZOOM_IN: zoomBy(0.9); break;
+    case IDM_TONIGHT: openTonightList(frame.chart()); break;
+    case IDM_IMPORT_ORBITS: importOrbitsCommand(frame.chart()); break;
     case IDM_PURGE_VYRDATA:
     case IDM_PURGE_VYRLOGF:
     case IDM_REINDEX_VYRDATA:

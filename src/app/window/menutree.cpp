@@ -38,6 +38,8 @@ constexpr MenuEntry kTree[] = {
     {IDM_DATABASE, 0, "~Database", K::Submenu, false, false},
     {IDM_QUERY, IDM_DATABASE, "~Query...", K::Command, false, false},
     {IDM_QUERY_FILTER, IDM_DATABASE, "Query ~Filter...", K::Command, false, false},
+    {IDM_TONIGHT, IDM_DATABASE, "~Tonight...", K::Command, false, false},
+    {IDM_IMPORT_ORBITS, IDM_DATABASE, "Import ~Orbits...", K::Command, false, false},
     {IDM_PURGE, IDM_DATABASE, "~Purge Deleted Records", K::Submenu, false, false},
     {IDM_PURGE_VYRDATA, IDM_PURGE, "Vyr~Data", K::Command, false, false},
     {IDM_PURGE_VYRLOGF, IDM_PURGE, "Vyr~Logf", K::Command, false, false},

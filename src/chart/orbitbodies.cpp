@@ -1,0 +1,67 @@
+#include "chart/orbitbodies.h"
+
+#include <mutex>
+
+#include "chart/colours.h"
+#include "db/objectfilter.h"
+
+namespace vyr::chart {
+
+namespace {
+
+std::mutex& bodiesMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::shared_ptr<const std::vector<ephem::MpcOrbit>>& bodiesSlot() {
+  static std::shared_ptr<const std::vector<ephem::MpcOrbit>> bodies =
+      std::make_shared<const std::vector<ephem::MpcOrbit>>();
+  return bodies;
+}
+
+}  // namespace
+
+void setOrbitBodies(std::vector<ephem::MpcOrbit> bodies) {
+  auto next = std::make_shared<const std::vector<ephem::MpcOrbit>>(std::move(bodies));
+  std::lock_guard lock(bodiesMutex());
+  bodiesSlot() = std::move(next);
+}
+
+std::shared_ptr<const std::vector<ephem::MpcOrbit>> orbitBodies() {
+  std::lock_guard lock(bodiesMutex());
+  return bodiesSlot();
+}
+
+std::vector<OrbitMark> orbitMarks(ephem::EphemerisContext& context, const std::vector<ephem::MpcOrbit>& bodies,
+                                  const ephem::ChartTime& time, const ephem::SiteConstants& site) {
+  std::vector<OrbitMark> marks;
+  if (bodies.empty()) return marks;
+  ephem::setEphemerisTime(context.state.time, ephem::chartTimeJulianDateUt(time));
+  for (const ephem::MpcOrbit& b : bodies) {
+    const ephem::SolarSystemUpdate u = ephem::computeOrbitBody(context, b, site);
+    if (u.status != ephem::SolarSystemStatus::kComputed) continue;
+    marks.push_back({b.name, b.kind == ephem::OrbitKind::kComet, u.j2000Place.raHours, u.j2000Place.decDegrees,
+                     u.j2000Place.magnitude});
+  }
+  return marks;
+}
+
+void drawOrbitMarks(Canvas& canvas, const Frame& frame, const SymbolView& view, const settings::ObjectFilter& filter,
+                    const std::vector<OrbitMark>& marks) {
+  const bool names = view.labels && view.display.on(settings::kNamesMaster) && view.display.on(settings::kNamesSolarSystem);
+  for (const OrbitMark& m : marks) {
+    if (!db::passesFilter(filter, "", m.raHours, m.decDegrees, m.magnitude, '*')) continue;
+    Pel pel;
+    if (!projectObjectTo(frame, m.raHours, m.decDegrees, pel)) continue;
+    if (m.comet) {
+      canvas.fillDisk(pel.x, pel.y, 2, CLR_CYAN);
+      canvas.line(pel.x, pel.y, pel.x + 6, pel.y - 4, CLR_CYAN);
+    } else {
+      canvas.fillDisk(pel.x, pel.y, 2, CLR_PALEGRAY);
+    }
+    if (names) canvas.text(pel.x + kLabelOffsetX, pel.y + kLabelOffsetY, m.name, CLR_WHITE);
+  }
+}
+
+}  // namespace vyr::chart
