@@ -4,12 +4,13 @@
 #include <filesystem>
 #include <mutex>
 #include <span>
+#include <vector>
 
 #include "settings/settings.h"
 #include "db/busymarks.h"
 #include "db/tables.h"
 #include "db/tabletags.h"
-#include "db/xbase/verify.h"
+#include "db/xbase/mdx.h"
 #include "db/xbase/xbase.h"
 #include "platform/messagebox.h"
 #include "platform/messages.h"
@@ -80,12 +81,36 @@ void reportIndexOpen(int code, const TableNames& n) {
   }
 }
 
-// True when every tag holds exactly the table's records under their keys. An index made for
-// another state of the table (the shipped index put beside a table the user changed) opens
-// without complaint, but a seek then misses the records it does not know.
+// True when each tag holds as many keys as the table has records its filter admits, and no
+// key of a record past the header's count. An index made for another state of the table (the
+// shipped index put beside a table the user added to, or a table cut short) opens without
+// complaint, but a seek then misses records or finds ones that are not there. One pass over
+// the records (read ahead, as the catalogue loader reads them) and one over the index pages:
+// every start can afford it; "vyrlume-db verify" checks each key against its record.
 bool indexMatchesTable(xbase::Table& table) {
-  for (const xbase::TagCheck& c : xbase::verifyIndex(table))
-    if (c.error != 0 || c.problems != 0 || c.keys != c.expected) return false;
+  const auto& tags = table.index()->tags();
+  const long records = xbase::d4recCount(table);
+  std::vector<long> admitted(tags.size(), 0);
+  for (long r = 1; r <= records; ++r) {
+    const char* rec = xbase::d4scan(table, r);
+    if (rec == nullptr) return false;
+    const xbase::RecordView view{rec, r};
+    for (std::size_t t = 0; t < tags.size(); ++t)
+      if (tags[t]->passes(view)) ++admitted[t];
+  }
+  for (std::size_t t = 0; t < tags.size(); ++t) {
+    xbase::Tag& tag = *tags[t];
+    long keys = 0;
+    bool outside = false;
+    const int rc = tag.index->forEach(tag, [&](const std::uint8_t*, long recno) {
+      ++keys;
+      outside = recno < 1 || recno > records;
+      return !outside;
+    });
+    if (rc != 0 || outside) return false;
+    // A unique tag holds one key of the records that share it.
+    if (tag.unique ? keys > admitted[t] : keys != admitted[t]) return false;
+  }
   return true;
 }
 

@@ -513,6 +513,9 @@ TEST_F(Dialogs, HelpWindowClosesFromItsButtonEscAndCtrlW) {
   ProgramHelp help(QString::fromUtf8(VYR_SOURCE_DIR "/data/Vyrlume.Hlp"), nullptr);
   ASSERT_TRUE(help.available());
   gui::HelpWindow* window = help.window();
+  // Small enough that Qt converts its backing store in one piece: a conversion split over
+  // Qt's own thread pool synchronises inside Qt, where ThreadSanitizer cannot see it.
+  window->resize(240, 200);
   const std::vector<std::function<void()>> closers = {
       [&] { window->findChild<QPushButton*>("HelpClose")->click(); },
       [&] { QTest::keyClick(window->findChild<QWidget*>("HelpText"), Qt::Key_Escape); },
