@@ -1,10 +1,14 @@
 // The chart's drawing cost with the bundled catalogue: one full drawing (object pass and every
 // pass, every line and label switched on) at 640x480 and 1920x1080, zoom 100 and 10, with the
-// labels where the name rules put them (fit:0) and with names that fit (fit:1), and the bare
-// object pass (filter test and projection of every kept object, nothing drawn).
+// labels where the name rules put them (fit:0) and with names that fit (fit:1), in the
+// readable palette with its grid labels and north and east mark (pal:0) and in the classic one
+// (pal:1); the bare object pass (filter test and projection of every kept object, nothing
+// drawn); and a drag: the centre moved a few pels and the chart drawn and copied to a window's
+// worth of pels, as each mouse move of a drag does, at 1920x1080.
 //
-// Goals: a full drawing at 1920x1080, zoom 100, within 3x the bare object pass, and the bare
-// pass at no more than 60 ns per kept object. The figures and the ratio are printed at the end,
+// Goals: a full drawing at 1920x1080, zoom 100, within 3x the bare object pass (in either
+// palette), the bare pass at no more than 60 ns per kept object, and a drag at 30 or more
+// repaints a second. The figures and the ratio are printed at the end,
 // from the fastest of nine runs of each: on a shared machine the other runs measure the
 // neighbours' load as much as the code.
 //
@@ -13,6 +17,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +55,7 @@ void FullDrawing(benchmark::State& state) {
   QImage image(w, h, QImage::Format_RGB32);
   ChartInputs in = inputsFor(w, h, zoom);  // every switch on (the default)
   in.nameFit = state.range(3) != 0;
+  in.palette = state.range(4) != 0 ? PaletteKind::kClassic : PaletteKind::kReadable;
   static vyr::ephem::EphemerisContext context;
   const vyr::ephem::SiteConstants site{-97.73, 30.27, 30.1, 0.9987};
   in.updateSolarSystem = [&](CatalogObject& o) { return updateSolarSystemObject(o, context, site); };
@@ -61,18 +67,40 @@ void FullDrawing(benchmark::State& state) {
   state.counters["drawn"] = drawn;
 }
 BENCHMARK(FullDrawing)
-    ->ArgNames({"w", "h", "zoom", "fit"})
-    ->Args({640, 480, 100, 0})
-    ->Args({640, 480, 10, 0})
-    ->Args({1920, 1080, 100, 0})
-    ->Args({1920, 1080, 10, 0})
-    ->Args({640, 480, 100, 1})
-    ->Args({640, 480, 10, 1})
-    ->Args({1920, 1080, 100, 1})
-    ->Args({1920, 1080, 10, 1})
+    ->ArgNames({"w", "h", "zoom", "fit", "pal"})
+    ->Args({640, 480, 100, 0, 0})
+    ->Args({640, 480, 10, 0, 0})
+    ->Args({1920, 1080, 100, 0, 0})
+    ->Args({1920, 1080, 10, 0, 0})
+    ->Args({640, 480, 100, 1, 0})
+    ->Args({640, 480, 10, 1, 0})
+    ->Args({1920, 1080, 100, 1, 0})
+    ->Args({1920, 1080, 10, 1, 0})
+    ->Args({1920, 1080, 100, 0, 1})
+    ->Args({1920, 1080, 100, 1, 1})
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(kRepetitions)
     ->ComputeStatistics("min", Fastest);
+
+// A drag at 1920x1080, zoom 100, as shipped (names that fit, the readable palette): each step
+// moves the centre by a twentieth of a degree, draws the chart and copies it to the window.
+void DragRepaint(benchmark::State& state) {
+  QImage image(1920, 1080, QImage::Format_RGB32);
+  QImage window(1920, 1080, QImage::Format_RGB32);
+  ChartInputs in = inputsFor(1920, 1080, 100.0f);
+  in.nameFit = true;
+  float ra = 5.6f;
+  for (auto _ : state) {
+    ra += 0.05f / 15.0f;
+    in.frame = makeFrame(100.0f, 1920, 1080, ra, 0.0f, 0, 0, 1);
+    drawChart(image, *cat, in);
+    QPainter painter(&window);
+    painter.drawImage(0, 0, image);
+    benchmark::DoNotOptimize(window.constBits());
+  }
+  state.counters["repaints_per_s"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(DragRepaint)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ComputeStatistics("min", Fastest);
 
 void BareObjectPass(benchmark::State& state) {
   const ChartInputs in = inputsFor(1920, 1080, 100.0f);
@@ -96,7 +124,9 @@ class GoalReporter : public benchmark::ConsoleReporter {
       const bool fastest = r.run_type == Run::RT_Aggregate && r.aggregate_name == "min";
       if (!fastest && r.run_type != Run::RT_Iteration) continue;
       const std::string name = r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
-      const double ns = r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMicrosecond ? 1e3 : 1.0);
+      const double ns = r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMillisecond   ? 1e6
+                                                   : r.time_unit == benchmark::kMicrosecond ? 1e3
+                                                                                            : 1.0);
       if (fastest || !nanoseconds.count(name) || ns < nanoseconds[name]) nanoseconds[name] = ns;
     }
     ConsoleReporter::ReportRuns(runs);
@@ -145,13 +175,19 @@ int main(int argc, char** argv) {
     std::printf("\nkept objects: %.0f\n", kept);
     std::printf("bare object pass:                %.1f us (%.1f ns per kept object; goal <= 60)\n",
                 bare->second / 1e3, bare->second / kept);
-    for (const char* fit : {"0", "1"}) {
-      const auto full = reporter.nanoseconds.find(std::string("FullDrawing/w:1920/h:1080/zoom:100/fit:") + fit);
-      if (full == reporter.nanoseconds.end()) continue;
-      const char* what = *fit == '1' ? "names that fit" : "labels as placed";
-      std::printf("full drawing 1920x1080 zoom 100, %s: %.1f us, ratio full / bare %.2f (goal <= 3)\n",
-                  what, full->second / 1e3, full->second / bare->second);
-    }
+    for (const char* pal : {"0", "1"})
+      for (const char* fit : {"0", "1"}) {
+        const auto full = reporter.nanoseconds.find(std::string("FullDrawing/w:1920/h:1080/zoom:100/fit:") + fit +
+                                                    "/pal:" + pal);
+        if (full == reporter.nanoseconds.end()) continue;
+        const char* what = *fit == '1' ? "names that fit" : "labels as placed";
+        std::printf("full drawing 1920x1080 zoom 100, %s, %s palette: %.1f us, ratio full / bare %.2f (goal <= 3)\n",
+                    what, *pal == '1' ? "classic" : "readable", full->second / 1e3, full->second / bare->second);
+      }
   }
+  const auto drag = reporter.nanoseconds.find("DragRepaint");
+  if (drag != reporter.nanoseconds.end())
+    std::printf("drag at 1920x1080: %.1f ms a repaint, %.0f repaints a second (goal >= 30)\n", drag->second / 1e6,
+                1e9 / drag->second);
   return 0;
 }

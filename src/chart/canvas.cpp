@@ -1,6 +1,7 @@
 #include "chart/canvas.h"
 
 #include <QString>
+#include <cmath>
 #include <cstdlib>
 
 namespace vyr::chart {
@@ -13,10 +14,20 @@ QFont chartFont() {
   return font;
 }
 
+namespace {
+
+int deviceScale(const QImage& image) {
+  const int s = static_cast<int>(std::lround(image.devicePixelRatio()));
+  return s < 1 ? 1 : s;
+}
+
+}  // namespace
+
 Canvas::Canvas(QImage& image)
     : image_(image),
-      width_(image.width()),
-      height_(image.height()),
+      scale_(deviceScale(image)),
+      width_(image.width() / scale_),
+      height_(image.height() / scale_),
       rows_(reinterpret_cast<QRgb*>(image.bits())),
       stride_(image.bytesPerLine() / static_cast<std::ptrdiff_t>(sizeof(QRgb))) {
   advances_.fill(-1);
@@ -35,19 +46,25 @@ void Canvas::fill(QRgb colour) {
 
 QRgb Canvas::pel(int x, int y) const {
   if (!inside(x, y)) return kBackground;
-  return row(y)[x];
+  return row(y)[static_cast<std::ptrdiff_t>(x) * scale_];
 }
 
-void Canvas::line(int x0, int y0, int x1, int y1, QRgb colour) {
-  // Bresenham, every step one pel; long lines far outside are walked only where they could
-  // touch the image.
+void Canvas::setBlock(int x, int y, QRgb colour) {
+  QRgb* first = row(y) + static_cast<std::ptrdiff_t>(x) * scale_;
+  for (int dy = 0; dy < scale_; ++dy)
+    for (int dx = 0; dx < scale_; ++dx) first[dy * stride_ + dx] = colour;
+}
+
+template <typename Plot>
+void Canvas::walkLine(int x0, int y0, int x1, int y1, Plot plot) {
+  // Bresenham, every step one pel.
   const int dx = std::abs(x1 - x0);
   const int dy = -std::abs(y1 - y0);
   const int sx = x0 < x1 ? 1 : -1;
   const int sy = y0 < y1 ? 1 : -1;
   int err = dx + dy;
   for (;;) {
-    setPel(x0, y0, colour);
+    plot(x0, y0);
     if (x0 == x1 && y0 == y1) break;
     const int e2 = 2 * err;
     if (e2 >= dy) {
@@ -59,6 +76,14 @@ void Canvas::line(int x0, int y0, int x1, int y1, QRgb colour) {
       y0 += sy;
     }
   }
+}
+
+void Canvas::line(int x0, int y0, int x1, int y1, QRgb colour) {
+  walkLine(x0, y0, x1, y1, [&](int x, int y) { setPel(x, y, colour); });
+}
+
+void Canvas::dotLine(int x0, int y0, int x1, int y1, QRgb colour) {
+  walkLine(x0, y0, x1, y1, [&](int x, int y) { dot(x, y, colour); });
 }
 
 void Canvas::fillDisk(int x, int y, int radius, QRgb colour) {
@@ -87,6 +112,10 @@ void Canvas::text(int x, int y, std::string_view text, QRgb colour) {
   // The baseline runs along the bottom edge of chart row y, so the glyphs stand on that row.
   p.drawText(QPoint(x, height_ - y),
              QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+  if (textLog_) {
+    const PelBox box = textBox(x, y, text);
+    if (box.intersects({0, 0, width_ - 1, height_ - 1})) textLog_->push_back({std::string(text), box});
+  }
 }
 
 const QFontMetrics& Canvas::metrics() {

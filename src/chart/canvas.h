@@ -1,7 +1,9 @@
 // The lowest drawing layer: single pels, lines, filled disks and texts on a chart image, in
 // chart coordinates (origin at the lower left; pel (x, y) is image row H - 1 - y). Everything
 // outside the image is clipped, nothing is anti-aliased, so each pel holds one colour of the
-// default table.
+// palette. On an image with a device pixel ratio of 2 or more (a high-density screen) the
+// chart keeps its size in pels: each chart pel is a square of device pels, and texts are
+// drawn at the device's resolution, so they stay sharp.
 //
 //   Canvas canvas(image);
 //   canvas.setPel(100, 200, CLR_WHITE);
@@ -17,7 +19,9 @@
 #include <QRgb>
 #include <array>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace vyr::chart {
 
@@ -31,6 +35,12 @@ struct PelBox {
   bool intersects(const PelBox& o) const {
     return left <= o.right && o.left <= right && bottom <= o.top && o.bottom <= top;
   }
+};
+
+// A text drawn while the canvas keeps a log of them, with the pels it may cover.
+struct DrawnText {
+  std::string text;
+  PelBox box;
 };
 
 class Canvas {
@@ -47,16 +57,23 @@ class Canvas {
 
   void fill(QRgb colour);
   void setPel(int x, int y, QRgb colour) {
-    if (inside(x, y)) row(y)[x] = colour;
+    if (!inside(x, y)) return;
+    if (scale_ == 1) {
+      row(y)[x] = colour;
+    } else {
+      setBlock(x, y, colour);
+    }
   }
   // The pel's colour; outside the image, the background.
   QRgb pel(int x, int y) const;
   // The dotted-line rule: set the pel only where nothing has been drawn yet in this chart.
   void dot(int x, int y, QRgb colour) {
-    if (inside(x, y) && row(y)[x] == kBackground) row(y)[x] = colour;
+    if (inside(x, y) && row(y)[static_cast<std::ptrdiff_t>(x) * scale_] == kBackground) setPel(x, y, colour);
   }
   // A line of normal width, both end points included.
   void line(int x0, int y0, int x1, int y1, QRgb colour);
+  // The same pels, each set by the dotted-line rule (only where nothing is drawn yet).
+  void dotLine(int x0, int y0, int x1, int y1, QRgb colour);
   // A filled circle of radius r pels about (x, y): the pels with dx^2 + dy^2 <= r(r + 1).
   void fillDisk(int x, int y, int radius, QRgb colour);
   // A text whose starting point (left end of the baseline) is at (x, y).
@@ -66,21 +83,30 @@ class Canvas {
   PelBox textBox(int x, int y, std::string_view text);
   // The rows of any text standing on row y, across the whole image.
   PelBox textBand(int y);
+  // From now on every text drawn that reaches the image is added to log with its box (null:
+  // no more). The log must outlive the canvas's use of it.
+  void setTextLog(std::vector<DrawnText>* log) { textLog_ = log; }
 
  private:
   static constexpr QRgb kBackground = 0xff000000;
-  QRgb* row(int y) const { return rows_ + static_cast<std::ptrdiff_t>(height_ - 1 - y) * stride_; }
+  // The first device row of chart row y.
+  QRgb* row(int y) const { return rows_ + static_cast<std::ptrdiff_t>(height_ - 1 - y) * scale_ * stride_; }
+  void setBlock(int x, int y, QRgb colour);
+  template <typename Plot>
+  static void walkLine(int x0, int y0, int x1, int y1, Plot plot);
   QPainter& painter();
   const QFontMetrics& metrics();
 
   QImage& image_;
-  int width_;
+  int scale_;   // device pels per chart pel, each way
+  int width_;   // chart pels
   int height_;
   QRgb* rows_;
   std::ptrdiff_t stride_;  // in pels
   std::unique_ptr<QPainter> painter_;  // begun on the first text
   std::unique_ptr<QFontMetrics> metrics_;  // made on the first measure
   std::array<int, 256> advances_;           // of each Latin-1 character; -1 until measured
+  std::vector<DrawnText>* textLog_ = nullptr;
 };
 
 }  // namespace vyr::chart

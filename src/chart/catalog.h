@@ -42,6 +42,7 @@ struct CatalogObject {
   std::int32_t recordNumber;              // in VyrData, 1 and up
   char name[kObjectNameSize];             // DNAME1 as read, blank-padded to 18
   char commonName[kObjectCommonNameSize]; // DCOMON without trailing blanks; may be empty
+  char secondName[kObjectNameSize];       // DNAME2 without trailing blanks; may be empty
   char constellation[kObjectConstellationSize];  // DCON (three characters)
   float raHours;                          // from DRA
   float decDegrees;                       // from DDEC, north positive

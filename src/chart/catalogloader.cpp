@@ -69,7 +69,7 @@ void copyTrimmedField(char (&to)[N], std::string_view from) {
 
 // The record's fields the catalogue keeps, read in place from the record buffer.
 struct RecordView {
-  std::string_view name, commonName, constellation, ra, dec, magnitude, display;
+  std::string_view name, secondName, commonName, constellation, ra, dec, magnitude, display;
 };
 
 // Where a field lies in the record buffer; looked up once per load.
@@ -84,15 +84,15 @@ FieldSpan spanOf(const db::ObjectTable& t, std::size_t field) {
 }
 
 // Fields by their place in ObjectFieldLayout.
-constexpr std::size_t kDNAME1 = 0, kDCOMON = 2, kDDSPLY = 3, kDCON = 5, kDRA = 6, kDDEC = 7, kDMAG1 = 8;
+constexpr std::size_t kDNAME1 = 0, kDNAME2 = 1, kDCOMON = 2, kDDSPLY = 3, kDCON = 5, kDRA = 6, kDDEC = 7, kDMAG1 = 8;
 
 struct RecordLayout {
-  FieldSpan name, commonName, constellation, ra, dec, magnitude, display;
+  FieldSpan name, secondName, commonName, constellation, ra, dec, magnitude, display;
   explicit RecordLayout(const db::ObjectTable& t)
-      : name(spanOf(t, kDNAME1)), commonName(spanOf(t, kDCOMON)), constellation(spanOf(t, kDCON)),
+      : name(spanOf(t, kDNAME1)), secondName(spanOf(t, kDNAME2)), commonName(spanOf(t, kDCOMON)), constellation(spanOf(t, kDCON)),
         ra(spanOf(t, kDRA)), dec(spanOf(t, kDDEC)), magnitude(spanOf(t, kDMAG1)), display(spanOf(t, kDDSPLY)) {}
   RecordView viewOf(const char* rec) const {
-    return {name.in(rec), commonName.in(rec), constellation.in(rec), ra.in(rec),
+    return {name.in(rec), secondName.in(rec), commonName.in(rec), constellation.in(rec), ra.in(rec),
             dec.in(rec),  magnitude.in(rec),  display.in(rec)};
   }
 };
@@ -126,6 +126,7 @@ void fillEntry(CatalogObject& entry, std::int32_t recordNumber, const RecordView
   entry.recordNumber = recordNumber;
   copyField(entry.name, f.name);
   copyTrimmedField(entry.commonName, f.commonName);
+  copyTrimmedField(entry.secondName, f.secondName);
   copyField(entry.constellation, f.constellation);
   entry.raHours = coord::parseRa(f.ra);
   entry.decDegrees = coord::parseDec(f.dec);
@@ -153,7 +154,7 @@ int loadCatalogObjects(Catalogue& cat, const CatalogSources& sources) {
   db::ObjectFields texts{};
   ctx.errorCode = 0;
   const int code = db::openObjectTable(ctx, sources.objectTablePath, table, texts);
-  static_assert(ObjectFieldLayout[kDNAME1].name == "DNAME1" && ObjectFieldLayout[kDCOMON].name == "DCOMON" &&
+  static_assert(ObjectFieldLayout[kDNAME1].name == "DNAME1" && ObjectFieldLayout[kDNAME2].name == "DNAME2" && ObjectFieldLayout[kDCOMON].name == "DCOMON" &&
                 ObjectFieldLayout[kDDSPLY].name == "DDSPLY" && ObjectFieldLayout[kDCON].name == "DCON" &&
                 ObjectFieldLayout[kDRA].name == "DRA" && ObjectFieldLayout[kDDEC].name == "DDEC" &&
                 ObjectFieldLayout[kDMAG1].name == "DMAG1");

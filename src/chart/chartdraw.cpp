@@ -16,39 +16,52 @@ std::string_view fixedText(const char* text, std::size_t size) {
   return std::string_view(text, strnlen(text, size));
 }
 
-void referenceLines(Canvas& canvas, const Catalogue& cat, const ChartInputs& in) {
+void referenceLines(Canvas& canvas, const Catalogue& cat, const ChartInputs& in, const Palette& p) {
   const settings::DisplaySwitches& d = in.display;
   const Frame& f = in.frame;
   if (!d.on(settings::kLinesMaster)) return;
-  if (d.on(settings::kGridLines)) drawGrid(canvas, f);
+  if (d.on(settings::kGridLines)) drawGrid(canvas, f, p);
   if (d.on(settings::kConstellationLines) && cat.lines) {
     const std::int32_t n = std::min(cat.Vlin_cnt.load(), kLineCapacity);
     for (std::int32_t i = 0; i < n; ++i) {
       const CatalogSegment& s = cat.lines[i];
-      drawFigureSegment(canvas, f, s.raHours1, s.decDegrees1, s.raHours2, s.decDegrees2);
+      drawFigureSegment(canvas, f, s.raHours1, s.decDegrees1, s.raHours2, s.decDegrees2, p);
     }
   }
   if (d.on(settings::kConstellationBoundaries) && cat.boundaries) {
     const std::int32_t n = std::min(cat.Vbdy_cnt.load(), kBoundaryCapacity);
     for (std::int32_t i = 0; i < n; ++i) {
       const CatalogSegment& s = cat.boundaries[i];
-      drawBoundarySegment(canvas, f, s.raHours1, s.decDegrees1, s.raHours2, s.decDegrees2);
+      drawBoundarySegment(canvas, f, s.raHours1, s.decDegrees1, s.raHours2, s.decDegrees2, p);
     }
   }
-  if (d.on(settings::kEclipticPlane)) drawEcliptic(canvas, f);
-  if (d.on(settings::kGalacticPlane)) drawGalacticPlane(canvas, f);
-  if (d.on(settings::kMeridian)) drawMeridian(canvas, f, in.siderealSeconds);
-  if (d.on(settings::kHorizon)) drawHorizon(canvas, f, in.siderealSeconds, in.latitudeDegrees);
+  if (d.on(settings::kEclipticPlane)) drawEcliptic(canvas, f, p);
+  if (d.on(settings::kGalacticPlane)) drawGalacticPlane(canvas, f, p);
+  if (d.on(settings::kMeridian)) drawMeridian(canvas, f, in.siderealSeconds, p);
+  if (d.on(settings::kHorizon)) drawHorizon(canvas, f, in.siderealSeconds, in.latitudeDegrees, p);
 }
 
-void constellationLabels(Canvas& canvas, const Catalogue& cat, const ChartInputs& in) {
+// The grid's labels and the north and east mark, where the palette has them; their boxes,
+// which the names that fit keep clear of.
+std::vector<PelBox> frameMarks(Canvas& canvas, const ChartInputs& in, const Palette& p) {
+  std::vector<PelBox> boxes;
+  const settings::DisplaySwitches& d = in.display;
+  if (p.compass) boxes.push_back(drawCompass(canvas, in.frame, p));
+  if (p.gridLabels && d.on(settings::kLinesMaster) && d.on(settings::kGridLines)) {
+    const std::vector<PelBox> labels = drawGridLabels(canvas, in.frame, p, boxes);
+    boxes.insert(boxes.end(), labels.begin(), labels.end());
+  }
+  return boxes;
+}
+
+void constellationLabels(Canvas& canvas, const Catalogue& cat, const ChartInputs& in, const Palette& p) {
   if (!in.display.on(settings::kNamesMaster) || !in.display.on(settings::kConstellationNames)) return;
   if (!cat.labels) return;
   const std::int32_t n = std::min(cat.Vndx_cnt.load(), kLabelCapacity);
   for (std::int32_t i = 0; i < n; ++i) {
     const ConstellationLabel& l = cat.labels[i];
     drawConstellationLabel(canvas, in.frame, fixedText(l.name, sizeof l.name), l.raHours,
-                           l.decDegrees, l.mirroredRaHours, l.mirroredDecDegrees);
+                           l.decDegrees, l.mirroredRaHours, l.mirroredDecDegrees, p);
   }
 }
 
@@ -60,12 +73,19 @@ bool measuredMagnitude(const CatalogObject& object) {
 
 // Names that fit: every label the name rules give, set after the symbols where it fits.
 std::vector<LabelOutcome> labelsThatFit(Canvas& canvas, const Catalogue& cat, const ChartInputs& in,
-                                        const SymbolView& view, std::int32_t drawnCount) {
-  LabelPlacer placer(canvas, frameTextBoxes(canvas, in.frame, in.telescopeReport));
+                                        const SymbolView& view, std::int32_t drawnCount,
+                                        const std::vector<PelBox>& marks) {
+  std::vector<PelBox> keepClear = frameTextBoxes(canvas, in.frame, in.telescopeReport);
+  keepClear.insert(keepClear.end(), marks.begin(), marks.end());
+  LabelPlacer placer(canvas, std::move(keepClear), in.frame.zoomDegrees);
+  const float zoom = in.frame.zoomDegrees;
   for (std::int32_t n = 0; n < drawnCount; ++n) {
     const CatalogObject& o = *cat.objects[n].displayLink;
+    if (o.displayType == 'A' && zoom > kAsterismLabelZoomDegrees) continue;
     const SymbolLabel l = symbolLabel(view, o.displayType, objectName(o), objectCommonName(o));
-    const LabelKind kind = o.displayType == '*' ? LabelKind::kSolarSystem : LabelKind::kObject;
+    if (zoom > kDesignationLabelZoomDegrees && surveyDesignation(l.text)) continue;
+    const bool star = o.displayType >= '0' && o.displayType <= '9';
+    const LabelKind kind = o.displayType == '*' ? LabelKind::kSolarSystem : star ? LabelKind::kStar : LabelKind::kObject;
     placer.addSymbolLabel(kind, o.magnitude, measuredMagnitude(o), o.chartX, o.chartY, l.text, l.colour);
   }
   if (in.display.on(settings::kNamesMaster) && in.display.on(settings::kConstellationNames) && cat.labels) {
@@ -74,7 +94,7 @@ std::vector<LabelOutcome> labelsThatFit(Canvas& canvas, const Catalogue& cat, co
       const ConstellationLabel& l = cat.labels[i];
       if (const auto p = constellationLabelPel(in.frame, l.raHours, l.decDegrees, l.mirroredRaHours,
                                                l.mirroredDecDegrees))
-        placer.addConstellationLabel(p->x, p->y, fixedText(l.name, sizeof l.name), kConstellationLabelColour);
+        placer.addConstellationLabel(p->x, p->y, fixedText(l.name, sizeof l.name), view.palette->constellationName);
     }
   }
   return placer.place();
@@ -88,6 +108,10 @@ std::string_view objectName(const CatalogObject& object) {
 
 std::string_view objectCommonName(const CatalogObject& object) {
   return fixedText(object.commonName, sizeof object.commonName);
+}
+
+std::string_view objectSecondName(const CatalogObject& object) {
+  return fixedText(object.secondName, sizeof object.secondName);
 }
 
 ObjectPassResult objectPass(Catalogue& cat, const ChartInputs& in) {
@@ -127,11 +151,15 @@ ChartResult drawChart(QImage& image, Catalogue& cat, const ChartInputs& in) {
   result.moonPhaseIndex = objects.moonPhaseIndex;
   result.outsideEphemeris = objects.outsideEphemeris;
 
+  const Palette& palette = paletteOf(in.palette);
   Canvas canvas(image);
-  canvas.fill(kChartBackground);
-  drawFrameElements(canvas, in.frame, in.telescopeReport, in.afterStatusLine);
-  referenceLines(canvas, cat, in);
-  if (!in.nameFit) constellationLabels(canvas, cat, in);
+  canvas.fill(palette.background);
+  drawFrameElements(canvas, in.frame, in.telescopeReport, in.afterStatusLine, palette);
+  referenceLines(canvas, cat, in, palette);
+  const std::vector<PelBox> marks = frameMarks(canvas, in, palette);
+  // Every text from here on is a name.
+  if (in.listLabels) canvas.setTextLog(&result.drawnLabels);
+  if (!in.nameFit) constellationLabels(canvas, cat, in, palette);
 
   SymbolView view;
   view.zoomDegrees = in.frame.zoomDegrees;
@@ -139,13 +167,15 @@ ChartResult drawChart(QImage& image, Catalogue& cat, const ChartInputs& in) {
   view.moonPhaseIndex = result.moonPhaseIndex;
   view.display = in.display;
   view.labels = !in.nameFit;
+  view.palette = &palette;
   for (std::int32_t n = 0; n < result.drawnCount; ++n) {
     const CatalogObject& object = *cat.objects[n].displayLink;
     drawSymbol(canvas, view, object.chartX, object.chartY, object.displayType, objectName(object),
                objectCommonName(object));
   }
   drawOrbitMarks(canvas, in.frame, view, in.displayFilter, in.orbitMarks);
-  if (in.nameFit) result.labels = labelsThatFit(canvas, cat, in, view, result.drawnCount);
+  if (in.nameFit) result.labels = labelsThatFit(canvas, cat, in, view, result.drawnCount, marks);
+  canvas.setTextLog(nullptr);
   return result;
 }
 

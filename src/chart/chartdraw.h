@@ -20,6 +20,7 @@
 #include "settings/displayswitches.h"
 #include "chart/catalog.h"
 #include "chart/namefit.h"
+#include "chart/palette.h"
 #include "chart/orbitbodies.h"
 #include "chart/projection.h"
 #include "db/objectfilter.h"
@@ -49,6 +50,11 @@ struct ChartInputs {
   // Names that fit: the labels are set after the symbols where they overlap nothing
   // (namefit.h) instead of each with its symbol and the constellation names before them.
   bool nameFit = false;
+  // The colours and line patterns; the grid's labels and the north and east mark come with
+  // the readable and night palettes.
+  PaletteKind palette = PaletteKind::kReadable;
+  // Whether the result lists every label drawn (names of objects and constellations).
+  bool listLabels = false;
   // The comets and minor planets of the orbit table at their places (orbitbodies.h), drawn
   // over the objects.
   std::vector<OrbitMark> orbitMarks;
@@ -67,6 +73,8 @@ struct ChartResult {
   bool outsideEphemeris = false;  // the solar-system bodies were left out (see SolarSystemStep)
   // With names that fit: every label tried, in the order tried, and whether it was set.
   std::vector<LabelOutcome> labels;
+  // With listLabels: each label drawn, in drawing order, with its box.
+  std::vector<DrawnText> drawnLabels;
 };
 
 // The object pass alone: chart positions to (0, 0), the display filter, the solar-system
@@ -84,5 +92,6 @@ const CatalogObject* displayListEntry(const Catalogue& cat, std::int32_t n);
 // The name and common name texts of an object as drawn (up to their NULs).
 std::string_view objectName(const CatalogObject& object);
 std::string_view objectCommonName(const CatalogObject& object);
+std::string_view objectSecondName(const CatalogObject& object);
 
 }  // namespace vyr::chart

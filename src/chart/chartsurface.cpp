@@ -1,5 +1,8 @@
 #include "chart/chartsurface.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "chart/viewstate.h"
 #include "platform/guipost.h"
 #include "platform/messages.h"
@@ -13,8 +16,9 @@ void ChartSurface::setInvalidate(Invalidate invalidate) {
   invalidate_ = std::move(invalidate);
 }
 
-void ChartSurface::resize(int width, int height) {
+void ChartSurface::resize(int width, int height, double devicePixelRatio) {
   MutexHold hold(semaphores().plot);
+  const int scale = std::clamp(static_cast<int>(std::lround(devicePixelRatio)), 1, 4);
   if (width < 0) width = 0;
   if (height < 0) height = 0;
   ViewState& view = viewState();
@@ -23,7 +27,8 @@ void ChartSurface::resize(int width, int height) {
   // Drop the old picture first, so the two never live side by side.
   image_ = QImage();
   if (width > 0 && height > 0) {
-    image_ = QImage(width, height, QImage::Format_RGB32);
+    image_ = QImage(width * scale, height * scale, QImage::Format_RGB32);
+    image_.setDevicePixelRatio(scale);
     image_.fill(Qt::black);
   }
   workerQueues().plot.post(UM_REDRAW);

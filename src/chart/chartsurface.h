@@ -22,8 +22,10 @@ class ChartSurface {
 
   // GUI thread, on every size change: under the PLOT mutex stores the client size in
   // ViewState, replaces the image with a black one of the new size (none for an empty size),
-  // and posts UM_REDRAW to PlotThread.
-  void resize(int width, int height);
+  // and posts UM_REDRAW to PlotThread. On a screen of device pixel ratio 2 or more the image
+  // holds that many device pels per pel each way (the ratio rounded), so the chart is sharp.
+  void resize(int width, int height, double devicePixelRatio = 1.0);
+
 
   // Any thread: runs use with the image (null before the first resize) under the PLOT mutex.
   void withImage(const std::function<void(const QImage*)>& use) const;

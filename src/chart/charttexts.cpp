@@ -1,6 +1,7 @@
 #include "chart/charttexts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 #include "chart/chartsurface.h"
@@ -32,11 +33,11 @@ bool cut(std::string_view text, std::size_t from, std::size_t count, std::string
 
 }  // namespace
 
-void drawCross(Canvas& canvas, int x, int y) {
-  canvas.line(x - 3, y, x - 7, y, CLR_RED);
-  canvas.line(x + 3, y, x + 7, y, CLR_RED);
-  canvas.line(x, y - 3, x, y - 7, CLR_RED);
-  canvas.line(x, y + 3, x, y + 7, CLR_RED);
+void drawCross(Canvas& canvas, int x, int y, QRgb colour) {
+  canvas.line(x - 3, y, x - 7, y, colour);
+  canvas.line(x + 3, y, x + 7, y, colour);
+  canvas.line(x, y - 3, x, y - 7, colour);
+  canvas.line(x, y + 3, x, y + 7, colour);
 }
 
 std::string statusText(float centreRaHours, float centreDecDegrees) {
@@ -72,11 +73,11 @@ std::string statusLine(const Frame& frame, std::string_view telescopeReport) {
 }  // namespace
 
 void drawFrameElements(Canvas& canvas, const Frame& frame, std::string_view telescopeReport,
-                       const std::function<void()>& afterStatusLine) {
-  drawCross(canvas, frame.cx - 1, frame.cy + 1);
-  canvas.text(kStatusX, kStatusY, statusLine(frame, telescopeReport), CLR_RED);
+                       const std::function<void()>& afterStatusLine, const Palette& palette) {
+  drawCross(canvas, frame.cx - 1, frame.cy + 1, palette.frameText);
+  canvas.text(kStatusX, kStatusY, statusLine(frame, telescopeReport), palette.frameText);
   if (afterStatusLine) afterStatusLine();
-  canvas.text(modeTextX(frame.mode, frame.width), kStatusY, modeText(frame.mode), CLR_RED);
+  canvas.text(modeTextX(frame.mode, frame.width), kStatusY, modeText(frame.mode), palette.frameText);
 }
 
 std::vector<PelBox> frameTextBoxes(Canvas& canvas, const Frame& frame, std::string_view telescopeReport) {
@@ -154,16 +155,21 @@ void markPosition(PositionMarker& marker, int x, int y, int height,
 
 void paintChartWindow(QPainter& painter, const QRect& update, const PositionMarker& marker,
                       const TimeStripTexts* strip) {
+  const Palette& palette = paletteOf(chartPalette(viewState()));
   chartSurface().withImage([&](const QImage* image) {
     if (!image) {
-      painter.fillRect(update, QColor::fromRgb(CLR_BLACK));
+      painter.fillRect(update, QColor::fromRgb(palette.background));
       return;
     }
     // The overlays go onto a copy of the update rectangle, so the chart image itself stays
-    // exactly what PlotThread drew.
-    const QRect area = update.intersected(image->rect());
+    // exactly what PlotThread drew. Rectangles are in pels; the image may hold more device
+    // pels per pel (a high-density screen), and the copy keeps that ratio.
+    const int scale = std::max(1, static_cast<int>(std::lround(image->devicePixelRatio())));
+    const int w = image->width() / scale, h = image->height() / scale;
+    const QRect area = update.intersected(QRect(0, 0, w, h));
     if (area.isEmpty()) return;
-    QImage part = image->copy(area);
+    QImage part = image->copy(QRect(area.topLeft() * scale, area.size() * scale));
+    part.setDevicePixelRatio(scale);
     {
       // Draw in the image's coordinates, shifted to the part.
       QPainter overlay(&part);
@@ -171,28 +177,21 @@ void paintChartWindow(QPainter& painter, const QRect& update, const PositionMark
       overlay.setRenderHint(QPainter::Antialiasing, false);
       overlay.setRenderHint(QPainter::TextAntialiasing, false);
       overlay.setFont(chartFont());
-      const int w = image->width(), h = image->height();
       if (strip) {
-        overlay.setPen(QColor::fromRgb(CLR_RED));
+        overlay.setPen(QColor::fromRgb(palette.frameText));
         const int baseline = h - (h - kStripDepth);  // glyphs stand on chart row H - 15
         overlay.drawText(QPoint(w / 2 - 69, baseline), QString::fromStdString(strip->date));
         overlay.drawText(QPoint(2, baseline), QString::fromStdString(strip->localTime));
         overlay.drawText(QPoint(w - 111, baseline), QString::fromStdString(strip->greenwichTime));
       }
-    }
-    if (marker.newX != 0 && marker.newY != 0) {
-      // The same four arms as the centre cross, pel by pel in the part's coordinates.
-      const int x = marker.newX - area.left();
-      const int row = image->height() - 1 - marker.newY - area.top();
-      auto set = [&part](int px, int py) {
-        if (px >= 0 && py >= 0 && px < part.width() && py < part.height())
-          part.setPixel(px, py, CLR_RED);
-      };
-      for (int d = 3; d <= 7; ++d) {
-        set(x - d, row);
-        set(x + d, row);
-        set(x, row - d);
-        set(x, row + d);
+      if (marker.newX != 0 && marker.newY != 0) {
+        // The same four arms as the centre cross, pel by pel.
+        const int x = marker.newX;
+        const int row = h - 1 - marker.newY;
+        const QColor colour = QColor::fromRgb(palette.frameText);
+        for (int d = 3; d <= 7; ++d)
+          for (const QPoint p : {QPoint(x - d, row), QPoint(x + d, row), QPoint(x, row - d), QPoint(x, row + d)})
+            overlay.fillRect(QRect(p, QSize(1, 1)), colour);
       }
     }
     painter.drawImage(area.topLeft(), part);

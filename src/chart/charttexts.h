@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "chart/canvas.h"
+#include "chart/colours.h"
+#include "chart/palette.h"
 #include "chart/projection.h"
 
 namespace vyr::chart {
 
 // The cross of the centre and the position marker: four red arms from 3 to 7 pels out.
-void drawCross(Canvas& canvas, int x, int y);
+void drawCross(Canvas& canvas, int x, int y, QRgb colour = CLR_RED);
 
 // The status text of modes 1 and 2: RA text, blank, Dec text, two blanks.
 std::string statusText(float centreRaHours, float centreDecDegrees);
@@ -29,7 +31,8 @@ int modeTextX(int mode, int width);
 // Draws the centre cross, the status line (the telescope report in Telescope mode) and the
 // mode text; afterStatusLine runs right after the status line (PlotThread posts VLOGSEM there).
 void drawFrameElements(Canvas& canvas, const Frame& frame, std::string_view telescopeReport,
-                       const std::function<void()>& afterStatusLine);
+                       const std::function<void()>& afterStatusLine,
+                       const Palette& palette = paletteOf(PaletteKind::kClassic));
 
 // The boxes of the frame's texts, which labels that fit keep clear of: the time strip's band
 // at the top (its texts are drawn over the chart at each tick), the status line and the

@@ -1,6 +1,6 @@
 // The sixteen colours of the classic default colour table, as the chart image stores them
-// (32-bit RGB, opaque). The chart's background is CLR_BLACK, and every pel of a chart holds
-// exactly one of these values.
+// (32-bit RGB, opaque). The classic palette (palette.h) draws with these alone; the chart's
+// background is CLR_BLACK in every palette.
 #pragma once
 
 #include <QRgb>
@@ -23,7 +23,5 @@ inline constexpr QRgb CLR_DARKGREEN = 0xff008000;
 inline constexpr QRgb CLR_DARKCYAN = 0xff008080;
 inline constexpr QRgb CLR_BROWN = 0xff808000;
 inline constexpr QRgb CLR_PALEGRAY = 0xffcccccc;
-
-inline constexpr QRgb kChartBackground = CLR_BLACK;
 
 }  // namespace vyr::chart

@@ -1,6 +1,9 @@
 #include "chart/namefit.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include "chart/symbols.h"
@@ -11,14 +14,17 @@ namespace {
 // A body's label clears the largest body figure (radius 5, Saturn's ring 6) by a pel.
 constexpr int kBodyClearance = 6;
 
-int kindRank(LabelKind kind) {
-  switch (kind) {
+int rank(const LabelOutcome& l, float brightLimit) {
+  switch (l.kind) {
     case LabelKind::kSolarSystem: return 0;
-    case LabelKind::kConstellation: return 1;
-    case LabelKind::kObject: return 2;
+    case LabelKind::kStar: return l.measured && l.magnitude < brightLimit ? 1 : 4;
+    case LabelKind::kObject: return l.measured && l.magnitude < brightLimit ? 2 : 4;
+    case LabelKind::kConstellation: return 3;
   }
-  return 2;
+  return 4;
 }
+
+
 
 std::string_view withoutTrailingBlanks(std::string_view text) {
   const std::size_t end = text.find_last_not_of(' ');
@@ -27,6 +33,21 @@ std::string_view withoutTrailingBlanks(std::string_view text) {
 
 PelBox shifted(const PelBox& b, int dx, int dy) {
   return {b.left + dx, b.bottom + dy, b.right + dx, b.top + dy};
+}
+
+// The shift that brings a box inside the image, when it reaches past an edge by no more
+// than its own size (a label beside an object at the edge); nothing for one further out.
+std::optional<std::pair<int, int>> inside(const PelBox& b, const PelBox& image) {
+  int dx = 0, dy = 0;
+  if (b.left < image.left) dx = image.left - b.left;
+  if (b.right > image.right) dx = image.right - b.right;
+  if (b.bottom < image.bottom) dy = image.bottom - b.bottom;
+  if (b.top > image.top) dy = image.top - b.top;
+  if (std::abs(dx) > b.right - b.left + 1 || std::abs(dy) > b.top - b.bottom + 1) return std::nullopt;
+  const PelBox moved = shifted(b, dx, dy);
+  if (moved.left < image.left || moved.right > image.right || moved.bottom < image.bottom || moved.top > image.top)
+    return std::nullopt;  // wider or taller than the chart
+  return std::pair{dx, dy};
 }
 
 // The boxes set so far, filed under the cells of a coarse grid over the image that they
@@ -71,15 +92,27 @@ class BoxGrid {
 
 }  // namespace
 
-bool triedBefore(const LabelOutcome& a, const LabelOutcome& b) {
-  if (kindRank(a.kind) != kindRank(b.kind)) return kindRank(a.kind) < kindRank(b.kind);
+float brightLabelMagnitude(float zoomDegrees) {
+  return 1.5f + 2.5f * std::log10(100.0f / std::max(zoomDegrees, 0.01f));
+}
+
+bool triedBefore(const LabelOutcome& a, const LabelOutcome& b, float brightLimit) {
+  const int ra = rank(a, brightLimit), rb = rank(b, brightLimit);
+  if (ra != rb) return ra < rb;
   if (a.kind == LabelKind::kConstellation) return false;
   if (a.measured != b.measured) return a.measured;
   return a.magnitude < b.magnitude;
 }
 
-LabelPlacer::LabelPlacer(Canvas& canvas, std::vector<PelBox> keepClear)
-    : canvas_(canvas), keepClear_(std::move(keepClear)) {}
+bool surveyDesignation(std::string_view text) {
+  constexpr std::string_view kSurveys[] = {"HIP ", "HD ", "PGC ", "SAO ", "TYC ", "UGC ", "LDN ", "LBN ", "ESO "};
+  for (const std::string_view s : kSurveys)
+    if (text.substr(0, s.size()) == s) return true;
+  return false;
+}
+
+LabelPlacer::LabelPlacer(Canvas& canvas, std::vector<PelBox> keepClear, float zoomDegrees)
+    : canvas_(canvas), keepClear_(std::move(keepClear)), brightLimit_(brightLabelMagnitude(zoomDegrees)) {}
 
 void LabelPlacer::add(const LabelOutcome& label, int symbolX, int symbolY) {
   if (label.text.empty()) return;
@@ -110,8 +143,9 @@ void LabelPlacer::addConstellationLabel(int x, int y, std::string_view text, QRg
 }
 
 std::vector<LabelOutcome> LabelPlacer::place() {
-  std::stable_sort(entries_.begin(), entries_.end(),
-                   [](const Entry& a, const Entry& b) { return triedBefore(a.label, b.label); });
+  std::stable_sort(entries_.begin(), entries_.end(), [this](const Entry& a, const Entry& b) {
+    return triedBefore(a.label, b.label, brightLimit_);
+  });
   const PelBox image{0, 0, canvas_.width() - 1, canvas_.height() - 1};
   BoxGrid taken(canvas_.width(), canvas_.height());
   for (const PelBox& box : keepClear_) taken.insert(box);
@@ -133,10 +167,15 @@ std::vector<LabelOutcome> LabelPlacer::place() {
     const int tries = l.kind == LabelKind::kSolarSystem ? static_cast<int>(std::size(shifts)) : 1;
     for (int i = 0; i < tries && !l.placed; ++i) {
       const PelBox box = shifted(l.box, shifts[i].first, shifts[i].second);
-      if (!box.intersects(image) || !taken.clear(box)) continue;
-      l.x += shifts[i].first;
-      l.y += shifts[i].second;
-      l.box = box;
+      if (!box.intersects(image)) continue;
+      // A label crossing the edge moves inside, beside its object, or is left out.
+      const auto in = inside(box, image);
+      if (!in) continue;
+      const PelBox placed = shifted(box, in->first, in->second);
+      if (!taken.clear(placed)) continue;
+      l.x += shifts[i].first + in->first;
+      l.y += shifts[i].second + in->second;
+      l.box = placed;
       l.placed = true;
     }
     if (l.placed) {

@@ -1,11 +1,14 @@
 // Names that fit: with the option on, the chart's labels are set after every symbol, the most
-// important first (the solar-system bodies, then the constellation names, then the other
-// objects from the brightest magnitude down), and a label whose box would overlap a label
-// already set, the time strip, the status line or the mode text is left out. Symbols, lines
-// and their order stay as they are; each label keeps its text, colour and place, except that
-// a body's label, when its place is taken, moves to the first free one of five others about
-// its symbol (left of it, or above or below on either side), so that two planets in
-// conjunction are both named.
+// important first (the solar-system bodies, then the stars and objects brighter than a limit
+// that grows as the field narrows, then the constellation names, then the other objects from
+// the brightest magnitude down), and a label whose box would overlap a label already set, the
+// time strip, the status line or the mode text, or reach past the chart's edge, is left out.
+// Symbols, lines and their order stay as they are; each label keeps its text, colour and
+// place, except that one that would cross the chart's edge is moved inside beside its object,
+// and a body's label, when its place is taken, moves to the first free one of five others
+// about its symbol (left of it, or above or below on either side), so that two planets in
+// conjunction are both named. Asterism names wait for a field where their stars stand apart,
+// and bare catalogue numbers (HIP, HD, PGC ...) for one where they do.
 //
 //   LabelPlacer placer(canvas, frameTextBoxes(canvas, frame, report));
 //   placer.addSymbolLabel(LabelKind::kObject, magnitude, true, x, y, "Betelgeuse", CLR_WHITE);
@@ -23,7 +26,9 @@
 
 namespace vyr::chart {
 
-enum class LabelKind { kSolarSystem, kConstellation, kObject };
+// A star is an object too; among the brightest, the stars are named first (a cluster's
+// name would stand on its brightest members).
+enum class LabelKind { kSolarSystem, kConstellation, kObject, kStar };
 
 // One label tried, in the order tried.
 struct LabelOutcome {
@@ -37,15 +42,30 @@ struct LabelOutcome {
   bool placed = false;
 };
 
-// Whether a's label is tried before b's: solar-system bodies, then constellation names, then
-// objects; bodies and objects by magnitude, the brighter first, an object without a measured
+// The magnitude a star or object must be brighter than for its name to go before the
+// constellation names: 1.5 (the first magnitude) at a field of 100 degrees, 2.5 magnitudes
+// more for each tenth of that.
+float brightLabelMagnitude(float zoomDegrees);
+
+// Whether a's label is tried before b's: solar-system bodies, then stars and then other
+// objects with a measured magnitude brighter than brightLimit, then constellation names,
+// then the other stars and objects;
+// bodies and objects by magnitude, the brighter first, an object without a measured
 // magnitude after every measured one. Equal ones keep the order they were added in.
-bool triedBefore(const LabelOutcome& a, const LabelOutcome& b);
+bool triedBefore(const LabelOutcome& a, const LabelOutcome& b, float brightLimit);
+
+// The widest field, in degrees, at which an asterism is named, and at which a name that is
+// only a number of a large survey catalogue (HIP, HD, PGC, SAO ...) is.
+inline constexpr float kAsterismLabelZoomDegrees = 40.0f;
+inline constexpr float kDesignationLabelZoomDegrees = 5.0f;
+// Whether a label text is such a bare catalogue number ("HIP 27989", "PGC 2557").
+bool surveyDesignation(std::string_view text);
 
 class LabelPlacer {
  public:
-  // keepClear: the frame texts no label may overlap.
-  LabelPlacer(Canvas& canvas, std::vector<PelBox> keepClear);
+  // keepClear: the frame texts no label may overlap; zoomDegrees: the chart's field, for
+  // the bright limit.
+  LabelPlacer(Canvas& canvas, std::vector<PelBox> keepClear, float zoomDegrees = 100.0f);
 
   // The label the name rules give the symbol at pel (x, y): its place starts at
   // (x + 5, y - 5). An empty text is not added.
@@ -67,6 +87,7 @@ class LabelPlacer {
 
   Canvas& canvas_;
   std::vector<PelBox> keepClear_;
+  float brightLimit_;
   std::vector<Entry> entries_;
 };
 

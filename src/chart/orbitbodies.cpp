@@ -54,13 +54,15 @@ void drawOrbitMarks(Canvas& canvas, const Frame& frame, const SymbolView& view, 
     if (!db::passesFilter(filter, "", m.raHours, m.decDegrees, m.magnitude, '*')) continue;
     Pel pel;
     if (!projectObjectTo(frame, m.raHours, m.decDegrees, pel)) continue;
+    // In the chart's palette: the comet's colour, a minor planet as a middling star.
+    const Palette& p = *view.palette;
     if (m.comet) {
-      canvas.fillDisk(pel.x, pel.y, 2, CLR_CYAN);
-      canvas.line(pel.x, pel.y, pel.x + 6, pel.y - 4, CLR_CYAN);
+      canvas.fillDisk(pel.x, pel.y, 2, p.comet);
+      canvas.line(pel.x, pel.y, pel.x + 6, pel.y - 4, p.comet);
     } else {
-      canvas.fillDisk(pel.x, pel.y, 2, CLR_PALEGRAY);
+      canvas.fillDisk(pel.x, pel.y, 2, p.starMid);
     }
-    if (names) canvas.text(pel.x + kLabelOffsetX, pel.y + kLabelOffsetY, m.name, CLR_WHITE);
+    if (names) canvas.text(pel.x + kLabelOffsetX, pel.y + kLabelOffsetY, m.name, p.bodyLabel);
   }
 }
 

@@ -73,6 +73,7 @@ ChartInputs programChartInputs(const Frame& frame, ephem::EphemerisContext* ephe
     };
   }
   in.nameFit = s.nameFit;
+  in.palette = chartPalette(viewState());
   // The orbit table's bodies are placed for every drawing (an export without a context of
   // its own takes a fresh one: they keep no places between drawings).
   ephem::EphemerisContext fresh;

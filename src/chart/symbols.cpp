@@ -47,16 +47,20 @@ constexpr Span kGibbous[] = {{5, 0, 2},   {4, -1, 3},  {3, -1, 4},  {2, -1, 5},
 
 struct TypeStyle {
   char type;
-  QRgb colour;
+  QRgb Palette::*colour;
   DisplaySwitch nameSwitch;
 };
 
 constexpr TypeStyle kDeepSkyStyles[] = {
-    {'A', CLR_GREEN, settings::kNamesAsterisms},     {'B', CLR_RED, settings::kNamesBrightNebulae},
-    {'C', CLR_CYAN, settings::kNamesGlobulars},      {'D', CLR_DARKRED, settings::kNamesDarkNebulae},
-    {'G', CLR_YELLOW, settings::kNamesGalaxies},     {'O', CLR_GREEN, settings::kNamesOpenClusters},
-    {'P', CLR_PINK, settings::kNamesPlanetaries},    {'Q', CLR_YELLOW, settings::kNamesQuasars},
-    {'X', CLR_DARKRED, settings::kNamesNonexistent},
+    {'A', &Palette::asterism, settings::kNamesAsterisms},
+    {'B', &Palette::brightNebula, settings::kNamesBrightNebulae},
+    {'C', &Palette::globular, settings::kNamesGlobulars},
+    {'D', &Palette::darkNebula, settings::kNamesDarkNebulae},
+    {'G', &Palette::galaxy, settings::kNamesGalaxies},
+    {'O', &Palette::openCluster, settings::kNamesOpenClusters},
+    {'P', &Palette::planetary, settings::kNamesPlanetaries},
+    {'Q', &Palette::quasar, settings::kNamesQuasars},
+    {'X', &Palette::nonexistent, settings::kNamesNonexistent},
 };
 
 const TypeStyle* deepSkyStyle(char type) {
@@ -92,26 +96,43 @@ SymbolLabel symbolLabel(const SymbolView& view, char displayType, std::string_vi
                         std::string_view commonName) {
   if (displayType == '*') {
     if (!labelledBody(ephem::solarSystemBodyFromName(name))) return {};
-    return {labelText(view, settings::kNamesSolarSystem, name, commonName), CLR_WHITE};
+    return {labelText(view, settings::kNamesSolarSystem, name, commonName), view.palette->bodyLabel};
   }
-  const QRgb colour = symbolColour(displayType);
+  const QRgb colour = symbolColour(displayType, *view.palette);
   if (colour == 0) return {};
   const bool star = displayType >= '0' && displayType <= '9';
   const DisplaySwitch nameSwitch = star ? settings::kNamesStars : deepSkyStyle(displayType)->nameSwitch;
   return {labelText(view, nameSwitch, name, commonName), colour};
 }
 
-QRgb symbolColour(char displayType) {
-  if (displayType >= '0' && displayType <= '5') return CLR_WHITE;
-  if (displayType == '6') return CLR_PALEGRAY;
-  if (displayType >= '7' && displayType <= '9') return CLR_DARKGRAY;
-  if (const TypeStyle* s = deepSkyStyle(displayType)) return s->colour;
+const char* displayTypeName(char displayType) {
+  if (displayType >= '0' && displayType <= '9') return "Star";
+  switch (displayType) {
+    case '*': return "Solar-system body";
+    case 'A': return "Asterism";
+    case 'B': return "Bright nebula";
+    case 'C': return "Globular cluster";
+    case 'D': return "Dark nebula";
+    case 'G': return "Galaxy";
+    case 'O': return "Open cluster";
+    case 'P': return "Planetary nebula";
+    case 'Q': return "Quasar";
+    case 'X': return "Nonexistent object";
+    default: return "Object";
+  }
+}
+
+QRgb symbolColour(char displayType, const Palette& palette) {
+  if (displayType >= '0' && displayType <= '5') return palette.starBright;
+  if (displayType == '6') return palette.starMid;
+  if (displayType >= '7' && displayType <= '9') return palette.starFaint;
+  if (const TypeStyle* s = deepSkyStyle(displayType)) return palette.*(s->colour);
   return 0;
 }
 
 void drawStarOrDeepSky(Canvas& canvas, const SymbolView& view, int x, int y, char displayType,
                        std::string_view name, std::string_view commonName) {
-  const QRgb colour = symbolColour(displayType);
+  const QRgb colour = symbolColour(displayType, *view.palette);
   if (colour == 0) return;
   label(canvas, view, x, y, displayType, name, commonName);
   switch (displayType) {
@@ -130,39 +151,40 @@ void drawSolarSystem(Canvas& canvas, const SymbolView& view, int x, int y, std::
   struct Disk {
     SolarSystemBody body;
     int radius;
-    QRgb colour;
+    QRgb Palette::*colour;
   };
   constexpr Disk kDisks[] = {
-      {SolarSystemBody::kSun, 5, CLR_YELLOW},      {SolarSystemBody::kMercury, 3, CLR_YELLOW},
-      {SolarSystemBody::kVenus, 4, CLR_BLUE},      {SolarSystemBody::kMoon, 5, CLR_DARKGRAY},
-      {SolarSystemBody::kMars, 3, CLR_RED},        {SolarSystemBody::kJupiter, 4, CLR_PALEGRAY},
-      {SolarSystemBody::kSaturn, 3, CLR_PALEGRAY}, {SolarSystemBody::kUranus, 3, CLR_GREEN},
-      {SolarSystemBody::kNeptune, 3, CLR_BLUE},    {SolarSystemBody::kPluto, 3, CLR_BROWN},
+      {SolarSystemBody::kSun, 5, &Palette::sun},         {SolarSystemBody::kMercury, 3, &Palette::mercury},
+      {SolarSystemBody::kVenus, 4, &Palette::venus},     {SolarSystemBody::kMoon, 5, &Palette::moonDark},
+      {SolarSystemBody::kMars, 3, &Palette::mars},       {SolarSystemBody::kJupiter, 4, &Palette::jupiter},
+      {SolarSystemBody::kSaturn, 3, &Palette::saturn},   {SolarSystemBody::kUranus, 3, &Palette::uranus},
+      {SolarSystemBody::kNeptune, 3, &Palette::neptune}, {SolarSystemBody::kPluto, 3, &Palette::pluto},
   };
+  const Palette& p = *view.palette;
 
   const SolarSystemBody body = ephem::solarSystemBodyFromName(name);
   if (!labelledBody(body)) return;
 
   label(canvas, view, x, y, '*', name, commonName);
   if (body == SolarSystemBody::kComet) {
-    setSpans(canvas, x, y, kComet, CLR_CYAN);
+    setSpans(canvas, x, y, kComet, p.comet);
     return;
   }
   for (const Disk& d : kDisks)
-    if (d.body == body) canvas.fillDisk(x, y, d.radius, d.colour);
+    if (d.body == body) canvas.fillDisk(x, y, d.radius, p.*(d.colour));
 
-  if (body == SolarSystemBody::kSaturn) canvas.line(x - 6, y, x + 6, y, CLR_PALEGRAY);
+  if (body == SolarSystemBody::kSaturn) canvas.line(x - 6, y, x + 6, y, p.saturn);
   if (body == SolarSystemBody::kMoon) {
     // Phases 1-3 wax (lit on the right), 5-7 wane; flipping the chart mirrors them.
     const int mirror = view.flipHorizontal ? -1 : 1;
     switch (view.moonPhaseIndex) {
-      case 1: setSpans(canvas, x, y, kCrescent, CLR_WHITE, mirror); break;
-      case 2: setSpans(canvas, x, y, kHalf, CLR_WHITE, mirror); break;
-      case 3: setSpans(canvas, x, y, kGibbous, CLR_WHITE, mirror); break;
-      case 4: canvas.fillDisk(x, y, 5, CLR_WHITE); break;
-      case 5: setSpans(canvas, x, y, kGibbous, CLR_WHITE, -mirror); break;
-      case 6: setSpans(canvas, x, y, kHalf, CLR_WHITE, -mirror); break;
-      case 7: setSpans(canvas, x, y, kCrescent, CLR_WHITE, -mirror); break;
+      case 1: setSpans(canvas, x, y, kCrescent, p.moonLit, mirror); break;
+      case 2: setSpans(canvas, x, y, kHalf, p.moonLit, mirror); break;
+      case 3: setSpans(canvas, x, y, kGibbous, p.moonLit, mirror); break;
+      case 4: canvas.fillDisk(x, y, 5, p.moonLit); break;
+      case 5: setSpans(canvas, x, y, kGibbous, p.moonLit, -mirror); break;
+      case 6: setSpans(canvas, x, y, kHalf, p.moonLit, -mirror); break;
+      case 7: setSpans(canvas, x, y, kCrescent, p.moonLit, -mirror); break;
       default: break;  // 0: new Moon, the dark disk alone
     }
   }

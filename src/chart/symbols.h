@@ -10,6 +10,7 @@
 
 #include "settings/displayswitches.h"
 #include "chart/canvas.h"
+#include "chart/palette.h"
 
 namespace vyr::chart {
 
@@ -21,6 +22,7 @@ struct SymbolView {
   settings::DisplaySwitches display;
   // False: the figures alone; the labels are set afterwards where they fit (namefit.h).
   bool labels = true;
+  const Palette* palette = &paletteOf(PaletteKind::kClassic);
 };
 
 // An object's name is used as a label only at this zoom or closer; a common name always.
@@ -52,7 +54,11 @@ void drawSolarSystem(Canvas& canvas, const SymbolView& view, int x, int y, std::
 void drawSymbol(Canvas& canvas, const SymbolView& view, int x, int y, char displayType,
                 std::string_view name, std::string_view commonName);
 
+// What a display type is, in words ("Star", "Galaxy", "Solar-system body" ...); "Object" for
+// a type the chart does not know.
+const char* displayTypeName(char displayType);
+
 // The colour of a star or deep-sky type, or 0 for a type that draws nothing.
-QRgb symbolColour(char displayType);
+QRgb symbolColour(char displayType, const Palette& palette = paletteOf(PaletteKind::kClassic));
 
 }  // namespace vyr::chart

@@ -2,6 +2,12 @@
 
 namespace vyr::chart {
 
+PaletteKind chartPalette(const ViewState& view) {
+  if (view.nightVision.load() != 0) return PaletteKind::kNight;
+  return view.palette.load() == static_cast<std::int32_t>(PaletteKind::kClassic) ? PaletteKind::kClassic
+                                                                                  : PaletteKind::kReadable;
+}
+
 ViewState& viewState() {
   static ViewState state;
   return state;

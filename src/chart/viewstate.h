@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "chart/palette.h"
 #include "settings/displayswitches.h"
 
 namespace vyr::chart {
@@ -55,10 +56,15 @@ struct ViewState {
   std::atomic<std::int32_t> clientWidth{0};     // pels; changed only under the PLOT mutex
   std::atomic<std::int32_t> clientHeight{0};
   SharedRecord<settings::DisplaySwitches> display;   // which lines and names are drawn
+  std::atomic<std::int32_t> palette{0};         // PaletteKind: readable (0) or classic (1)
+  std::atomic<std::int32_t> nightVision{0};     // 1: everything in dim red, over either palette
 };
 
 // The program-wide record.
 ViewState& viewState();
+
+// The palette a chart is drawn in: night vision when it is on, else the chosen one.
+PaletteKind chartPalette(const ViewState& view);
 
 // Main thread at start, after the settings are read: zoom and switches from the profile, the
 // rest to its initial values.

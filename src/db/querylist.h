@@ -1,4 +1,4 @@
-// The query list: the nine sequences a query can follow, and the fill that seeks and skips
+// The query list: the ten sequences a query can follow, and the fill that seeks and skips
 // in the chosen tag and builds one 97-character line per object or log entry that passes the
 // query filter.
 //
@@ -49,7 +49,7 @@ struct QuerySequence {
   std::string_view objectTag;
   std::string_view logTag;
 };
-inline constexpr std::array<QuerySequence, 9> kQuerySequences{{
+inline constexpr std::array<QuerySequence, 10> kQuerySequences{{
     {"Name 1", false, "DNAME1", "OBINDX1"},
     {"Name 2", false, "DNAME2", "OBINDX1"},
     {"Constellation", false, "DCON", "OBINDX1"},
@@ -59,6 +59,7 @@ inline constexpr std::array<QuerySequence, 9> kQuerySequences{{
     {"Observed Date", true, "DNAME1", "OBINDX2"},
     {"Observed Messier", true, "DNAME1", "OBMES"},
     {"Observed Herschel", true, "DNAME1", "OBHER"},
+    {"Common name", false, "DCOMON", "OBINDX1"},
 }};
 
 struct QueryRequest {

@@ -210,11 +210,25 @@ int readSettings(Settings& out, const char* argv0, const std::string& profilePat
   std::uint8_t query[kQuerySettingsBytes];
   if (profile.readData(kProfileApp, "Query", query, sizeof query)) {
     out.query = decodeQuerySettings(query);
+  } else if (profile.readData(kProfileApp, "Query", query, kQuerySettingsBytesBefore)) {
+    out.query = decodeQuerySettings(query, kQuerySettingsBytesBefore);
   }
   readFilter(profile, "LoadFilter", out.loadFilter);
   readFilter(profile, "DisplayFilter", out.displayFilter);
   readFilter(profile, "QueryFilter", out.queryFilter);
   out.nameFit = profile.readString(kProfileApp, "NameFit", 1).value_or("N") == "Y";
+  out.window = {};
+  if (const auto place = profile.readString(kProfileApp, "Window", 64)) {
+    Settings::WindowPlace w;
+    char tail = 0;
+    // Sizes held to what a screen can hold; anything else is no place at all.
+    if (std::sscanf(place->c_str(), "%d %d %d %d %c", &w.left, &w.top, &w.width, &w.height, &tail) == 4 &&
+        w.width > 0 && w.height > 0 && w.width <= 32768 && w.height <= 32768 && std::abs(w.left) <= 65536 &&
+        std::abs(w.top) <= 65536)
+      out.window = w;
+  }
+  out.classicPalette = profile.readString(kProfileApp, "Palette", 16).value_or("readable") == "classic";
+  out.nightVision = profile.readString(kProfileApp, "Night", 1).value_or("N") == "Y";
   out.fieldsOfView = profile.readString(kProfileApp, "Fields", 1000).value_or("");
   return 0;
 }
@@ -232,6 +246,12 @@ std::int32_t zoomSettingFrom(float zoomDegrees) {
   if (!(zoomDegrees >= 1.0f)) return 1;
   if (zoomDegrees >= 2147483648.0f) return INT32_MAX;
   return static_cast<std::int32_t>(zoomDegrees);
+}
+
+bool writeWindowPlace(const Settings::WindowPlace& place) {
+  storeInMemory(&Settings::window, place);
+  return writeString("Window", std::to_string(place.left) + " " + std::to_string(place.top) + " " +
+                                   std::to_string(place.width) + " " + std::to_string(place.height));
 }
 
 bool writeMinMaxFrame(std::uint32_t flags) {
@@ -288,6 +308,20 @@ bool writeNameFit(bool on) {
   storeInMemory(&Settings::nameFit, on);
   if (writeString("NameFit", on ? "Y" : "N")) return true;
   say("Unable to write NameFit parameter\n");
+  return false;
+}
+
+bool writeClassicPalette(bool on) {
+  storeInMemory(&Settings::classicPalette, on);
+  if (writeString("Palette", on ? "classic" : "readable")) return true;
+  say("Unable to write Palette parameter\n");
+  return false;
+}
+
+bool writeNightVision(bool on) {
+  storeInMemory(&Settings::nightVision, on);
+  if (writeString("Night", on ? "Y" : "N")) return true;
+  say("Unable to write Night parameter\n");
   return false;
 }
 

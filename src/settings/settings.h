@@ -41,6 +41,13 @@ struct Settings {
   std::string helpFilePath;        // programDirectory + "Vyrlume.Hlp"
 
   std::uint32_t minMaxFrame = 0;  // "MinMaxFrame": the frame's last minimize/maximize flags
+  // "Window": the frame's place and size when it was last neither minimized nor maximized,
+  // "LEFT TOP WIDTH HEIGHT" in screen pels; missing or unreadable: none (the first start's).
+  struct WindowPlace {
+    int left = 0, top = 0, width = 0, height = 0;
+    bool known() const { return width > 0 && height > 0; }
+    bool operator==(const WindowPlace&) const = default;
+  } window;
   std::string setupFlag;          // "Setup": "N" once a location has been saved
   std::string objectTablePath;    // "VyrData"
   std::string logTablePath;       // "VyrLogf"
@@ -57,6 +64,8 @@ struct Settings {
   ObjectFilter displayFilter; // "DisplayFilter"
   ObjectFilter queryFilter;   // "QueryFilter"
   bool nameFit = false;       // "NameFit": "Y" sets the labels only where they fit; missing: "N"
+  bool classicPalette = false;  // "Palette": "classic" for the old sixteen colours; missing: "readable"
+  bool nightVision = false;     // "Night": "Y" draws everything in dim red; missing: "N"
   // "Fields": the user's eyepieces and finders for finder charts, "NAME=ARCMIN" or
   // "NAME=TELESCOPE_MM/EYEPIECE_MM/APPARENT_DEGREES", separated by ";"; missing: none.
   std::string fieldsOfView;
@@ -112,6 +121,7 @@ void applyTimeZone(const std::string& timeZoneText);
 // a failure is reported as the program always has: an error box for the setup keys, a line
 // on standard output for the view keys. Return whether the key was written.
 bool writeMinMaxFrame(std::uint32_t flags);             // failure ignored
+bool writeWindowPlace(const Settings::WindowPlace& place);  // failure ignored
 bool writeZoom(std::int32_t zoomDegrees);               // "Unable to write Zoom parameter\n"
 bool writeObjects(std::int32_t buffers);                // box "Unable to write Objects parameter"
 bool writeDisplay(const DisplaySwitches& display);      // "Unable to write Display parameter\n"
@@ -120,6 +130,8 @@ bool writeLoadFilter(const ObjectFilter& filter);   // "Unable to write LoadFilt
 bool writeDisplayFilter(const ObjectFilter& filter);
 bool writeQueryFilter(const ObjectFilter& filter);
 bool writeNameFit(bool on);                             // "Unable to write NameFit parameter\n"
+bool writeClassicPalette(bool on);                      // "Unable to write Palette parameter\n"
+bool writeNightVision(bool on);                         // "Unable to write Night parameter\n"
 // The Location keys in the dialog's order: TZ, Lat, Lon, Com, then Setup := "N". Each failure
 // shows its own box and the sequence goes on. True when all five were written.
 bool writeLocation(const std::string& timeZoneText, const std::string& latitudeText,

@@ -50,6 +50,21 @@ TEST(IdentifyHits, WithinTwoPelsEachWayInDrawingOrder) {
   EXPECT_TRUE(collectIdentifyHits({}, 0, 0).empty());
 }
 
+TEST(IdentifyHits, NoneWithinTwoPelsTakesTheNearestWithinEight) {
+  // 4 pels beside a star is no hit within 2 pels, but the star is the nearest.
+  const DrawnObject drawn[] = {{100, 100, 7}, {106, 100, 3}, {90, 90, 5}};
+  const std::pair<std::pair<int, int>, std::vector<std::int32_t>> cases[] = {
+      {{104, 100}, {3}},  // 2 pels from 3: a hit as ever, 7 four pels off is not
+      {{96, 100}, {7}},   // 4 from 7
+      {{108, 104}, {3}},  // 2 and 4 from 3, nearer than 7
+      {{100, 108}, {7}},  // exactly 8
+      {{100, 109}, {}},   // 9: too far from all
+      {{95, 95}, {7}},    // equally near 7 and 5: the first drawn
+  };
+  for (const auto& [point, expected] : cases)
+    EXPECT_EQ(collectIdentifyHits(drawn, point.first, point.second), expected) << point.first << "," << point.second;
+}
+
 TEST(IdentifyHits, AtMost256) {
   std::vector<DrawnObject> crowd(300, DrawnObject{10, 10, 0});
   for (std::size_t i = 0; i < crowd.size(); ++i) crowd[i].catalogueIndex = static_cast<std::int32_t>(i);

@@ -1,4 +1,5 @@
 #include "chart/chartdraw.h"
+#include "chart/viewstate.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@ ChartInputs inputs(const Frame& frame, settings::DisplaySwitches display = allOf
   ChartInputs in;
   in.frame = frame;
   in.display = display;
+  in.palette = PaletteKind::kClassic;  // the pels these checks know
   return in;
 }
 
@@ -401,6 +403,7 @@ namespace vyr::chart {
 namespace {
 
 TEST(WindowPaint, MarkerAndTimeStripGoOverACopyOfTheChart) {
+  viewState().palette = static_cast<std::int32_t>(PaletteKind::kClassic);
   chartSurface().resize(320, 200);
   PositionMarker marker;
   markPosition(marker, 100, 50, 200, {});
@@ -425,6 +428,35 @@ TEST(WindowPaint, MarkerAndTimeStripGoOverACopyOfTheChart) {
     ASSERT_NE(image, nullptr);
     EXPECT_TRUE(pelsOf(*image).empty());
   });
+}
+
+// On a screen of device pixel ratio 2 the surface holds four device pels per pel and the
+// paint puts the marker's arms where they stand at ratio 1, each pel a square of four.
+TEST(WindowPaint, HighDensitySurfaceKeepsThePlaces) {
+  viewState().palette = static_cast<std::int32_t>(PaletteKind::kClassic);
+  chartSurface().resize(160, 100, 2.0);
+  chartSurface().withImage([](const QImage* image) {
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->size(), QSize(320, 200));
+    EXPECT_EQ(image->devicePixelRatio(), 2.0);
+  });
+  PositionMarker marker;
+  markPosition(marker, 60, 40, 100, {});
+  QImage window(320, 200, QImage::Format_RGB32);
+  window.setDevicePixelRatio(2.0);
+  window.fill(Qt::black);
+  {
+    QPainter painter(&window);
+    paintChartWindow(painter, QRect(0, 0, 160, 100), marker, nullptr);
+  }
+  // Chart pel (x, y) is the device square at (2x, 2(H - 1 - y)).
+  auto pel = [&](int x, int y, int d) { return window.pixel(2 * x + d % 2, 2 * (99 - y) + d / 2) | 0xff000000u; };
+  for (int d = 0; d < 4; ++d) {
+    EXPECT_EQ(pel(60 - 5, 40, d), CLR_RED);
+    EXPECT_EQ(pel(60, 40 + 7, d), CLR_RED);
+    EXPECT_EQ(pel(60, 40, d), CLR_BLACK);
+  }
+  chartSurface().resize(320, 200);
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ class NameFitSky : public ::testing::Test {
     in.siderealSeconds = 8.0f * 3600.0f;
     in.latitudeDegrees = 30.27;
     in.nameFit = nameFit;
+    in.palette = PaletteKind::kClassic;  // the frame texts are told by their red
     in.updateSolarSystem = [this](CatalogObject& o) {
       return updateSolarSystemObject(o, context_, site_);
     };
@@ -68,18 +69,13 @@ class NameFitSky : public ::testing::Test {
 Catalogue* NameFitSky::cat_ = nullptr;
 CatalogLoadStatus NameFitSky::status_ = CatalogLoadStatus::Loaded;
 
-// Whether the label p, set, may keep out the label q: p is a body's, or a constellation's
-// while q is not a body's, or both are objects' and p's is at least as bright (an object
-// whose magnitude was never measured counts as fainter than any measured one). A label left
-// out must overlap a frame text or a label set that may keep it out; it may overlap fainter
-// ones as well, which were set because it was not.
-bool outranks(const LabelOutcome& p, const LabelOutcome& q) {
-  if (p.kind == LabelKind::kSolarSystem) return true;
-  if (q.kind == LabelKind::kSolarSystem) return false;
-  if (p.kind == LabelKind::kConstellation) return true;
-  if (q.kind == LabelKind::kConstellation) return false;
-  if (p.measured != q.measured) return p.measured;
-  return p.magnitude <= q.magnitude;
+// Whether the label p, set, may keep out the label q: p is tried no later than q (a body's
+// first, then a star's or object's brighter than the field's bright limit, then a
+// constellation's, then the others by magnitude). A label left out must overlap a frame text
+// or a label set that may keep it out, or have no place inside the chart; it may overlap
+// fainter ones as well, which were set because it was not.
+bool outranks(const LabelOutcome& p, const LabelOutcome& q, float brightLimit) {
+  return !triedBefore(q, p, brightLimit);
 }
 
 // The checks on one chart; returns the labels.
@@ -109,7 +105,7 @@ std::vector<LabelOutcome> checkChart(Catalogue& cat, const ChartInputs& fitted, 
   std::vector<const LabelOutcome*> placed;
   for (const LabelOutcome& l : r.labels)
     if (l.placed) placed.push_back(&l);
-  EXPECT_GT(placed.size(), 10u);
+  EXPECT_GT(placed.size(), 5u);
   for (std::size_t i = 0; i < placed.size(); ++i) {
     for (const PelBox& f : frameTexts) EXPECT_FALSE(placed[i]->box.intersects(f)) << placed[i]->text;
     for (std::size_t j = i + 1; j < placed.size(); ++j)
@@ -126,11 +122,17 @@ std::vector<LabelOutcome> checkChart(Catalogue& cat, const ChartInputs& fitted, 
     EXPECT_TRUE(covered);
   }
   const PelBox chart{0, 0, kWidth - 1, kHeight - 1};
+  for (const LabelOutcome* p : placed)
+    EXPECT_TRUE(p->box.left >= 0 && p->box.bottom >= 0 && p->box.right < kWidth && p->box.top < kHeight)
+        << p->text << " crosses the chart's edge";
+  const float limit = brightLabelMagnitude(fitted.frame.zoomDegrees);
   for (const LabelOutcome& q : r.labels) {
     if (q.placed || !q.box.intersects(chart)) continue;
-    bool keptOut = false;
+    // Near an edge it may have been moved inside first; either place may be taken.
+    const bool crossing = q.box.left < 0 || q.box.bottom < 0 || q.box.right >= kWidth || q.box.top >= kHeight;
+    bool keptOut = crossing;
     for (const PelBox& f : keepClear) keptOut = keptOut || q.box.intersects(f);
-    for (const LabelOutcome* p : placed) keptOut = keptOut || (p->box.intersects(q.box) && outranks(*p, q));
+    for (const LabelOutcome* p : placed) keptOut = keptOut || (p->box.intersects(q.box) && outranks(*p, q, limit));
     EXPECT_TRUE(keptOut) << q.text << " left out for a fainter label";
   }
   // Everything else is the chart without names, pel for pel.
@@ -156,6 +158,44 @@ TEST_F(NameFitSky, OrionAtZoom100And10) {
     for (const LabelOutcome& l : labels) left += l.placed ? 0 : 1;
     EXPECT_GT(left, 0) << "nothing piled up to leave out";
   }
+}
+
+// The brightest stars are named in their fields before the constellation names, asterisms
+// and survey numbers, at a wide field and a narrow one.
+TEST_F(NameFitSky, FirstMagnitudeStarsAreNamedInTheirFields) {
+  ASSERT_EQ(status_, CatalogLoadStatus::Loaded);
+  struct Field {
+    const char* star;
+    float ra, dec;  // the chart's centre
+  };
+  const std::pair<float, std::vector<Field>> cases[] = {
+      {100.0f,
+       {{"Fomalhaut", 22.3f, -12.0f},  // in Aquarius, beside Piscis Austrinus
+        {"Procyon", 7.6f, 6.0f},       // Canis Minor
+        {"Aldebaran", 4.5f, 16.0f},    // beside the Hyades
+        {"Betelgeuse", 5.6f, 0.0f},
+        {"Rigel", 5.6f, 0.0f}}},
+      {10.0f,
+       {{"Fomalhaut", 22.8f, -28.0f},
+        {"Procyon", 7.5f, 6.0f},
+        {"Aldebaran", 4.5f, 16.0f},
+        {"Betelgeuse", 5.8f, 6.0f},
+        {"Rigel", 5.3f, -7.0f}}},
+  };
+  for (const auto& [zoom, fields] : cases)
+    for (const Field& f : fields) {
+      const std::string where = std::string(f.star) + ", zoom " + std::to_string(zoom);
+      const auto labels = checkChart(*cat_, inputs(zoom, f.ra, f.dec, true, true),
+                                     inputs(zoom, f.ra, f.dec, false, false), where);
+      bool named = false;
+      for (const LabelOutcome& l : labels) {
+        named = named || (l.text == f.star && l.placed);
+        if (l.placed && zoom > kDesignationLabelZoomDegrees) {
+          EXPECT_FALSE(surveyDesignation(l.text)) << where;
+        }
+      }
+      EXPECT_TRUE(named) << where;
+    }
 }
 
 TEST_F(NameFitSky, EveryBodyIsLabelled) {

@@ -22,18 +22,35 @@ const LabelOutcome* find(const std::vector<LabelOutcome>& labels, std::string_vi
   return nullptr;
 }
 
-TEST(NameFit, OrderIsBodiesThenConstellationsThenByMagnitude) {
+TEST(NameFit, OrderIsBodiesThenBrightObjectsThenConstellationsThenByMagnitude) {
   LabelOutcome sun{LabelKind::kSolarSystem, -27.0f};
   LabelOutcome pluto{LabelKind::kSolarSystem, 14.5f};
+  LabelOutcome sirius{LabelKind::kStar, -1.46f};
+  LabelOutcome fomalhaut{LabelKind::kStar, 1.16f};
+  LabelOutcome hyades{LabelKind::kObject, 0.5f};  // a bright cluster, after the bright stars
   LabelOutcome orion{LabelKind::kConstellation, 0.0f};
-  LabelOutcome sirius{LabelKind::kObject, -1.46f};
+  LabelOutcome third{LabelKind::kObject, 3.0f};
   LabelOutcome faint{LabelKind::kObject, 9.0f};
   LabelOutcome blank{LabelKind::kObject, 0.0f, false};  // a nebula without a magnitude
-  const LabelOutcome* order[] = {&sun, &pluto, &orion, &sirius, &faint, &blank};
-  for (std::size_t i = 0; i < std::size(order); ++i)
-    for (std::size_t j = 0; j < std::size(order); ++j)
-      EXPECT_EQ(triedBefore(*order[i], *order[j]), i < j) << i << " " << j;
-  EXPECT_FALSE(triedBefore(orion, orion));
+  // The bright limit: first magnitude at a field of 100 degrees, fourth at 10.
+  EXPECT_FLOAT_EQ(brightLabelMagnitude(100.0f), 1.5f);
+  EXPECT_FLOAT_EQ(brightLabelMagnitude(10.0f), 4.0f);
+  const std::pair<float, std::vector<const LabelOutcome*>> cases[] = {
+      {100.0f, {&sun, &pluto, &sirius, &fomalhaut, &hyades, &orion, &third, &faint, &blank}},
+      {10.0f, {&sun, &pluto, &sirius, &fomalhaut, &hyades, &third, &orion, &faint, &blank}},
+  };
+  for (const auto& [zoom, order] : cases) {
+    const float limit = brightLabelMagnitude(zoom);
+    for (std::size_t i = 0; i < order.size(); ++i)
+      for (std::size_t j = 0; j < order.size(); ++j)
+        EXPECT_EQ(triedBefore(*order[i], *order[j], limit), i < j) << zoom << ": " << i << " " << j;
+    EXPECT_FALSE(triedBefore(orion, orion, limit));
+  }
+}
+
+TEST(NameFit, SurveyNumbersAreTold) {
+  for (const char* t : {"HIP 27989", "HD 39801", "PGC 2557", "SAO 113271"}) EXPECT_TRUE(surveyDesignation(t)) << t;
+  for (const char* t : {"Betelgeuse", "M 42", "NGC 1976", "Alp Ori", "HIPPO"}) EXPECT_FALSE(surveyDesignation(t)) << t;
 }
 
 TEST(NameFit, OverlappingLabelOfTheFainterObjectIsLeftOut) {
@@ -89,7 +106,11 @@ TEST(NameFit, FrameTextsAndTheImageEdge) {
   EXPECT_FALSE(find(labels, "Under the strip")->placed);
   EXPECT_FALSE(find(labels, "MODE")->placed);
   EXPECT_FALSE(find(labels, "Off the chart")->placed);
-  EXPECT_TRUE(find(labels, "Partly off")->placed);  // clipped at the edge like any text
+  // One that would cross the edge moves inside, its end at the last column.
+  const LabelOutcome* partly = find(labels, "Partly off");
+  ASSERT_TRUE(partly->placed);
+  EXPECT_EQ(partly->box.right, 639);
+  EXPECT_EQ(partly->y, 195);
 }
 
 TEST(NameFit, BodyLabelMovesAboutItsSymbolWhenItsPlaceIsTaken) {

@@ -52,6 +52,7 @@ TEST_F(Orion, StarsStandInTheirPlaces) {
   ChartInputs in;
   in.frame = makeFrame(30.0f, 640, 480, 5.6f, 0.0f, 0, 0, 1);
   in.display.set(settings::kNamesMaster, false);  // figures and lines, no names in the way
+  in.palette = PaletteKind::kClassic;
   QImage image = blackImage();
   const ChartResult r = drawChart(image, *cat_, in);
 

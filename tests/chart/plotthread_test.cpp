@@ -89,6 +89,7 @@ TEST(PlotThread, EveryRedrawGivesOneFullDrawing) {
 }
 
 TEST(PlotThread, ResizedImageShowsTheNewChart) {
+  viewState().palette = static_cast<std::int32_t>(PaletteKind::kClassic);  // the cross in its red
   const long before = plotDrawingCount();
   RunningPlotThread plot;
   long expected = before;

@@ -56,7 +56,7 @@ TEST(SolarSystemOnChart, BodiesStandWhereTheEphemerisPutsThem) {
   const std::string dir = scratch.path().string();
   const std::string profile = dir + "/VYRLUME.INI";
   std::ofstream(profile) << "[Vyrlume]\nSetup=N\nLat=+30:16:00\nLon=+097:44:00\nTZ=UTC+00UTC\n"
-                            "Com=COM1\nZoom=hex:1e000000\nObjects=hex:60ea0000\n";
+                            "Com=COM1\nZoom=hex:1e000000\nObjects=hex:60ea0000\nPalette=classic\n";
 
   const std::string places = run(kBin + "vyrlume-ephem --utc " + kInstant +
                                  " --lat +30:16:00 --lon +097:44:00 --j2000");

@@ -155,6 +155,13 @@ TEST_F(QueryListTest, ObservedMessierByNumber) {
   EXPECT_EQ(lines(7, "04"), (std::vector<std::string>{m42("240105"), m42("231120"), kEnd}));
 }
 
+TEST_F(QueryListTest, CommonNameSequenceFindsAStarByTheNameItIsKnownBy) {
+  // In DCOMON order, from the first common name at or after the argument; objects without
+  // a common name (the Sun here) are not in that order.
+  EXPECT_EQ(lines(9, "Betel"), (std::vector<std::string>{kAlpOri, kNgc7000, m42("231120"), kM45, kEnd}));
+  EXPECT_EQ(lines(9, "Betelgeuse", 1), (std::vector<std::string>{kAlpOri, kEnd}));
+}
+
 TEST_F(QueryListTest, ObservedHerschelByItsKey) {
   EXPECT_EQ(lines(8, "H"), (std::vector<std::string>{kNgc7000, kEnd}));
 }

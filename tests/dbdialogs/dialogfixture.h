@@ -238,8 +238,9 @@ class DialogsTest : public ::testing::Test {
     if (!q) return nullptr;
     field(q, res::IDC_QUERY_ARGUMENT)->setText(argument);
     field(q, res::IDC_QUERY_LIMIT)->setText(limit);
-    q->findChild<QAbstractButton*>(QString::number(res::IDC_QUERY_SEQUENCE_FIRST + static_cast<int>(sequence)))
-        ->setChecked(true);
+    const int id = sequence == 9 ? res::IDC_QUERY_SEQUENCE_COMMON
+                                 : res::IDC_QUERY_SEQUENCE_FIRST + static_cast<int>(sequence);
+    q->findChild<QAbstractButton*>(QString::number(id))->setChecked(true);
     click(q, res::DID_OK);
     SelectionList* list = dialog<SelectionList>(res::IDD_QUERY_LIST);
     EXPECT_NE(list, nullptr);

@@ -33,7 +33,7 @@ const std::string kSunNow = listLine({{7, "Sun"}, {45, "*"}, {48, "18:30:00.0"},
 using ListsTest = DialogsTest;
 
 TEST_F(ListsTest, TheQueryDialogShowsTheStoredQuery) {
-  settings::programSettings().query = {{0, 0, 1, 0, 0, 0, 0, 0, 0}, "Ori", 300};
+  settings::programSettings().query = {{0, 0, 1, 0, 0, 0, 0, 0, 0, 0}, "Ori", 300};
   frame_->command(res::IDM_QUERY);
   QDialog* q = dialog(res::IDD_QUERY);
   ASSERT_NE(q, nullptr);
@@ -60,8 +60,8 @@ TEST_F(ListsTest, OkStoresTheQueryWithTheLimitHeldInRange) {
     const settings::QuerySettings& q = settings::programSettings().query;
     EXPECT_EQ(q.searchLimit, stored);
     EXPECT_EQ(q.searchArgument, "24");
-    EXPECT_EQ(q.sequence, (std::array<std::int16_t, 9>{0, 0, 0, 0, 0, 0, 1, 0, 0}));
-    // The profile holds the same 41 bytes.
+    EXPECT_EQ(q.sequence, (std::array<std::int16_t, 10>{0, 0, 0, 0, 0, 0, 1, 0, 0, 0}));
+    // The profile holds the same 43 bytes.
     std::uint8_t bytes[settings::kQuerySettingsBytes];
     ASSERT_TRUE(settings::settingsProfile()->readData(settings::kProfileApp, "Query", bytes, sizeof bytes));
     EXPECT_EQ(settings::decodeQuerySettings(bytes), q);

@@ -37,12 +37,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Names off, so that the fixed texts stand clear of the object labels; lines on.
+// Names off, so that the fixed texts stand clear of the object labels; lines on; the classic
+// palette, whose pels the checks know.
 std::string profileText() {
   std::string display = "Display=hex:";
   for (int i = 0; i < 21; ++i) display += i == settings::kNamesMaster ? "0000" : "0100";
   return "[Vyrlume]\nSetup=N\nLat=+30:16:00\nLon=+097:44:00\nTZ=CST+06CDT\nCom=COM1\n"
-         "Zoom=hex:64000000\nObjects=hex:60ea0000\n" +
+         "Zoom=hex:64000000\nObjects=hex:60ea0000\nPalette=classic\n" +
          display + "\n";
 }
 

@@ -9,10 +9,16 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QToolTip>
+#include <QWheelEvent>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
+#include "app/window/identify.h"
 #include "app/window/mainwindow.h"
+#include "chart/catalog.h"
+#include "chart/projection.h"
 #include "app/window/menucommands.h"
 #include "app/start/programthreads.h"
 #include "../scope/simulator.h"
@@ -96,7 +102,7 @@ TEST(MenuReach, EveryCommandFromTheKeyboardAndTheMouse) {
   // The accelerators.
   for (const Accelerator& a : accelerators()) {
     chosen.clear();
-    QTest::keyClick(&window, static_cast<Qt::Key>(a.key));
+    QTest::keySequence(&window, QKeySequence(a.key));
     EXPECT_EQ(chosen, std::vector<int>{a.command}) << a.key;
   }
 }
@@ -152,6 +158,123 @@ TEST_F(MenuCommands, ZoomStepsChangeTheChartAndTheProfile) {
   frame().command(IDM_ZOOM_IN);
   EXPECT_NEAR(view().zoomDegrees.load(), 0.945f, 1e-5);
   EXPECT_TRUE(profile_.has("Zoom=hex:01000000")) << profile_.text();
+}
+
+TEST_F(MenuCommands, NightVisionAndTheClassicPaletteAreKeptAndActAtOnce) {
+  const QColor dayWindow = QApplication::palette().color(QPalette::Window);
+  // Ctrl+R: the chart in night vision, the widgets in red on black, the profile keeps it.
+  QTest::keySequence(frame_.get(), QKeySequence(Qt::CTRL | Qt::Key_R));
+  EXPECT_EQ(view().nightVision.load(), 1);
+  EXPECT_EQ(chart::chartPalette(view()), chart::PaletteKind::kNight);
+  EXPECT_TRUE(menu().isChecked(IDM_NIGHT_VISION));
+  EXPECT_EQ(redraws(), 1);
+  EXPECT_TRUE(profile_.has("Night=Y")) << profile_.text();
+  for (const QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Text,
+                                         QPalette::Button, QPalette::ButtonText, QPalette::Highlight}) {
+    const QColor c = QApplication::palette().color(role);
+    EXPECT_TRUE(c.green() == 0 && c.blue() == 0 && c.red() <= 200) << role;
+  }
+  profile_.reread();
+  EXPECT_TRUE(settings::programSettings().nightVision);
+  frame().command(IDM_NIGHT_VISION);
+  EXPECT_EQ(view().nightVision.load(), 0);
+  EXPECT_EQ(QApplication::palette().color(QPalette::Window), dayWindow);
+  EXPECT_TRUE(profile_.has("Night=N"));
+
+  // Classic Palette turns over the chosen palette, under night vision too.
+  const bool classic = settings::programSettings().classicPalette;
+  frame().command(IDM_CLASSIC_PALETTE);
+  EXPECT_EQ(settings::programSettings().classicPalette, !classic);
+  EXPECT_EQ(chart::chartPalette(view()), classic ? chart::PaletteKind::kReadable : chart::PaletteKind::kClassic);
+  EXPECT_TRUE(profile_.has(classic ? "Palette=readable" : "Palette=classic")) << profile_.text();
+  EXPECT_EQ(menu().isChecked(IDM_CLASSIC_PALETTE), !classic);
+  frame().command(IDM_CLASSIC_PALETTE);
+  EXPECT_EQ(settings::programSettings().classicPalette, classic);
+}
+
+// Where the chart at a centre puts a sky point, in widget pels.
+QPoint widgetPel(const chart::ViewState& v, int width, int height, float ra, float dec) {
+  const chart::Frame f = chart::makeFrame(v.zoomDegrees.load(), width, height, v.centreRaHours.load(),
+                                          v.centreDecDegrees.load(), 0, 0, chart::kModeManual);
+  const auto p = chart::projectObject(f, ra, dec);
+  return p ? QPoint(p->x, height - 1 - p->y) : QPoint(-1, -1);
+}
+
+void sendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+  QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, buttons, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &e);
+}
+
+TEST_F(MenuCommands, ADragMovesTheSkyWithThePointerAndEndsClockMode) {
+  ChartWindow* chart = frame().chart();
+  const int w = chart->width(), h = chart->height();
+  view().centreRaHours = 5.5f;
+  view().centreDecDegrees = 10.0f;
+  view().zoomDegrees = 60.0f;
+  // The sky point under the press: the centre's, in the chart's middle.
+  const QPoint press = widgetPel(view(), w, h, 5.5f, 10.0f);
+  const QPoint release = press + QPoint(60, 40);
+  sendMouse(chart, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+  for (int step = 1; step <= 4; ++step)
+    sendMouse(chart, QEvent::MouseMove, press + (release - press) * step / 4, Qt::NoButton, Qt::LeftButton);
+  sendMouse(chart, QEvent::MouseButtonRelease, release, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(view().mode.load(), chart::kModeManual);
+  EXPECT_TRUE(menu().isChecked(IDM_MANUAL));
+  EXPECT_FALSE(menu().isChecked(IDM_CLOCK));
+  EXPECT_GE(redraws(), 4);
+  const QPoint now = widgetPel(view(), w, h, 5.5f, 10.0f);
+  EXPECT_LE((now - release).manhattanLength(), 2) << now.x() << "," << now.y();
+  // A click that does not move is no drag.
+  const float ra = view().centreRaHours.load();
+  sendMouse(chart, QEvent::MouseButtonPress, release, Qt::LeftButton, Qt::LeftButton);
+  sendMouse(chart, QEvent::MouseMove, release + QPoint(1, 1), Qt::NoButton, Qt::LeftButton);
+  sendMouse(chart, QEvent::MouseButtonRelease, release + QPoint(1, 1), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(view().centreRaHours.load(), ra);
+}
+
+TEST_F(MenuCommands, TheWheelZoomsAboutThePointer) {
+  ChartWindow* chart = frame().chart();
+  const int w = chart->width(), h = chart->height();
+  view().mode = chart::kModeManual;
+  view().centreRaHours = 5.5f;
+  view().centreDecDegrees = 0.0f;
+  view().zoomDegrees = 100.0f;
+  // A sky point well off the middle, and the pel it stands on.
+  const float ra = 5.0f, dec = 8.0f;
+  const QPoint at = widgetPel(view(), w, h, ra, dec);
+  ASSERT_GT(at.x(), w / 2 + 20);
+  for (const int notches : {1, 2, -3}) {
+    QWheelEvent wheel(QPointF(at), QPointF(chart->mapToGlobal(at)), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(chart, &wheel);
+    const QPoint now = widgetPel(view(), w, h, ra, dec);
+    EXPECT_LE((now - at).manhattanLength(), 3) << notches << ": " << now.x() << "," << now.y();
+  }
+  EXPECT_NEAR(view().zoomDegrees.load(), 100.0f * std::pow(0.9f, 0.0f), 1e-3);  // in 1 + 2, out 3
+  EXPECT_TRUE(profile_.has("Zoom=hex:64000000")) << profile_.text();
+}
+
+TEST_F(MenuCommands, ThePointerAtRestNamesTheObjectUnderIt) {
+  chart::Catalogue& cat = chart::catalogue();
+  chart::allocateCatalogue(cat, 4);
+  chart::CatalogObject& o = cat.objects[0];
+  std::snprintf(o.name, sizeof o.name, "%-18s", "Alp Ori");
+  std::snprintf(o.commonName, sizeof o.commonName, "Betelgeuse");
+  std::snprintf(o.constellation, sizeof o.constellation, "Ori");
+  o.magnitude = 0.5f;
+  o.displayType = '0';
+  cat.Vdat_cnt = 1;
+  ChartWindow* chart = frame().chart();
+  const int h = chart->height();
+  IdentifyHooks saved = identifyHooks();
+  identifyHooks().displayList = [] { return std::vector<DrawnObject>{{200, 300, 0}}; };
+  // Five pels beside the star: named; far from it, nothing.
+  sendMouse(chart, QEvent::MouseMove, QPoint(204, h - 1 - 303), Qt::NoButton, Qt::NoButton);
+  EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000));
+  EXPECT_EQ(QToolTip::text(), "Betelgeuse (Alp Ori)\nStar\nMagnitude 0.5\nConstellation Ori");
+  sendMouse(chart, QEvent::MouseMove, QPoint(400, 100), Qt::NoButton, Qt::NoButton);
+  EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+  identifyHooks() = saved;
 }
 
 TEST_F(MenuCommands, AFailedProfileWriteIsReportedAndTheProgramGoesOn) {

@@ -25,7 +25,7 @@ namespace vyr::fixture {
 
 inline constexpr const char* kTestProfile =
     "[Vyrlume]\nMinMaxFrame=hex:00100000\nSetup=N\nLat=+30:16:00\nLon=+097:44:00\nTZ=CST+06CDT\n"
-    "Com=COM1\nZoom=hex:64000000\nObjects=hex:60ea0000\n";
+    "Com=COM1\nZoom=hex:64000000\nObjects=hex:60ea0000\nPalette=classic\n";
 
 // programSettings() read from a profile file in a scratch folder, and ViewState as a start
 // leaves it (Clocking mode, the stored zoom and switches). The profile is closed at the end.
@@ -48,6 +48,9 @@ class ProgramProfile {
     ::testing::internal::GetCapturedStdout();
     const settings::Settings& s = settings::programSettings();
     chart::initViewState(chart::viewState(), static_cast<float>(s.zoomDegrees), s.display);
+    // The profile's palette, as the start-up sets it (the checks know the classic one's pels).
+    chart::viewState().palette =
+        static_cast<std::int32_t>(s.classicPalette ? chart::PaletteKind::kClassic : chart::PaletteKind::kReadable);
     chart::viewState().mode = chart::kModeClocking;
   }
   int status() const { return status_; }

@@ -87,6 +87,7 @@ RunResult runProgramIn(const std::string& folder, const WindowCheck& check) {
       run.windowShown = true;
       run.title = frame->windowTitle();
       run.size = frame->size();
+      run.position = frame->geometry().topLeft();
       run.maximized = frame->isMaximized();
       run.minimized = frame->isMinimized();
       exitChosen = true;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QStringList>
+#include <QPoint>
 #include <QSize>
 #include <functional>
 #include <string>
@@ -22,6 +23,7 @@ struct RunResult {
   bool windowShown = false;
   QString title;
   QSize size;
+  QPoint position;  // the frame's client area, on the screen
   bool maximized = false;
   bool minimized = false;
   std::vector<std::string> steps;  // the shutdown's steps

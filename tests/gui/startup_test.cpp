@@ -376,6 +376,28 @@ TEST(Startup, StoredMaximizeStartsMaximized) {
   EXPECT_TRUE(run.maximized);
 }
 
+// The frame's place and size are kept across a restart; a place on no screen, or a damaged
+// one, gives the first start's 640 x 480.
+TEST(Startup, TheWindowComesBackWhereItWasLeft) {
+  const support::TempDir dir("vyr-gui-place");
+  fillProgramFolder(dir.path().string(), kProfile);
+  const RunResult first = runProgramIn(dir.path().string(), [](MainFrame& frame) {
+    frame.setGeometry(150, 120, 900, 650);
+    QCoreApplication::processEvents();
+  });
+  ASSERT_EQ(first.status, 0) << first.out;
+  EXPECT_NE(fileText(dir.file("VYRLUME.INI")).find("\nWindow=150 120 900 650\n"), std::string::npos)
+      << fileText(dir.file("VYRLUME.INI"));
+  const RunResult second = runProgramIn(dir.path().string());
+  EXPECT_EQ(second.size, QSize(900, 650));
+  EXPECT_EQ(second.position, QPoint(150, 120));
+
+  for (const char* place : {"Window=40000 40000 800 600", "Window=10 10 0 600", "Window=junk"}) {
+    const RunResult run = runProgram(std::string(kProfile) + place + "\n");
+    EXPECT_EQ(run.size, QSize(640, 480)) << place;
+  }
+}
+
 TEST(Startup, DamagedProfilesNeverCrash) {
   std::string garbage;
   for (int i = 0; i < 4096; ++i) garbage += static_cast<char>((i * 7919 + 13) % 256);

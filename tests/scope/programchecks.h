@@ -82,7 +82,7 @@ inline std::string telescopeTestProfile() {
   std::string display = "Display=hex:";
   for (int i = 0; i < 21; ++i) display += i == settings::kNamesMaster ? "0000" : "0100";
   return "[Vyrlume]\nSetup=N\nLat=+33:05:19\nLon=+097:47:28\nTZ=CST+06CDT\n"
-         "Com=COM1\nZoom=hex:64000000\nObjects=hex:60ea0000\nMinMaxFrame=hex:00100000\n" +
+         "Com=COM1\nZoom=hex:64000000\nObjects=hex:60ea0000\nMinMaxFrame=hex:00100000\nPalette=classic\n" +
          display + "\n";
 }
 

@@ -365,6 +365,19 @@ TEST(Records, DisplayAndQueryBytes) {
   std::array<std::uint8_t, settings::kQuerySettingsBytes> raw{};
   raw.fill('A');
   EXPECT_EQ(settings::decodeQuerySettings(raw.data()).searchArgument.size(), 18u);
+
+  // The tenth switch (Common name) follows the limit; a record of the first 41 bytes, as an
+  // earlier version wrote it, reads with it off and everything else in place.
+  settings::QuerySettings common;
+  common.sequence = {0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  common.searchArgument = "Betelgeuse";
+  common.searchLimit = 20;
+  const auto cb = settings::encodeQuerySettings(common);
+  EXPECT_EQ(cb[41], 1);
+  EXPECT_EQ(settings::decodeQuerySettings(cb.data()), common);
+  const auto before = settings::encodeQuerySettings(settings::QuerySettings{});
+  const settings::QuerySettings old = settings::decodeQuerySettings(before.data(), settings::kQuerySettingsBytesBefore);
+  EXPECT_EQ(old, settings::QuerySettings{});
 }
 
 }  // namespace

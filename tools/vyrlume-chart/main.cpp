@@ -5,6 +5,7 @@
 //   vyrlume-chart --out FILE.png [--program-dir DIR] [--profile FILE] [--size WxH]
 //                 [--utc YYYY-MM-DDTHH:MM:SS] [--centre RA_HOURS DEC_DEGREES] [--zoom DEGREES]
 //                 [--mode manual|clock|telescope] [--flip-h] [--flip-v] [--name-fit] [--list]
+//                 [--palette readable|classic] [--night]
 //                 [--pdf FILE.pdf] [--svg FILE.svg] [--style print|screen] [--page a4|letter[-landscape]]
 //                 [--fov NAME=ARCMIN | NAME=SCOPE_MM/EYEPIECE_MM/FIELD_DEG | telrad]... [--mark-observed]
 //                 [--title TEXT]
@@ -14,10 +15,13 @@
 // --fov or --mark-observed the PNG of --out is that page too. --mark-observed rings every
 // object the profile's observing log holds an entry of.
 //
+// --palette chooses the colours (the profile's "Palette" otherwise, readable when it has
+// none); --night draws in night vision's dim red, as the profile's "Night=Y" does.
 // --name-fit sets the labels only where they fit, as the profile's "NameFit=Y" does.
 // The PNG's pixel (x, y), y counted from the top, is chart pel (x, H - 1 - y). --list prints
 // the display list, one drawn object a line in drawing order: record number, display type,
-// x, y (chart pels, origin lower left), name. The settings and catalogue diagnostics that the
+// x, y (chart pels, origin lower left), name; then every label drawn, one a line: "label",
+// the text, and its box x0 y0 x1 y1 in image pels (origin top left, edges included). The settings and catalogue diagnostics that the
 // program writes to standard output go to standard error here, so the list stays clean.
 // --help prints the usage to standard output; a refused argument is named, with the reason,
 // on standard error, and the status is then 1.
@@ -36,6 +40,7 @@
 #include "chart/catalog.h"
 #include "chart/catalogloader.h"
 #include "chart/chartdraw.h"
+#include "chart/palette.h"
 #include "chart/finderchart.h"
 #include <filesystem>
 
@@ -68,6 +73,8 @@ struct Options {
   bool flipV = false;
   bool nameFit = false;
   bool list = false;
+  std::optional<chart::PaletteKind> palette;
+  bool night = false;
   // The finder chart.
   std::string pdf, svg, title;
   bool finder = false;
@@ -87,6 +94,7 @@ void usage(std::FILE* to) {
       "usage: vyrlume-chart --out FILE.png [--program-dir DIR] [--profile FILE] [--size WxH]\n"
       "       [--utc YYYY-MM-DDTHH:MM:SS] [--centre RA_HOURS DEC_DEGREES] [--zoom DEGREES]\n"
       "       [--mode manual|clock|telescope] [--flip-h] [--flip-v] [--name-fit] [--list]\n"
+      "       [--palette readable|classic] [--night]\n"
       "       [--pdf FILE.pdf] [--svg FILE.svg] [--style print|screen] [--page a4|letter[-landscape]]\n"
       "       [--fov NAME=ARCMIN | NAME=SCOPE_MM/EYEPIECE_MM/FIELD_DEG | telrad]... [--mark-observed]\n"
       "       [--title TEXT]\n",
@@ -111,6 +119,7 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
                               {"--profile", 1, "FILE"},           {"--size", 1, "WxH"},
                               {"--utc", 1, "YYYY-MM-DDTHH:MM:SS"}, {"--centre", 2, "RA_HOURS DEC_DEGREES"},
                               {"--zoom", 1, "DEGREES"},           {"--mode", 1, "manual, clock or telescope"},
+                              {"--palette", 1, "readable or classic"},
                               {"--pdf", 1, "FILE.pdf"},           {"--svg", 1, "FILE.svg"},
                               {"--style", 1, "print or screen"},  {"--page", 1, "a4, letter, a4-landscape or letter-landscape"},
                               {"--fov", 1, "NAME=ARCMIN, NAME=SCOPE_MM/EYEPIECE_MM/FIELD_DEG or telrad"},
@@ -163,6 +172,13 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
       o.nameFit = true;
     } else if (a == "--list") {
       o.list = true;
+    } else if (a == "--palette") {
+      const std::string p = argv[++i];
+      if (p == "readable") o.palette = chart::PaletteKind::kReadable;
+      else if (p == "classic") o.palette = chart::PaletteKind::kClassic;
+      else return tools::badValue(a, p, "not readable or classic");
+    } else if (a == "--night") {
+      o.night = true;
     } else if (a == "--pdf") {
       o.pdf = argv[++i];
     } else if (a == "--svg") {
@@ -325,6 +341,12 @@ int main(int argc, char** argv) {
   chart::ChartInputs inputs = chart::programChartInputs(frame, &ephemeris);
   inputs.afterStatusLine = nullptr;
   inputs.nameFit = inputs.nameFit || o.nameFit;
+  inputs.listLabels = o.list;
+  // The profile's palette and night vision, unless the command line names them.
+  inputs.palette = o.night || settings.nightVision ? chart::PaletteKind::kNight
+                   : o.palette                    ? *o.palette
+                   : settings.classicPalette      ? chart::PaletteKind::kClassic
+                                                  : chart::PaletteKind::kReadable;
   const chart::ChartResult result = chart::drawChart(image, chart::catalogue(), inputs);
   // Only the system clock can bring a time the ephemeris does not serve (--utc is refused).
   if (result.outsideEphemeris)
@@ -363,6 +385,10 @@ int main(int argc, char** argv) {
       std::printf("%d %c %d %d %s\n", object.recordNumber, object.displayType, object.chartX,
                   object.chartY, name.c_str());
     }
+    // The labels, their boxes in image pels (origin top left, edges included).
+    for (const chart::DrawnText& l : result.drawnLabels)
+      std::printf("label %s %d %d %d %d\n", l.text.c_str(), l.box.left, o.height - 1 - l.box.top, l.box.right,
+                  o.height - 1 - l.box.bottom);
   }
   return 0;
 }

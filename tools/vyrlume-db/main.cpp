@@ -10,6 +10,8 @@
 //   vyrlume-db import FILE.dbf FILE.csv            adds the rows of a CSV file, all or none
 //   vyrlume-db delete FILE.dbf RECNO...            marks records deleted (RECNO or FIRST-LAST)
 //   vyrlume-db recall FILE.dbf RECNO...            clears their marks
+//   vyrlume-db find FILE.dbf TEXT       the objects named TEXT as the program's find box
+//                                       matches them: RECNO <tab> DNAME1 <tab> DNAME2 <tab> DCOMON
 // Status 0 when done, 1 when the work failed or found damage, 2 for arguments it refuses.
 #include <cctype>
 #include <cerrno>
@@ -25,6 +27,7 @@
 
 #include "cp437.h"
 #include "csv.h"
+#include "db/namesearch.h"
 #include "db/tabletags.h"
 #include "db/xbase/fileio.h"
 #include "db/xbase/verify.h"
@@ -49,6 +52,7 @@ constexpr const char* kUsage =
     "       vyrlume-db import FILE.dbf FILE.csv\n"
     "       vyrlume-db delete FILE.dbf RECNO...\n"
     "       vyrlume-db recall FILE.dbf RECNO...\n"
+    "       vyrlume-db find FILE.dbf TEXT\n"
     "       vyrlume-db import-orbits VyrOrbs.dbf ELEMENTS.txt\n"
     "RECNO is a record number or a range FIRST-LAST. export writes the records as CSV\n"
     "(RFC 4180, UTF-8) to standard output, in record order or in the tag's order, deleted\n"
@@ -305,6 +309,39 @@ int exportCsv(Table& t, Context& ctx, const std::string* tagName, bool withDelet
   return std::fflush(stdout) == 0 ? 0 : failedBecause("export: standard output cannot be written");
 }
 
+// The live records whose DNAME1, DNAME2 or DCOMON match text (db/namesearch.h), the best
+// first, every one of them.
+int find(Table& t, Context& ctx, const std::string& text) {
+  const Field* fields[3] = {d4field(t, "DNAME1"), d4field(t, "DNAME2"), d4field(t, "DCOMON")};
+  for (const Field* f : fields)
+    if (!f) return failedBecause("find: " + t.path() + " has no DNAME1, DNAME2 and DCOMON fields");
+  // The records' names, read once; a deleted record has none.
+  struct Names {
+    long recno;
+    std::string text[3];
+  };
+  std::vector<Names> all;
+  for (long r = 1; r <= d4recCount(t); ++r) {
+    const char* record = d4scan(t, r);
+    if (!record) return failed(ctx, "find: record " + std::to_string(r));
+    Names n{r, {}};
+    if (record[0] != '*')
+      for (int i = 0; i < 3; ++i)
+        n.text[i].assign(record + fields[i]->info.offset, static_cast<size_t>(fields[i]->info.width));
+    all.push_back(std::move(n));
+  }
+  const auto hits = vyr::db::findByName(
+      all.size(), [&](size_t i) { return vyr::db::ObjectNames{all[i].text[0], all[i].text[1], all[i].text[2]}; },
+      vyr::db::foldName(text), all.size());
+  for (const auto& h : hits) {
+    const Names& n = all[h.index];
+    std::printf("%ld", n.recno);
+    for (int i = 0; i < 3; ++i) std::printf("\t%s", vyr::dbtool::exportValue(fields[i]->info, n.text[i]).c_str());
+    std::printf("\n");
+  }
+  return std::fflush(stdout) == 0 ? 0 : failedBecause("find: standard output cannot be written");
+}
+
 int importCsv(Table& t, Context& ctx, const std::string& csvPath) {
   const auto refused = [&](const std::string& why) { return failedBecause("import: " + csvPath + " " + why + "; nothing was imported"); };
   std::ifstream in(csvPath, std::ios::binary);
@@ -376,6 +413,7 @@ constexpr Verb kVerbs[] = {
     {"import", "FILE.dbf FILE.csv", 1, 1, false},
     {"delete", "FILE.dbf RECNO...", 1, SIZE_MAX, false},
     {"recall", "FILE.dbf RECNO...", 1, SIZE_MAX, false},
+    {"find", "FILE.dbf TEXT", 1, 1, true},
     {"import-orbits", "VyrOrbs.dbf ELEMENTS.txt", 1, 1, false},
 };
 
@@ -424,7 +462,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args;
   bool withDeleted = false;
   for (size_t i = 1; i < all.size(); ++i) {
-    if (name == "seek" || all[i].rfind("--", 0) != 0) args.push_back(all[i]);
+    if (name == "seek" || name == "find" || all[i].rfind("--", 0) != 0) args.push_back(all[i]);
     else if (name == "export" && all[i] == "--deleted") withDeleted = true;
     else return refuse(name + ": " + all[i] + ": not an option" + (name == "export" ? " (export takes --deleted)" : " of this verb"));
   }
@@ -457,6 +495,7 @@ int main(int argc, char** argv) {
   else if (name == "pack") rc = pack(*table, ctx);
   else if (name == "export") rc = exportCsv(*table, ctx, rest.empty() ? nullptr : &rest[0], withDeleted);
   else if (name == "import") rc = importCsv(*table, ctx, rest[0]);
+  else if (name == "find") rc = find(*table, ctx, rest[0]);
   else rc = mark(*table, ctx, rest, name == "delete");
   if (d4close(table) != 0 && rc == 0) rc = failed(ctx, "close");
   return rc;

@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kArgumentChars = static_cast<int>(settings::kQuerySearchBytes) - 1;  // 18
 constexpr int kLimitChars = 24;
+constexpr std::size_t kCommonNameSequence = 9;
 
 }  // namespace
 
@@ -39,10 +40,17 @@ QueryDialog::QueryDialog(QWidget* owner) : DatabaseDialog(owner, res::IDD_QUERY,
   QWidget* sequences = group("Set Sequence", column);
   for (std::size_t i = 0; i < sequences_.size(); ++i) {
     auto* b = new QRadioButton(QString::fromUtf8(db::kQuerySequences[i].label), this);
-    b->setObjectName(QString::number(res::IDC_QUERY_SEQUENCE_FIRST + static_cast<int>(i)));
+    // The tenth, over the common names, came after the log's four and stands with the names.
+    const bool common = i == kCommonNameSequence;
+    b->setObjectName(QString::number(common ? res::IDC_QUERY_SEQUENCE_COMMON
+                                            : res::IDC_QUERY_SEQUENCE_FIRST + static_cast<int>(i)));
     // With more than one stored as chosen, the last one stays checked.
     if (q.sequence[i] != 0) b->setChecked(true);
-    column->addWidget(b);
+    if (common) {
+      column->insertWidget(2, b);
+    } else {
+      column->addWidget(b);
+    }
     sequences_[i] = b;
   }
   grid->addWidget(sequences, 2, 0, 1, 2);

@@ -1,4 +1,4 @@
-// The "Database Query" dialog (2300): a search argument, a limit and one of the nine
+// The "Database Query" dialog (2300): a search argument, a limit and one of the ten
 // sequences. Its Ok stores them in the profile ("Query") and opens the selection list that
 // the database thread fills.
 //

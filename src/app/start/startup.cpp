@@ -14,6 +14,7 @@
 #include "app/window/identify.h"
 #include "app/database/databasewiring.h"
 #include "app/window/mainwindow.h"
+#include "app/window/viewcolours.h"
 #include "app/start/productinfo.h"
 #include "app/start/programhelp.h"
 #include "app/start/programthreads.h"
@@ -182,6 +183,7 @@ int runVyrlume(int argc, char** argv) {
   menu.setChecked(res::IDM_LINES, s.display.on(settings::kLinesMaster));
   menu.setChecked(res::IDM_NAMES, s.display.on(settings::kNamesMaster));
   menu.setChecked(res::IDM_NAME_FIT, s.nameFit);
+  applyViewColours(s, &menu);
   menu.setChecked(res::IDM_FLIP_HORIZONTAL, false);
   menu.setChecked(res::IDM_FLIP_VERTICAL, false);
 
@@ -226,7 +228,7 @@ int runVyrlume(int argc, char** argv) {
   }
   startDatabaseThread();
 
-  placeAndShowFrame(frame.get(), s.minMaxFrame);
+  placeAndShowFrame(frame.get(), s.minMaxFrame, s.window);
   frame->setWindowTitle(QString::fromUtf8(res::kProductBanner));
   // The desktop's task entry shows the window title and icon.
   frame->setWindowIconText(QString::fromUtf8(res::kProductBanner));

@@ -13,6 +13,18 @@ std::vector<std::int32_t> collectIdentifyHits(std::span<const DrawnObject> drawn
       if (hits.size() == kMaxIdentifyHits) break;
     }
   }
+  // Nothing right under the pointer: the nearest object around it, if one is close.
+  if (hits.empty()) {
+    std::int64_t best = std::int64_t{kNearestObjectPels} * kNearestObjectPels + 1;
+    for (const DrawnObject& object : drawn) {
+      const std::int64_t dx = std::int64_t{pointX} - object.x;
+      const std::int64_t dy = std::int64_t{pointY} - object.y;
+      if (dx * dx + dy * dy < best) {
+        best = dx * dx + dy * dy;
+        hits.assign(1, object.catalogueIndex);
+      }
+    }
+  }
   return hits;
 }
 

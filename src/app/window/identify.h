@@ -2,7 +2,9 @@
 // give the last chart's display list and open the identify list.
 //
 // An object is a hit when (pointer x - object x)^2 < 5 and (pointer y - object y)^2 < 5, that
-// is within 2 pels in each direction. Hits are collected in drawing order, at most 256.
+// is within 2 pels in each direction. Hits are collected in drawing order, at most 256. When
+// there is none, the one nearest the pointer within 8 pels is the hit (the first drawn of
+// equally near ones).
 #pragma once
 
 #include <cstddef>
@@ -14,6 +16,7 @@
 namespace vyr::app {
 
 inline constexpr std::size_t kMaxIdentifyHits = 256;
+inline constexpr int kNearestObjectPels = 8;
 
 // One object the last chart drew: its chart position (pels, origin at the lower left) and a
 // reference the identify list understands (an index into the catalogue).

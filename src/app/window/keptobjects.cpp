@@ -57,6 +57,9 @@ bool addKeptObject(std::int32_t recordNumber, const db::ObjectFields& fields, fl
   std::string common(fields.DCOMON, strnlen(fields.DCOMON, sizeof fields.DCOMON));
   coord::trimBlanks(common);
   copyText(o.commonName, common);
+  std::string second(fields.DNAME2, strnlen(fields.DNAME2, sizeof fields.DNAME2));
+  coord::trimBlanks(second);
+  copyText(o.secondName, second);
   copyText(o.constellation, std::string_view(fields.DCON, strnlen(fields.DCON, sizeof fields.DCON)));
   o.raHours = raHours;
   o.decDegrees = decDegrees;

@@ -7,8 +7,11 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
+#include <QToolTip>
+#include <QWheelEvent>
 
 #include "app/window/chartkeys.h"
+#include "app/window/chartmouse.h"
 #include "app/window/identify.h"
 #include "app/window/menucommands.h"
 #include "app/start/productinfo.h"
@@ -27,11 +30,27 @@
 #include "scope/telescopesequences.h"
 
 namespace vyr::app {
+namespace {
+
+// The frame's place is saved this long after it last moved or changed size.
+constexpr int kPlaceSaveDelayMs = 500;
+// A press moved this far (pels, across and down together) is a drag; less is a click.
+constexpr int kDragStartPels = 4;
+// How long the pointer rests before the object under it is named.
+constexpr int kHoverRestMs = 250;
+
+}  // namespace
 
 ChartWindow::ChartWindow(QWidget* parent) : QWidget(parent) {
   setObjectName(QString::fromUtf8(res::CLASS_MAIN));
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // Moves without a button pressed name the object under the pointer once it rests.
+  setMouseTracking(true);
+  hoverTimer_ = new QTimer(this);
+  hoverTimer_->setSingleShot(true);
+  hoverTimer_->setInterval(kHoverRestMs);
+  connect(hoverTimer_, &QTimer::timeout, this, [this] { showHover(); });
   // A finished chart repaints the window; a late request after the window is gone is dropped.
   QPointer<ChartWindow> self(this);
   chart::chartSurface().setInvalidate([self] {
@@ -51,11 +70,17 @@ ChartWindow::~ChartWindow() {
 
 void ChartWindow::resizeEvent(QResizeEvent*) {
   // Replaces the image under the PLOT mutex and asks PlotThread for a chart.
-  chart::chartSurface().resize(width(), height());
+  surfaceRatio_ = devicePixelRatioF();
+  chart::chartSurface().resize(width(), height(), surfaceRatio_);
 }
 
 void ChartWindow::paintEvent(QPaintEvent* event) {
   // The chart image, then the clock's time strip and the position marker over it.
+  if (devicePixelRatioF() != surfaceRatio_) {
+    // Moved to a screen of another pixel density: a chart of its resolution follows.
+    surfaceRatio_ = devicePixelRatioF();
+    chart::chartSurface().resize(width(), height(), surfaceRatio_);
+  }
   QPainter painter(this);
   chart::paintChartWindow(painter, event->rect());
 }
@@ -99,7 +124,108 @@ void ChartWindow::keyReleaseEvent(QKeyEvent* event) { event->ignore(); }
 
 void ChartWindow::mousePressEvent(QMouseEvent* event) {
   setFocus(Qt::MouseFocusReason);
+  if (event->button() == Qt::LeftButton) {
+    const chart::ViewState& view = chart::viewState();
+    pressAt_ = event->position().toPoint();
+    pressRa_ = view.centreRaHours.load();
+    pressDec_ = view.centreDecDegrees.load();
+    pressed_ = true;
+    dragging_ = false;
+  }
   event->accept();
+}
+
+void ChartWindow::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  if (!pressed_ || !(event->buttons() & Qt::LeftButton)) {
+    hoverAt_ = at;
+    hoverTimer_->start();
+    event->accept();
+    return;
+  }
+  hoverTimer_->stop();
+  chart::ViewState& view = chart::viewState();
+  if (!dragging_) {
+    if ((at - pressAt_).manhattanLength() < kDragStartPels) return;
+    const std::int32_t mode = view.mode.load();
+    if (mode == chart::kModeTelescope || mode == chart::kModeNone) return;  // the telescope leads
+    dragging_ = true;
+    QToolTip::hideText();
+    // The clock would turn the chart away under the pointer: a drag is Manual, as the menu
+    // item makes it, from the centre the chart has now.
+    if (mode == chart::kModeClocking) {
+      if (auto* frame = qobject_cast<MainFrame*>(window())) frame->command(res::IDM_MANUAL);
+      pressRa_ = view.centreRaHours.load();
+      pressDec_ = view.centreDecDegrees.load();
+    }
+  }
+  const ChartGeometry g{view.zoomDegrees.load(), width(), view.flipHorizontal.load() != 0, view.flipVertical.load() != 0};
+  const ChartCentre moved = draggedCentre({pressRa_, pressDec_}, at.x() - pressAt_.x(), at.y() - pressAt_.y(), g);
+  {
+    CriticalSection guard;
+    if (view.mode.load() != chart::kModeManual) return;
+    view.centreRaHours = moved.raHours;
+    view.centreDecDegrees = moved.decDegrees;
+  }
+  workerQueues().plot.post(UM_REDRAW);
+  event->accept();
+}
+
+void ChartWindow::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) pressed_ = dragging_ = false;
+  event->accept();
+}
+
+void ChartWindow::wheelEvent(QWheelEvent* event) {
+  const double steps = event->angleDelta().y() / 120.0;
+  if (steps == 0.0) {
+    event->ignore();
+    return;
+  }
+  chart::ViewState& view = chart::viewState();
+  const QPoint at = event->position().toPoint();
+  const float zoom = view.zoomDegrees.load();
+  const float newZoom = wheelZoom(zoom, steps);
+  {
+    CriticalSection guard;
+    const std::int32_t mode = view.mode.load();
+    if (mode == chart::kModeManual || mode == chart::kModeClocking) {
+      // About the pointer; in Telescope mode the telescope stays in the middle.
+      const ChartGeometry g{zoom, width(), view.flipHorizontal.load() != 0, view.flipVertical.load() != 0};
+      const ChartCentre c = zoomedCentre({view.centreRaHours.load(), view.centreDecDegrees.load()},
+                                         at.x() - width() / 2, at.y() - height() / 2, g, newZoom);
+      view.centreRaHours = c.raHours;
+      view.centreDecDegrees = c.decDegrees;
+    }
+    view.zoomDegrees = newZoom;
+  }
+  workerQueues().plot.post(UM_REDRAW);
+  settings::writeZoom(settings::zoomSettingFrom(newZoom));  // a failure is reported on standard output
+  event->accept();
+}
+
+void ChartWindow::leaveEvent(QEvent* event) {
+  hoverTimer_->stop();
+  QWidget::leaveEvent(event);
+}
+
+void ChartWindow::showHover() {
+  const int x = hoverAt_.x();
+  const int y = height() - 1 - hoverAt_.y();
+  QString text;
+  {
+    MutexHold hold(semaphores().plot);
+    const auto& provider = identifyHooks().displayList;
+    if (!provider) return;
+    const std::vector<DrawnObject> drawn = provider();
+    if (const auto index = nearestDrawnObject(drawn, x, y, kNearestObjectPels))
+      text = hoverText(chart::catalogue().objects[static_cast<std::size_t>(*index)]);
+  }
+  if (text.isEmpty()) {
+    QToolTip::hideText();
+  } else {
+    QToolTip::showText(mapToGlobal(hoverAt_), text, this);
+  }
 }
 
 void ChartWindow::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -125,6 +251,7 @@ bool ChartWindow::identifyAt(QPoint widgetPoint) {
   }
   if (hits.empty()) {
     open = false;
+    QToolTip::showText(mapToGlobal(widgetPoint), QStringLiteral("No object here"), this);
     return true;
   }
   identifyHits() = hits;
@@ -176,6 +303,32 @@ MainFrame::MainFrame() : chart_(new ChartWindow(this)) {
   setCentralWidget(chart_);
   menu_ = std::make_unique<MainMenu>(menuBar(), this, [this](int id) { command(id); });
   qApp->installEventFilter(this);
+  placeTimer_ = new QTimer(this);
+  placeTimer_->setSingleShot(true);
+  placeTimer_->setInterval(kPlaceSaveDelayMs);
+  connect(placeTimer_, &QTimer::timeout, this, [this] { savePlace(); });
+}
+
+void MainFrame::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  placeChanged();
+}
+
+void MainFrame::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  placeChanged();
+}
+
+void MainFrame::placeChanged() {
+  if (isVisible() && !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+    placeTimer_->start();
+}
+
+void MainFrame::savePlace() {
+  if (!isVisible() || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) return;
+  const QRect g = geometry();
+  const settings::Settings::WindowPlace place{g.left(), g.top(), g.width(), g.height()};
+  if (place != settings::programSettings().window) settings::writeWindowPlace(place);  // failure ignored
 }
 
 MainFrame::~MainFrame() {
@@ -231,7 +384,12 @@ void MainFrame::openMenuBarFromKeyboard() {
 }
 
 void MainFrame::closeEvent(QCloseEvent* event) {
-  // The close request ends the message loop; the frame is destroyed after it.
+  // The close request ends the message loop; the frame is destroyed after it. A place not
+  // yet saved is saved now.
+  if (placeTimer_->isActive()) {
+    placeTimer_->stop();
+    savePlace();
+  }
   event->ignore();
   QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
@@ -258,12 +416,20 @@ QPoint centredFramePosition(QSize screen, QSize frame) {
   return {left, top};
 }
 
-void placeAndShowFrame(QWidget* frame, std::uint32_t minMaxFlags) {
-  const QSize size(640, 480);
-  QScreen* screen = frame->screen() ? frame->screen() : QGuiApplication::primaryScreen();
-  const QRect available = screen ? screen->geometry() : QRect(0, 0, 640, 480);
-  const QPoint at = centredFramePosition(available.size(), size) + available.topLeft();
-  frame->setGeometry(QRect(at, size));
+void placeAndShowFrame(QWidget* frame, std::uint32_t minMaxFlags, const settings::Settings::WindowPlace& place) {
+  const QRect stored(place.left, place.top, place.width, place.height);
+  bool onScreen = false;
+  // A place whose middle lies on none of today's screens (one unplugged since) is not used.
+  for (const QScreen* s : QGuiApplication::screens()) onScreen = onScreen || (place.known() && s->geometry().contains(stored.center()));
+  if (onScreen) {
+    frame->setGeometry(stored);
+  } else {
+    const QSize size(640, 480);
+    QScreen* screen = frame->screen() ? frame->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->geometry() : QRect(0, 0, 640, 480);
+    const QPoint at = centredFramePosition(available.size(), size) + available.topLeft();
+    frame->setGeometry(QRect(at, size));
+  }
   if (minMaxFlags & SWP_MINIMIZE) {
     frame->showMinimized();
   } else if (minMaxFlags & SWP_MAXIMIZE) {

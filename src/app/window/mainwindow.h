@@ -7,12 +7,14 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 #include "app/window/menutree.h"
+#include "settings/settings.h"
 
 namespace vyr::app {
 
@@ -50,10 +52,26 @@ class ChartWindow : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
  private:
+  // The pointer at rest: the object under it named in a tooltip.
+  void showHover();
+
   std::function<void()> destroyStep_;
+  // A drag with the left button: where it began and the centre then; dragging once the
+  // pointer left the press by more than a few pels (a click or double click moves nothing).
+  QPoint pressAt_;
+  float pressRa_ = 0.0f, pressDec_ = 0.0f;
+  bool pressed_ = false;
+  bool dragging_ = false;
+  QTimer* hoverTimer_ = nullptr;
+  QPoint hoverAt_;
+  double surfaceRatio_ = 1.0;  // the device pixel ratio the chart image was made for
   bool listAtLeft_ = false;
   bool listAtTop_ = false;
 };
@@ -82,9 +100,16 @@ class MainFrame : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void openMenuBarFromKeyboard();
+  // Keeps the frame's place and size in the profile a moment after it stops changing, while
+  // it is neither minimized nor maximized.
+  void placeChanged();
+  void savePlace();
+  QTimer* placeTimer_ = nullptr;
 
   ChartWindow* chart_;
   std::unique_ptr<MainMenu> menu_;
@@ -92,9 +117,9 @@ class MainFrame : public QMainWindow {
   bool loneAlt_ = false;  // Alt is down and nothing else happened since
 };
 
-// The frame at its first showing: 640 x 480, centred on the screen, shown, and minimized or maximized as
-// the stored flags say.
-void placeAndShowFrame(QWidget* frame, std::uint32_t minMaxFlags);
+// The frame at its first showing: at the stored place and size when it lies on a screen, else
+// 640 x 480 centred on the screen; shown, and minimized or maximized as the stored flags say.
+void placeAndShowFrame(QWidget* frame, std::uint32_t minMaxFlags, const settings::Settings::WindowPlace& place = {});
 
 // The centred position on a screen of the given size (the frame's left and top).
 QPoint centredFramePosition(QSize screen, QSize frame);

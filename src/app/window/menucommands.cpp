@@ -1,4 +1,5 @@
 #include "app/window/namefit.h"
+#include "app/database/findbox.h"
 #include "app/database/querydialog.h"
 #include "app/database/orbitimport.h"
 #include "app/database/tonightlist.h"
@@ -20,6 +21,7 @@
 #include "app/start/programhelp.h"
 #include "app/start/programthreads.h"
 #include "app/window/telescopelink.h"
+#include "app/window/viewcolours.h"
 #include "app/dialogs/zoomdialog.h"
 #include "chart/viewstate.h"
 #include "db/busymarks.h"
@@ -67,6 +69,7 @@ constexpr ModelessCommand kModeless[] = {
     {IDM_DISPLAY_FILTER, 40, "Could not start Display Filter Dialog."},
     {IDM_QUERY, 95, "Could not start Query Dialog."},
     {IDM_QUERY_FILTER, 95, "Could not start Query Filter Dialog."},
+    {IDM_FIND, 95, "Could not start Find Dialog."},
     {IDM_FILENAMES, 95, "Could not start Filename Dialog."},
     {IDM_EXPORT_CHART, 40, "Could not start Export Chart Dialog."},
 };
@@ -95,6 +98,7 @@ std::map<int, DialogFactory> defaultFactories() {
       {IDM_DISPLAY_FILTER, [](MainFrame& f) -> QDialog* { return openFilterDialog(FilterKind::Display, f.chart()); }},
       {IDM_QUERY, [](MainFrame& f) -> QDialog* { return new QueryDialog(f.chart()); }},
       {IDM_QUERY_FILTER, [](MainFrame& f) -> QDialog* { return openFilterDialog(FilterKind::Query, f.chart()); }},
+      {IDM_FIND, [](MainFrame& f) -> QDialog* { return new FindBox(f.chart()); }},
       {IDM_FILENAMES, [](MainFrame& f) -> QDialog* { return new FilenamesDialog(f.chart()); }},
       {IDM_EXPORT_CHART, [](MainFrame& f) -> QDialog* { return new ExportChartDialog(f.chart()); }},
   };
@@ -225,6 +229,8 @@ bool runMenuCommand(MainFrame& frame, int id) {
     case IDM_TELESCOPE_MODE: telescopeMode(menu); break;
     case IDM_SIDEREAL: siderealMode(menu); break;
     case IDM_NAME_FIT: nameFitCommand(menu); break;
+    case IDM_CLASSIC_PALETTE: classicPaletteCommand(menu); break;
+    case IDM_NIGHT_VISION: nightVisionCommand(menu); break;
     case IDM_FLIP_HORIZONTAL: flip(menu, id, view().flipHorizontal); break;
     case IDM_FLIP_VERTICAL: flip(menu, id, view().flipVertical); break;
     case IDM_ZOOM_OUT: zoomBy(1.1); break;

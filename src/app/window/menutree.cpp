@@ -34,10 +34,14 @@ constexpr MenuEntry kTree[] = {
     {IDM_NAMES, IDM_VIEW, "~Names...", K::Command, false, true},
     {IDM_NAME_FIT, IDM_VIEW, "Names ~That Fit", K::Command, false, true},
     {IDM_DISPLAY_FILTER, IDM_VIEW, "Display ~Filter...", K::Command, false, false},
+    {0, IDM_VIEW, "", K::Separator, false, false},
+    {IDM_CLASSIC_PALETTE, IDM_VIEW, "~Classic Palette", K::Command, false, true},
+    {IDM_NIGHT_VISION, IDM_VIEW, "Ni~ght Vision\tCtrl+R", K::Command, false, true},
     {IDM_EXPORT_CHART, IDM_VIEW, "~Export Chart...", K::Command, false, false},
     {IDM_DATABASE, 0, "~Database", K::Submenu, false, false},
     {IDM_QUERY, IDM_DATABASE, "~Query...", K::Command, false, false},
     {IDM_QUERY_FILTER, IDM_DATABASE, "Query ~Filter...", K::Command, false, false},
+    {IDM_FIND, IDM_DATABASE, "F~ind...\tCtrl+F", K::Command, false, false},
     {IDM_TONIGHT, IDM_DATABASE, "~Tonight...", K::Command, false, false},
     {IDM_IMPORT_ORBITS, IDM_DATABASE, "Import ~Orbits...", K::Command, false, false},
     {IDM_PURGE, IDM_DATABASE, "~Purge Deleted Records", K::Submenu, false, false},
@@ -70,6 +74,8 @@ constexpr Accelerator kAccelerators[] = {
     {Qt::Key_F3, IDM_EXIT},
     {Qt::Key_PageUp, IDM_ZOOM_OUT},
     {Qt::Key_PageDown, IDM_ZOOM_IN},
+    {(Qt::CTRL | Qt::Key_F).toCombined(), IDM_FIND},
+    {(Qt::CTRL | Qt::Key_R).toCombined(), IDM_NIGHT_VISION},
 };
 
 }  // namespace
