@@ -513,9 +513,6 @@ TEST_F(Dialogs, HelpWindowClosesFromItsButtonEscAndCtrlW) {
   ProgramHelp help(QString::fromUtf8(VYR_SOURCE_DIR "/data/Vyrlume.Hlp"), nullptr);
   ASSERT_TRUE(help.available());
   gui::HelpWindow* window = help.window();
-  // Small enough that Qt converts its backing store in one piece: a conversion split over
-  // Qt's own thread pool synchronises inside Qt, where ThreadSanitizer cannot see it.
-  window->resize(240, 200);
   const std::vector<std::function<void()>> closers = {
       [&] { window->findChild<QPushButton*>("HelpClose")->click(); },
       [&] { QTest::keyClick(window->findChild<QWidget*>("HelpText"), Qt::Key_Escape); },
@@ -523,9 +520,10 @@ TEST_F(Dialogs, HelpWindowClosesFromItsButtonEscAndCtrlW) {
       [&] { QTest::keyClick(window->findChild<QWidget*>("HelpIndex"), Qt::Key_Escape); },
   };
   for (std::size_t i = 0; i < closers.size(); ++i) {
+    // Shown and made active without running the event loop: a paint would convert the window's
+    // backing store over Qt's own thread pool, whose locks ThreadSanitizer cannot see.
     help.contents();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << i;
+    QApplication::setActiveWindow(window);
     window->findChild<QWidget*>("HelpText")->setFocus();
     closers[i]();
     EXPECT_FALSE(window->isVisible()) << i;

@@ -49,7 +49,7 @@ class SplashWatch : public QObject {
 
 }  // namespace
 
-RunResult runProgramIn(const std::string& folder, const WindowCheck& check) {
+RunResult runProgramIn(const std::string& folder, const WindowCheck& check, bool tablesFirst) {
   const fs::path before = fs::current_path();
   fs::current_path(folder);
 
@@ -80,7 +80,7 @@ RunResult runProgramIn(const std::string& folder, const WindowCheck& check) {
   QObject::connect(&poller, &QTimer::timeout, [&] {
     // The check starts once the tables are open (or reported), so that it sees the boxes of
     // the start and finds the database ready.
-    if (exitChosen || QApplication::activeModalWidget() || db::DatabaseBusy) return;
+    if (exitChosen || QApplication::activeModalWidget() || (tablesFirst && db::DatabaseBusy)) return;
     for (QWidget* w : QApplication::topLevelWidgets()) {
       auto* frame = qobject_cast<MainFrame*>(w);
       if (!frame || !frame->isVisible()) continue;

@@ -37,6 +37,8 @@ void fillProgramFolder(const std::string& folder, const std::string& profile, co
 
 // Runs the program in the folder. The first-run splash is answered with Ok, every message box
 // with its default button.
-RunResult runProgramIn(const std::string& folder, const WindowCheck& check = {});
+// tablesFirst: the check waits until the tables are open (or reported); without it Exit
+// follows the window at once.
+RunResult runProgramIn(const std::string& folder, const WindowCheck& check = {}, bool tablesFirst = true);
 
 }  // namespace vyr::app

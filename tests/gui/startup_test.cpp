@@ -47,11 +47,11 @@ using DirectoryChange = std::function<void(const fs::path&)>;
 // leaveOut names one shipped data file the program directory is to lack; change may alter the
 // program directory before the start.
 RunResult runProgram(const std::string& profile, const std::string& leaveOut = "", WindowCheck check = {},
-                     DirectoryChange change = {}) {
+                     DirectoryChange change = {}, bool tablesFirst = true) {
   const support::TempDir scratch("vyr-gui-startup");
   fillProgramFolder(scratch.path().string(), profile, leaveOut);
   if (change) change(scratch.path());
-  return runProgramIn(scratch.path().string(), check);
+  return runProgramIn(scratch.path().string(), check, tablesFirst);
 }
 
 std::string without(const std::string& key) {
@@ -265,7 +265,8 @@ TEST(Startup, AnIndexThatDoesNotMatchItsTableIsTreatedAsMissing) {
 // workers' hand-shakes; a hand-shake that lost its post shows as a semaphore time-out.
 TEST(Startup, OneStartWaitsOutNoSemaphoreTimeOut) {
   const auto begin = std::chrono::steady_clock::now();
-  const RunResult run = runProgram(kProfile);
+  // Exit as soon as the window is there: the tables' opening is no hand-shake of the start.
+  const RunResult run = runProgram(kProfile, "", {}, {}, false);
   const auto took = std::chrono::steady_clock::now() - begin;
   EXPECT_EQ(run.status, 0);
   EXPECT_LT(took, kSemaphoreWait) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
