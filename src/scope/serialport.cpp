@@ -37,6 +37,20 @@ bool startsWithUpper(std::string_view name, std::string_view prefix) {
 // Errors that mean the device itself has gone, not a passing condition.
 bool deviceGone(int error) { return error == EIO || error == ENXIO || error == ENODEV; }
 
+std::optional<speed_t> lineSpeed(int bitsPerSecond) {
+  switch (bitsPerSecond) {
+    case 1200: return B1200;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    default: return std::nullopt;
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> portDevicePath(std::string_view portName) {
@@ -60,21 +74,25 @@ bool SerialPort::open(std::string_view portName) {
   return fd_ >= 0;
 }
 
-bool SerialPort::setup() {
+bool SerialPort::setup(const LineSettings& settings) {
+  const std::optional<speed_t> speed = lineSpeed(settings.speed);
+  if (!speed) return false;
   termios line{};
   if (fd_ < 0 || tcgetattr(fd_, &line) != 0) return false;
   cfmakeraw(&line);
   // 8 data bits, even parity checked on input, 1 stop bit; modem lines ignored (no carrier
   // needed), no output hand-shake.
   line.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARODD | CSTOPB | CRTSCTS);
-  line.c_cflag |= CS8 | PARENB | CREAD | CLOCAL;
+  line.c_cflag |= CS8 | CREAD | CLOCAL;
+  if (settings.evenParity) line.c_cflag |= PARENB;
+  else line.c_cflag &= ~static_cast<tcflag_t>(PARENB);
   // A byte with a parity error, and a break, arrive as 0, which the report reader takes as a
   // blank. No XON/XOFF either way.
   line.c_iflag &= ~static_cast<tcflag_t>(IGNPAR | PARMRK | IGNBRK | BRKINT | IXON | IXOFF | IXANY);
-  line.c_iflag |= INPCK;
+  if (settings.evenParity) line.c_iflag |= INPCK;
   line.c_cc[VMIN] = 0;
   line.c_cc[VTIME] = 0;
-  if (cfsetispeed(&line, B9600) != 0 || cfsetospeed(&line, B9600) != 0) return false;
+  if (cfsetispeed(&line, *speed) != 0 || cfsetospeed(&line, *speed) != 0) return false;
   if (tcsetattr(fd_, TCSANOW, &line) != 0) return false;
   // DTR and RTS up where the device has modem lines; a pseudo-terminal has none.
   int lines = TIOCM_DTR | TIOCM_RTS;
@@ -107,6 +125,20 @@ SerialPort::Transfer SerialPort::read(std::span<std::uint8_t> buffer) {
     result.vanished = true;
   }
   return result;
+}
+
+bool SerialPort::waitReadable(std::chrono::milliseconds timeout) {
+  if (fd_ < 0) return false;
+  pollfd watch{fd_, POLLIN, 0};
+  int ready;
+  do {
+    ready = ::poll(&watch, 1, static_cast<int>(timeout.count()));
+  } while (ready < 0 && errno == EINTR);
+  return ready > 0;
+}
+
+void SerialPort::discardInput() {
+  if (fd_ >= 0) (void)tcflush(fd_, TCIFLUSH);
 }
 
 SerialPort::Transfer SerialPort::write(std::span<const std::uint8_t> bytes) {

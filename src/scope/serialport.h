@@ -10,6 +10,7 @@
 // Thread: one owner at a time (TelescopeThread).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -24,6 +25,14 @@ namespace vyr::scope {
 // other name.
 std::optional<std::string> portDevicePath(std::string_view portName);
 
+// The line a link speaks: the key-code controller 9600 bit/s with even parity, LX200 mounts
+// 8N1 at their own speed.
+struct LineSettings {
+  int speed = 9600;  // bit/s: 1200..115200 in the standard steps
+  bool evenParity = true;
+};
+inline constexpr LineSettings kKeyCodeLine{9600, true};
+
 class SerialPort {
  public:
   SerialPort() = default;
@@ -35,8 +44,13 @@ class SerialPort {
   // the controlling terminal. False when the name means no device or the open fails.
   bool open(std::string_view portName);
   // Applies the line settings and discards whatever the device buffered before. False when
-  // the device takes no terminal settings (it is no serial device).
-  bool setup();
+  // the device takes no terminal settings (it is no serial device) or the speed is not one of
+  // the standard steps.
+  bool setup(const LineSettings& settings = kKeyCodeLine);
+  // Waits up to timeout for something to read (or the line to hang up); false on time-out.
+  bool waitReadable(std::chrono::milliseconds timeout);
+  // Drops what has arrived and not been read.
+  void discardInput();
   void close();
   bool isOpen() const { return fd_ >= 0; }
 

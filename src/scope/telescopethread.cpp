@@ -1,23 +1,15 @@
 #include "scope/telescopethread.h"
 
-#include <array>
-#include <thread>
-
-#include "settings/settings.h"
-#include "platform/critsec.h"
 #include "platform/messagebox.h"
 #include "platform/messages.h"
 #include "platform/msgqueue.h"
 #include "platform/semaphores.h"
 #include "platform/workers.h"
-#include "scope/report.h"
-#include "scope/serialport.h"
-#include "scope/telescopehooks.h"
 
 namespace vyr::scope {
 namespace {
 
-std::mutex& reportMutex() {
+std::mutex& sharedMutex() {
   static std::mutex m;
   return m;
 }
@@ -27,56 +19,51 @@ std::string& reportText() {
   return text;
 }
 
+LinkState& linkState() {
+  static LinkState state;
+  return state;
+}
+
 void setReport(std::string_view text) {
-  std::lock_guard lock(reportMutex());
+  std::lock_guard lock(sharedMutex());
   reportText().assign(text);
 }
 
-std::string portNameInMemory() { return settings::settingsSnapshot().site.telescopePort; }
+void setLink(const LinkState& state) {
+  std::lock_guard lock(sharedMutex());
+  linkState() = state;
+}
 
-// One whole report line: hand it to the chart.
-void takeReport(std::string_view text) {
+// One whole report: hand it to the chart.
+void takeReport(const TelescopeHooks& hooks, const PositionReport& report) {
   // The status line shows the report while it is drawn: in Telescope mode a new one waits
   // until the last chart has drawn it. In other modes nothing draws it, and waiting would
   // hold every report, and every command behind it, for the full time-out.
-  if (chartFollowsTelescope()) {
+  if (hooks.followsTelescope()) {
     semaphores().vlog.wait();
     semaphores().vlog.reset();
   }
-  setReport(text);
+  setReport(report.text);
   // A damaged report keeps the position of the last good one.
-  if (const auto at = parseReportPosition(text)) setTelescopePosition(at->raHours, at->decDegrees);
-  if (chartFollowsTelescope()) workerQueues().plot.post(UM_REDRAW);
+  if (report.place) {
+    hooks.position(static_cast<float>(report.place->raHours), static_cast<float>(report.place->decDegrees));
+  }
+  if (hooks.followsTelescope()) workerQueues().plot.post(UM_REDRAW);
 }
 
-// The loop from the port's set-up to UM_QUIT. Returns true when the device vanished.
-bool serve(MessageQueue& queue, SerialPort& port) {
-  ReportLine line;
-  std::array<std::uint8_t, kReadChunk> received;
+// The loop from the open link to UM_QUIT. Returns true when the link was lost.
+bool serve(MessageQueue& queue, Mount& mount, const TelescopeHooks& hooks) {
   for (int last = 0; last != UM_QUIT; last = queue.tryGet().value_or(0)) {
     if (last == UM_SEND) {
-      const KeyCodes command = telescopeCommand().get();
-      SerialPort::Transfer put;
-      {
-        CriticalSection guard;
-        put = port.write(command);
-      }
-      // Posted even when the write failed, so that no composer waits for a port that is gone.
+      mount.perform(telescopeCommand().get());
+      // The mount takes a command without waiting for it, so the next composer waits for
+      // no reply; posted even when the link is gone, so that no composer waits for it.
       semaphores().c14.post();
-      if (put.vanished) return true;
     }
-    SerialPort::Transfer got;
-    {
-      CriticalSection guard;
-      got = port.read(received);
-    }
-    if (got.vanished) return true;
-    for (std::size_t i = 0; i < got.bytes; ++i) {
-      if (!line.add(received[i])) continue;
-      takeReport(line.text());
-      line.clear();
-    }
-    std::this_thread::sleep_for(kPollPeriod);
+    const MountPoll got = mount.poll(kPollPeriod);
+    for (const PositionReport& report : got.reports) takeReport(hooks, report);
+    for (const std::string& message : got.messages) hooks.say(message);
+    if (got.lost) return true;
   }
   return false;
 }
@@ -89,37 +76,44 @@ TelescopeCommand& telescopeCommand() {
 }
 
 std::string telescopeReport() {
-  std::lock_guard lock(reportMutex());
+  std::lock_guard lock(sharedMutex());
   return reportText();
 }
 
+LinkState telescopeLink() {
+  std::lock_guard lock(sharedMutex());
+  return linkState();
+}
+
 // Runs on TelescopeThread.
-void telescopeThread() {
+void telescopeThread(const TelescopeStart& start) {
   MessageQueue queue;
   QueueSlotGuard published(workerQueues().telescope, queue);
-  const std::string portName = portNameInMemory();
-  SerialPort port;
-  if (!port.open(portName)) {
-    errorBox(kUnableToOpen + portName);
+  const TelescopeHooks& hooks = start.hooks;
+  const std::string name = mountName(start.mount);
+  std::unique_ptr<Mount> mount = makeMount(start.mount, hooks.universalJulianDate);
+  // Only UM_QUIT can come before the link is up (nothing is sent to a link that is not).
+  const OpenResult opened = mount->open([&queue] { return queue.size() > 0; });
+  if (!opened.ok) {
+    if (!opened.failure.empty()) errorBox(opened.failure);
     return;
   }
-  if (!port.setup()) {
-    errorBox(kUnableToSetup + portName);
-    return;
-  }
-  showPortOpen(true);
+  const MountAbilities abilities = mount->abilities();
+  setLink({true, start.mount.link, abilities});
+  hooks.portOpen(true, abilities, start.mount.link);
   // Until the first report the telescope is taken to point at the chart's meridian, at the
   // south pole.
-  setTelescopePosition(chartCentreRaHours(), -90.0f);
-  changeChartMode(ChartModeChange::FollowTelescope);
+  hooks.position(hooks.centreRaHours(), -90.0f);
+  hooks.chartMode(ChartModeChange::FollowTelescope);
 
-  const bool vanished = serve(queue, port);
-  showPortOpen(false);
-  port.close();
-  if (vanished) {
+  const bool lost = serve(queue, *mount, hooks);
+  setLink({false, start.mount.link, {}});
+  hooks.portOpen(false, {}, start.mount.link);
+  mount.reset();
+  if (lost) {
     // As a Disconnect would: the chart leaves Telescope mode at the last position.
-    changeChartMode(ChartModeChange::ClockAtTelescope);
-    errorBox(kConnectionLost + portName);
+    hooks.chartMode(ChartModeChange::ClockAtTelescope);
+    errorBox(kConnectionLost + name);
   }
 }
 

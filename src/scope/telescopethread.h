@@ -1,11 +1,12 @@
-// TelescopeThread, which owns the serial port between Connect and Disconnect, and the two
-// buffers it shares: the command other threads compose for it and the last report line.
+// TelescopeThread, which owns the mount's link between Connect and Disconnect, and what it
+// shares: the command other threads compose for it, the last report line and the state of
+// the link.
 //
-// The thread opens the port named by the site settings, sets the line up, switches the chart
-// to Telescope mode and then polls every 100 ms: on UM_SEND it writes TelescopeCommand and
-// posts "\sem32\C14SEM"; every 72 characters of the controller's output become the report
-// and move the telescope's position; UM_QUIT ends it. A device that vanishes (unplugged)
-// ends it as a Disconnect would, with one message naming the port.
+// The thread opens the link its start names, switches the chart to Telescope mode and then
+// works the link in periods of 100 ms: on UM_SEND it hands TelescopeCommand to the mount and
+// posts "\sem32\C14SEM"; every position report moves the telescope's position; UM_QUIT ends
+// it. A device or server that vanishes ends it as a Disconnect would, with one message
+// naming the link.
 //
 // Writers of the command use sendCommand (telescopesequences.h), which keeps the hand-shake.
 #pragma once
@@ -14,41 +15,57 @@
 #include <mutex>
 #include <string>
 
-#include "scope/keycodes.h"
+#include "scope/mount.h"
+#include "scope/mountchoice.h"
+#include "scope/telescopehooks.h"
 
 namespace vyr::scope {
 
 inline constexpr std::chrono::milliseconds kPollPeriod{100};
-inline constexpr std::size_t kReadChunk = 255;
 
 inline constexpr const char* kUnableToOpen = "Unable to Open ";
 inline constexpr const char* kUnableToSetup = "Unable to Setup ";
 inline constexpr const char* kConnectionLost = "Connection Lost on ";
 
-// The key codes to write at the next UM_SEND.
+// The command to hand to the mount at the next UM_SEND.
 class TelescopeCommand {
  public:
-  void set(KeyCodes bytes) {
+  void set(MountCommand command) {
     std::lock_guard lock(mutex_);
-    bytes_ = std::move(bytes);
+    command_ = std::move(command);
   }
-  KeyCodes get() const {
+  MountCommand get() const {
     std::lock_guard lock(mutex_);
-    return bytes_;
+    return command_;
   }
 
  private:
   mutable std::mutex mutex_;
-  KeyCodes bytes_;
+  MountCommand command_;
 };
 
 TelescopeCommand& telescopeCommand();
 
-// Any thread: the last whole report line (72 characters), empty before the first. It never
-// waits, so PlotThread may read it while it draws.
+// Any thread: the last whole report line, empty before the first. It never waits, so
+// PlotThread may read it while it draws.
 std::string telescopeReport();
 
-// Thread body; takes no argument: the port is the one the site settings hold at its start.
-void telescopeThread();
+// Any thread: the running link, as a snapshot. `up` from the open link until it ends (a
+// Disconnect or a vanished device), before the thread's last message.
+struct LinkState {
+  bool up = false;
+  MountLink link = MountLink::Keys;
+  MountAbilities abilities;
+};
+LinkState telescopeLink();
+
+// What Connect hands the thread: its hooks and the link to open, taken once at its start.
+struct TelescopeStart {
+  TelescopeHooks hooks;
+  MountChoice mount;
+};
+
+// Thread body.
+void telescopeThread(const TelescopeStart& start);
 
 }  // namespace vyr::scope

@@ -22,6 +22,7 @@
 #include "app/window/menucommands.h"
 #include "app/start/programthreads.h"
 #include "../scope/simulator.h"
+#include "app/window/slewrequest.h"
 #include "app/window/telescopelink.h"
 #include "db/busymarks.h"
 #include "menufixture.h"
@@ -410,11 +411,13 @@ TEST_F(MenuCommands, MaintenanceWithoutADatabaseThreadLeavesTheTablesFree) {
 
 TEST_F(MenuCommands, TelescopeItemsBeforeConnectDoNothing) {
   BoxRecorder boxes;
-  for (int id : {IDM_TELESCOPE_MODE, IDM_BEGIN, IDM_ALIGN, IDM_SLEW, IDM_END, IDM_DISCONNECT, IDM_TELESCOPE_SETUP}) {
+  for (int id : {IDM_TELESCOPE_MODE, IDM_BEGIN, IDM_ALIGN, IDM_SLEW, IDM_END, IDM_DISCONNECT}) {
     EXPECT_FALSE(menu().isEnabled(id)) << id;
     frame().command(id);
   }
-  EXPECT_TRUE(boxes.boxes().empty());
+  // Only Slew says why it does nothing.
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{kNoTelescopeToSlew});
+  EXPECT_TRUE(menu().isEnabled(IDM_TELESCOPE_SETUP));
   EXPECT_EQ(view().mode.load(), chart::kModeClocking);
   EXPECT_EQ(redraws(), 0);
   EXPECT_TRUE(menu().isEnabled(IDM_CONNECT));

@@ -49,7 +49,8 @@ class SplashWatch : public QObject {
 
 }  // namespace
 
-RunResult runProgramIn(const std::string& folder, const WindowCheck& check, bool tablesFirst) {
+RunResult runProgramIn(const std::string& folder, const WindowCheck& check, const std::vector<std::string>& arguments,
+                       bool tablesFirst) {
   const fs::path before = fs::current_path();
   fs::current_path(folder);
 
@@ -98,12 +99,13 @@ RunResult runProgramIn(const std::string& folder, const WindowCheck& check, bool
   });
   answerer.start();
   poller.start();
-  const std::string argv0 = folder + "/vyrlume";
-  std::vector<char> arg(argv0.begin(), argv0.end());
-  arg.push_back('\0');
-  char* argv[] = {arg.data(), nullptr};
+  std::vector<std::string> words{folder + "/vyrlume"};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
   ::testing::internal::CaptureStdout();
-  run.status = runVyrlume(1, argv);
+  run.status = runVyrlume(static_cast<int>(words.size()), argv.data());
   run.out = ::testing::internal::GetCapturedStdout();
   // A failure inside the check went to the captured output with the program's lines.
   if (::testing::Test::HasFailure()) std::fprintf(stderr, "%s", run.out.c_str());

@@ -35,10 +35,11 @@ using WindowCheck = std::function<void(MainFrame&)>;
 // given profile text, if any.
 void fillProgramFolder(const std::string& folder, const std::string& profile, const std::string& leaveOut = "");
 
-// Runs the program in the folder. The first-run splash is answered with Ok, every message box
-// with its default button.
+// Runs the program in the folder, with the given command-line arguments after the program's
+// path. The first-run splash is answered with Ok, every message box with its default button.
 // tablesFirst: the check waits until the tables are open (or reported); without it Exit
 // follows the window at once.
-RunResult runProgramIn(const std::string& folder, const WindowCheck& check = {}, bool tablesFirst = true);
+RunResult runProgramIn(const std::string& folder, const WindowCheck& check = {},
+                       const std::vector<std::string>& arguments = {}, bool tablesFirst = true);
 
 }  // namespace vyr::app

@@ -23,6 +23,7 @@
 #include "scope/telescopehooks.h"
 #include "scope/telescopesequences.h"
 #include "scope/telescopethread.h"
+#include "fakechart.h"
 #include "simulator.h"
 
 namespace vyr::scope {
@@ -30,137 +31,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::Simulator;
-
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
-
-// The chart and the menu as the telescope link sees them, and a stand-in PlotThread that
-// draws (takes the report) on every UM_REDRAW and then posts VLOGSEM as the status line does.
-class FakeChart {
- public:
-  FakeChart() {
-    TelescopeHooks& hooks = telescopeHooks();
-    hooks.chartCentreRaHours = [] { return 7.25f; };
-    hooks.chartFollowsTelescope = [this] { return following.load(); };
-    hooks.setTelescopePosition = [this](float ra, float dec) {
-      raHours = ra;
-      decDegrees = dec;
-      ++positions;
-    };
-    hooks.showPortOpen = [this](bool open) { note(open ? "port open" : "port closed"); };
-    hooks.changeChartMode = [this](ChartModeChange change) {
-      switch (change) {
-        case ChartModeChange::FollowTelescope:
-          following = true;
-          note("follow");
-          break;
-        case ChartModeChange::ManualAtTelescope:
-          following = false;
-          note("manual");
-          break;
-        case ChartModeChange::ClockAtTelescope:
-          if (following) note("clock");
-          following = false;
-          break;
-      }
-    };
-    boxes_ = setMessageBoxHandler([this](const BoxRequest& box) {
-      note(box.title + ": " + box.text);
-      return box.kind == BoxKind::Information ? BoxAnswer::Enter : BoxAnswer::Ok;
-    });
-    semaphores().c14.post();
-    semaphores().vlog.post();
-  }
-  ~FakeChart() {
-    stopDrawing();
-    setMessageBoxHandler(boxes_);
-    telescopeHooks() = {};
-  }
-
-  void startDrawing() {
-    plot_ = std::thread([this] {
-      MessageQueue queue;
-      QueueSlotGuard published(workerQueues().plot, queue);
-      for (int message; (message = queue.get()) != UM_QUIT;) {
-        if (message != UM_REDRAW) continue;
-        {
-          std::lock_guard lock(mutex_);
-          drawn_.push_back(telescopeReport());
-        }
-        semaphores().vlog.post();
-      }
-    });
-    while (!workerQueues().plot.published()) std::this_thread::yield();
-  }
-  void stopDrawing() {
-    if (!plot_.joinable()) return;
-    workerQueues().plot.post(UM_QUIT);
-    plot_.join();
-  }
-
-  void note(const std::string& what) {
-    std::lock_guard lock(mutex_);
-    events_.push_back(what);
-  }
-  std::vector<std::string> events() {
-    std::lock_guard lock(mutex_);
-    return events_;
-  }
-  bool saw(const std::string& what) {
-    for (const std::string& e : events()) {
-      if (e == what) return true;
-    }
-    return false;
-  }
-  std::string lastDrawn() {
-    std::lock_guard lock(mutex_);
-    return drawn_.empty() ? std::string() : drawn_.back();
-  }
-  bool at(float ra, float dec) const {
-    return std::fabs(raHours.load() - ra) < 1e-4f && std::fabs(decDegrees.load() - dec) < 1e-4f;
-  }
-
-  std::atomic<bool> following{false};
-  std::atomic<float> raHours{0.0f};
-  std::atomic<float> decDegrees{0.0f};
-  std::atomic<int> positions{0};
-
- private:
-  BoxHandler boxes_;
-  std::thread plot_;
-  std::mutex mutex_;
-  std::vector<std::string> events_;
-  std::vector<std::string> drawn_;
-};
-
-// TelescopeThread as Connect starts it, for the port named in the settings.
-class Connection {
- public:
-  explicit Connection(const std::string& port) {
-    settings::programSettings().site.telescopePort = port;
-    thread_ = std::thread([this] {
-      telescopeThread();
-      ended_ = true;
-    });
-  }
-  ~Connection() {
-    if (!thread_.joinable()) return;
-    workerQueues().telescope.post(UM_QUIT);
-    thread_.join();
-  }
-  bool ended() const { return ended_.load(); }
-  void join() { thread_.join(); }
-
- private:
-  std::atomic<bool> ended_{false};
-  std::thread thread_;
-};
+using testing::FakeChart;
+using testing::Connection;
+using testing::eventually;
 
 // The report columns 43-56 of a drawn report.
 std::string positionColumns(const std::string& report) { return report.size() >= 57 ? report.substr(43, 14) : ""; }
@@ -171,7 +44,7 @@ TEST(TelescopeLink, ConnectBeginSlewStopEndDisconnectOverAPseudoTerminal) {
   Simulator sim({"--start", "5.5", "22", "--rate", "60"});
   const std::string port = sim.devicePath();
   ASSERT_FALSE(port.empty());
-  Connection connection(port);
+  Connection connection(chart, port);
 
   // Connect: the port is set up, the chart follows, the reports move the telescope's place
   // and each is drawn.
@@ -182,7 +55,7 @@ TEST(TelescopeLink, ConnectBeginSlewStopEndDisconnectOverAPseudoTerminal) {
   EXPECT_EQ(telescopeReport().size(), kReportChars);
 
   // Begin at 03:07:09 UT on 1996-04-05 for +097:47:28 / +33:05:19, the prompts answered.
-  beginTelescope({1996, 4, 5, 3, 7, 9}, "+097:47:28", "+33:05:19");
+  beginTelescope(chart.hooks, {1996, 4, 5, 3, 7, 9}, "+097:47:28", "+33:05:19");
   EXPECT_EQ(chart.events(), (std::vector<std::string>{
                                 "port open", "follow", "follow",
                                 "Alignment: Adjust mechanical Alt/Az.\nClick ENTER to continue.",
@@ -198,7 +71,7 @@ TEST(TelescopeLink, ConnectBeginSlewStopEndDisconnectOverAPseudoTerminal) {
 
   // Back in Telescope mode, a slew from the selection list; the chart follows the telescope
   // to the place.
-  telescopeHooks().changeChartMode(ChartModeChange::FollowTelescope);
+  chart.hooks.changeChartMode(ChartModeChange::FollowTelescope);
   ASSERT_TRUE(slewTelescope(5.5783f, -22.5f));
   EXPECT_GE(sim.waitForLine("0 12 3 3 11 6 7 13 1 10 5 5 6 3 1"), 0);
   EXPECT_GE(sim.waitForLine("# slew to 05:34.7 -22:30"), 0);
@@ -211,7 +84,7 @@ TEST(TelescopeLink, ConnectBeginSlewStopEndDisconnectOverAPseudoTerminal) {
   endTelescope();
   EXPECT_GE(sim.waitForLine("0 4 1"), 0);
   EXPECT_GE(sim.waitForLine("# shutdown"), 0);
-  disconnectTelescope();
+  disconnectTelescope(chart.hooks);
   EXPECT_TRUE(eventually([&] { return connection.ended(); }));
   EXPECT_TRUE(chart.saw("port closed"));
   EXPECT_TRUE(chart.saw("clock"));
@@ -223,15 +96,46 @@ TEST(TelescopeLink, ConnectBeginSlewStopEndDisconnectOverAPseudoTerminal) {
   EXPECT_EQ(codes, after);
 }
 
+TEST(TelescopeLink, BeginStopsAtALostLinkAtEachOfItsPrompts) {
+  for (const char* lostAt : {kAdjustMountPrompt, kCentreStarPrompt}) {
+    SCOPED_TRACE(lostAt);
+    FakeChart chart;
+    chart.startDrawing();
+    Simulator sim({"--start", "1", "2"});
+    Connection connection(chart, sim.devicePath());
+    ASSERT_TRUE(eventually([&] { return chart.at(1.0f, 2.0f); }));
+    // The adapter is pulled out while the prompt is open; the prompt is closed once the link
+    // has noticed.
+    const BoxHandler answering = setMessageBoxHandler([&](const BoxRequest& box) {
+      chart.note(box.title + ": " + box.text);
+      if (box.text == lostAt) {
+        sim.terminate();
+        EXPECT_TRUE(eventually([] { return !telescopeLink().up; }));
+      }
+      return BoxAnswer::Enter;
+    });
+    beginTelescope(chart.hooks, {1996, 4, 5, 3, 7, 9}, "+097:47:28", "+33:05:19");
+    ASSERT_TRUE(eventually([&] { return connection.ended(); }));
+    setMessageBoxHandler(answering);
+    std::vector<std::string> expected{"port open", "follow", "follow",
+                                      std::string(kAlignmentTitle) + ": " + kAdjustMountPrompt};
+    if (lostAt == kCentreStarPrompt) expected.push_back(std::string(kAlignmentTitle) + ": " + kCentreStarPrompt);
+    for (const char* end : {"port closed", "clock"}) expected.emplace_back(end);
+    expected.push_back("Error!: " + std::string(kConnectionLost) + sim.devicePath());
+    // No prompt after the lost link, and no Manual mode "at the telescope".
+    EXPECT_EQ(chart.events(), expected);
+  }
+}
+
 TEST(TelescopeLink, APortThatDoesNotExistIsReportedAndConnectTriesAgain) {
   FakeChart chart;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    Connection connection("/dev/vyrlume-no-such-port");
+    Connection connection(chart, "/dev/vyrlume-no-such-port");
     ASSERT_TRUE(eventually([&] { return connection.ended(); }));
   }
   EXPECT_EQ(chart.events(), (std::vector<std::string>{"Error!: Unable to Open /dev/vyrlume-no-such-port",
                                                       "Error!: Unable to Open /dev/vyrlume-no-such-port"}));
-  Connection unknown("LPT1");
+  Connection unknown(chart, "LPT1");
   ASSERT_TRUE(eventually([&] { return unknown.ended(); }));
   EXPECT_TRUE(chart.saw("Error!: Unable to Open LPT1"));
 }
@@ -241,7 +145,7 @@ TEST(TelescopeLink, AVanishedDeviceEndsTheLinkAsDisconnectWouldAndConnectWorksAg
   chart.startDrawing();
   {
     Simulator sim({"--start", "1", "2"});
-    Connection connection(sim.devicePath());
+    Connection connection(chart, sim.devicePath());
     ASSERT_TRUE(eventually([&] { return chart.at(1.0f, 2.0f); }));
     sim.terminate();  // the adapter is pulled out
     ASSERT_TRUE(eventually([&] { return connection.ended(); }));
@@ -254,7 +158,7 @@ TEST(TelescopeLink, AVanishedDeviceEndsTheLinkAsDisconnectWouldAndConnectWorksAg
     EXPECT_TRUE(chart.at(1.0f, 2.0f));
   }
   Simulator again({"--start", "3", "4"});
-  Connection connection(again.devicePath());
+  Connection connection(chart, again.devicePath());
   EXPECT_TRUE(eventually([&] { return chart.at(3.0f, 4.0f); }));
 }
 
@@ -263,7 +167,7 @@ TEST(TelescopeLink, OutsideTelescopeModeReportsAndCommandsDoNotWaitForADrawing) 
   // place and a command goes out within a polling period or two, not after a 5 s time-out.
   FakeChart chart;
   Simulator sim({"--start", "1", "2", "--rate", "10"});
-  Connection connection(sim.devicePath());
+  Connection connection(chart, sim.devicePath());
   ASSERT_TRUE(eventually([&] { return chart.saw("follow"); }));
   chart.following = false;
   semaphores().vlog.reset();
@@ -282,7 +186,7 @@ TEST(TelescopeLink, ASlewOutOfRangeIsRefusedAndNothingIsSent) {
   FakeChart chart;
   chart.startDrawing();
   Simulator sim;
-  Connection connection(sim.devicePath());
+  Connection connection(chart, sim.devicePath());
   ASSERT_TRUE(eventually([&] { return chart.saw("follow"); }));
   EXPECT_FALSE(slewTelescope(100.68f, 0.0f));
   EXPECT_FALSE(slewTelescope(5.0f, 95.0f));

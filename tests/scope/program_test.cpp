@@ -69,8 +69,9 @@ class BoxAnswerer {
 };
 
 TEST(TelescopeInTheProgram, FollowsTheSimulatorAndEndsTheLinkFirstAtExit) {
-  const support::TempDir scratch("vyr-scope-program");
-  const fs::path& dir = scratch.path();
+  // A folder of its own: other runs of the suite may run this test at the same time.
+  const support::TempDir temp("vyr-scope-program");
+  const fs::path dir = temp.path();
   for (const auto& entry : fs::directory_iterator(fs::path(VYR_SOURCE_DIR) / "data")) {
     if (entry.path().filename() == "VYRLUME.INI") continue;
     fs::copy(entry.path(), dir / entry.path().filename(), fs::copy_options::recursive);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/window/mainwindow.h"
+#include "app/window/slewrequest.h"
 #include "app/database/selectionlist.h"
 #include "chart/viewstate.h"
 #include "gui/programrun.h"
@@ -100,7 +101,7 @@ TEST(SlewFromTheSelectionList, CentresTheChartAloneUntilTheTelescopeIsConnectedT
     ASSERT_EQ(lineName(box, 0), "M 42");
     ASSERT_EQ(lineName(box, 2), "M 44");
 
-    // No telescope: Slew moves the chart, as Center would, and nothing goes out.
+    // No telescope: Slew says why, moves the chart as Center would, and nothing goes out.
     slewTo(list, 2);
     EXPECT_EQ(view.mode.load(), chart::kModeManual);
     EXPECT_FLOAT_EQ(view.centreRaHours.load(), praesepe->raHours);
@@ -137,7 +138,7 @@ TEST(SlewFromTheSelectionList, CentresTheChartAloneUntilTheTelescopeIsConnectedT
   const RunResult program = runProgramIn(dir.path().string(), run);
   EXPECT_TRUE(program.windowShown);
   EXPECT_EQ(program.status, 0);
-  EXPECT_TRUE(program.boxes.isEmpty()) << program.boxes.join("\n").toStdString();
+  EXPECT_EQ(program.boxes, QStringList{kNoTelescopeToSlew}) << program.boxes.join("\n").toStdString();
   ASSERT_TRUE(sim);
   EXPECT_EQ(sim->waitForExit(), 0);
 }

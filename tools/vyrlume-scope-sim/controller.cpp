@@ -163,6 +163,24 @@ std::string Controller::complete() {
   }
 }
 
+void Controller::slewTo(Place target) {
+  target_ = {wrapHours(target.raHours), target.decDegrees};
+  slewing_ = true;
+  status_ = "SLEWING";
+}
+
+void Controller::stop() {
+  if (slewing_) status_ = "STOPPED";
+  slewing_ = false;
+  target_ = position_;
+}
+
+void Controller::syncTo(Place place) {
+  position_ = {wrapHours(place.raHours), place.decDegrees};
+  target_ = position_;
+  slewing_ = false;
+}
+
 void Controller::advance(double seconds) {
   if (!slewing_ || seconds <= 0.0) return;
   const double step = rate_ * seconds;

@@ -31,6 +31,12 @@ class Controller {
   // The report line for the present place: 72 characters, position in columns 43-56.
   std::string report() const;
 
+  // The motions as another command set gives them: a slew to a place, a stop, and a sync
+  // that makes the present place the given one.
+  void slewTo(Place target);
+  void stop();
+  void syncTo(Place place);
+
   Place position() const { return position_; }
   bool slewing() const { return slewing_; }
 

@@ -1,13 +1,18 @@
 // vyrlume-scope-sim: a telescope controller on a pseudo-terminal, so that the telescope link
 // can be tried and tested without hardware.
 //
-//   vyrlume-scope-sim [--link PATH] [--rate DEGREES_PER_SECOND] [--start RA_HOURS DEC_DEGREES]
+//   vyrlume-scope-sim [--protocol keys|lx200] [--link PATH] [--rate DEGREES_PER_SECOND]
+//                     [--start RA_HOURS DEC_DEGREES] [--fault silent|truncate|noise]
+//                     [--horizon DEC_DEGREES]
 //
 // The first line of standard output is the device path to enter as the telescope port (or
-// give --link and enter that path). Every half second a report line with the position goes
-// out, ended by a carriage return. Each burst of bytes received is logged as one line of
-// decimal codes; lines starting with "#" say what a completed sequence does. The simulator
-// ends on SIGTERM or SIGINT, or when the program closes the port.
+// give --link and enter that path). The key-code controller (the default) sends a report line
+// with the position every half second, ended by a carriage return, and logs each burst of
+// bytes received as one line of decimal codes. The LX200 mount (--protocol lx200) answers
+// each command and logs it as its text; --fault makes it answer nothing, cut every other
+// declination reply short or put noise on the line, and --horizon refuses slews below that
+// declination. Lines starting with "#" say what a command does. The simulator ends on
+// SIGTERM or SIGINT, or when the program closes the port.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -25,11 +30,14 @@
 #include <vector>
 
 #include "controller.h"
+#include "lx200controller.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using vyr::scopesim::Controller;
+using vyr::scopesim::Lx200Controller;
+using vyr::scopesim::Lx200Fault;
 using vyr::scopesim::Place;
 
 constexpr auto kReportPeriod = std::chrono::milliseconds(500);
@@ -44,11 +52,16 @@ struct Options {
   std::string link;
   double rate = 4.0;
   Place start{0.0, 0.0};
+  bool lx200 = false;
+  Lx200Fault fault = Lx200Fault::None;
+  double horizon = -90.0;
 };
 
 void usage() {
   std::fprintf(stderr,
-               "usage: vyrlume-scope-sim [--link PATH] [--rate DEGREES_PER_SECOND] [--start RA_HOURS DEC_DEGREES]\n");
+               "usage: vyrlume-scope-sim [--protocol keys|lx200] [--link PATH] [--rate DEGREES_PER_SECOND]\n"
+               "                         [--start RA_HOURS DEC_DEGREES] [--fault silent|truncate|noise]\n"
+               "                         [--horizon DEC_DEGREES]\n");
 }
 
 std::optional<double> number(const char* text) {
@@ -65,6 +78,20 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg == "--link" && i + 1 < argc) {
       options.link = argv[++i];
+    } else if (arg == "--protocol" && i + 1 < argc) {
+      const std::string protocol = argv[++i];
+      if (protocol != "keys" && protocol != "lx200") return std::nullopt;
+      options.lx200 = protocol == "lx200";
+    } else if (arg == "--fault" && i + 1 < argc) {
+      const std::string fault = argv[++i];
+      if (fault == "silent") options.fault = Lx200Fault::Silent;
+      else if (fault == "truncate") options.fault = Lx200Fault::Truncate;
+      else if (fault == "noise") options.fault = Lx200Fault::Noise;
+      else return std::nullopt;
+    } else if (arg == "--horizon" && i + 1 < argc) {
+      const auto dec = number(argv[++i]);
+      if (!dec || !(*dec >= -90.0 && *dec <= 90.0)) return std::nullopt;
+      options.horizon = *dec;
     } else if (arg == "--rate" && i + 1 < argc) {
       const auto rate = number(argv[++i]);
       if (!rate || !(*rate > 0.0 && *rate <= 3600.0)) return std::nullopt;
@@ -83,7 +110,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
 
 // The master side of a new pseudo-terminal, set to the controller's line: 9600 bit/s, 8 data
 // bits, even parity, raw. Raw matters: the program reads the reports' carriage returns as sent.
-int openTerminal(std::string& slavePath) {
+int openTerminal(std::string& slavePath, bool evenParity) {
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return -1;
   char path[256];
@@ -92,7 +119,8 @@ int openTerminal(std::string& slavePath) {
   termios line{};
   if (tcgetattr(master, &line) != 0) return -1;
   cfmakeraw(&line);
-  line.c_cflag |= CS8 | PARENB | CREAD | CLOCAL;
+  line.c_cflag |= CS8 | CREAD | CLOCAL;
+  if (evenParity) line.c_cflag |= PARENB;
   cfsetispeed(&line, B9600);
   cfsetospeed(&line, B9600);
   if (tcsetattr(master, TCSANOW, &line) != 0) return -1;
@@ -189,6 +217,43 @@ void run(int master, Controller& scope) {
   if (!burst.empty()) logBurst(burst, scope);
 }
 
+// The LX200 mount: every command answered as it completes; the motion advanced as time goes.
+void runLx200(int master, Lx200Controller& mount) {
+  constexpr auto kNoisePeriod = std::chrono::milliseconds(300);
+  auto lastMove = Clock::now();
+  auto nextNoise = lastMove + kNoisePeriod;
+  while (!gStop) {
+    const auto now = Clock::now();
+    mount.advance(std::chrono::duration<double>(now - lastMove).count());
+    lastMove = now;
+    if (now >= nextNoise) {
+      const std::string noise = mount.lineNoise();
+      if (!noise.empty() && write(master, noise.data(), noise.size()) < 0 && errno != EAGAIN && errno != EINTR) return;
+      nextNoise = now + kNoisePeriod;
+    }
+    pollfd watch{master, POLLIN, 0};
+    const int ready = poll(&watch, 1, 50);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (watch.revents & POLLIN) {
+      char buffer[256];
+      const ssize_t got = read(master, buffer, sizeof buffer);
+      if (got > 0) {
+        const Lx200Controller::Output out = mount.receive({buffer, static_cast<std::size_t>(got)});
+        for (const std::string& line : out.log) std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+        if (!out.reply.empty() && write(master, out.reply.data(), out.reply.size()) < 0 && errno != EAGAIN &&
+            errno != EINTR)
+          return;
+        continue;
+      }
+    }
+    if (watch.revents & (POLLHUP | POLLERR)) break;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -198,7 +263,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string device;
-  const int master = openTerminal(device);
+  const int master = openTerminal(device, !options->lx200);
   if (master < 0) {
     std::fprintf(stderr, "vyrlume-scope-sim: no pseudo-terminal: %s\n", std::strerror(errno));
     return 1;
@@ -216,8 +281,13 @@ int main(int argc, char** argv) {
   std::printf("%s\n", device.c_str());
   std::fflush(stdout);
 
-  Controller scope(options->start, options->rate);
-  run(master, scope);
+  if (options->lx200) {
+    Lx200Controller mount(options->start, options->rate, options->fault, options->horizon);
+    runLx200(master, mount);
+  } else {
+    Controller scope(options->start, options->rate);
+    run(master, scope);
+  }
 
   if (!options->link.empty()) removeLink(options->link, device);
   close(master);

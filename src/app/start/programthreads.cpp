@@ -15,6 +15,7 @@
 #include "platform/semaphores.h"
 #include "platform/threads.h"
 #include "platform/workers.h"
+#include "app/window/telescopelink.h"
 #include "scope/telescopethread.h"
 
 namespace vyr::app {
@@ -65,7 +66,8 @@ ThreadBodies defaultThreadBodies() {
     clockThread();
   };
   bodies.database = [] { db::databaseOpenThread(); };
-  bodies.telescope = scope::telescopeThread;
+  // The thread takes its hooks and its link once, at its start.
+  bodies.telescope = [] { scope::telescopeThread(telescopeStart()); };
   return bodies;
 }
 

@@ -18,11 +18,15 @@
 #include "app/start/productinfo.h"
 #include "app/start/programhelp.h"
 #include "app/start/programthreads.h"
+#include "app/start/startoptions.h"
 #include "app/window/telescopelink.h"
+#include "app/window/sitezone.h"
+#include "app/window/timecommands.h"
 #include "settings/settings.h"
 #include "chart/orbitbodies.h"
 #include "db/orbittable.h"
 #include "chart/viewstate.h"
+#include "ephem/chartclock.h"
 #include "platform/gui/guibridge.h"
 #include "platform/guipost.h"
 #include "platform/installlayout.h"
@@ -34,6 +38,11 @@ namespace vyr::app {
 namespace {
 
 std::atomic<bool> gStartupPhase{true};
+
+std::string currentFolder() {
+  char buffer[4096];
+  return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string(".");
+}
 
 void say(const char* line) {
   std::fputs(line, stdout);
@@ -114,6 +123,29 @@ void clientDestroyed() {
   if (!settings::closeSettingsProfile()) say("Unable to close file VYRLUME.INI\n");
 }
 
+// Once a start: the site keys of the profile that are read otherwise than meant, named in one
+// box. A profile with only the old three-group rule is read as before; the start says which
+// zone it stands for, and Setup / Location offers that zone to save in its place.
+void reviewSiteKeys(const settings::Settings& s) {
+  std::vector<std::string> lines = settings::siteMisreadings(s.site);
+  if (!s.site.zoneName.empty() && !zoneNameKnown(s.site.zoneName))
+    lines.push_back("Zone=" + s.site.zoneName + " is not in the system's time-zone database: the old rule TZ=" +
+                    s.site.timeZoneText + " is used instead.");
+  if (!lines.empty()) {
+    std::string text = "VYRLUME.INI in " + currentFolder() + ":";
+    for (const std::string& line : lines) text += "\n\n" + line;
+    text += "\n\nCorrect them in Setup / Location.";
+    informationBox("Vyrlume Setup Location", text);
+  }
+  if (!s.site.zoneName.empty()) return;
+  const std::string zone = zoneForOldRule(s.site.timeZoneText);
+  if (zone.empty()) return;
+  const std::string line = "TZ=" + s.site.timeZoneText +
+                           " is an old three-group rule that cannot say when summer time starts and ends; "
+                           "Setup / Location offers the zone " + zone + " in its place\n";
+  say(line.c_str());
+}
+
 }  // namespace
 
 bool startupPhase() { return gStartupPhase.load(); }
@@ -121,6 +153,13 @@ bool startupPhase() { return gStartupPhase.load(); }
 int runVyrlume(int argc, char** argv) {
   gStartupPhase = true;
   say("\nBeg Vyrlume\n");
+
+  const tools::Parsed<StartOptions> options = parseStartOptions(argc, argv);
+  if (!options.value) {
+    std::fprintf(stderr, "vyrlume: %s\n", options.reason.c_str());
+    say("Initialization Error\n");
+    return 1;
+  }
 
   // Installed: the user's folder is filled from the shipped files it lacks, and the program
   // runs there as it runs in the folder ./run prepares; help and vyrlume.ndx are read where
@@ -152,7 +191,28 @@ int runVyrlume(int argc, char** argv) {
     s.helpFilePath = layout->sharedData + settings::kHelpFileName;
     s.catalogueIndexPath = layout->sharedData + settings::kCatalogueIndexName;
   }
+  if (const std::optional<std::string> bad = applyMountOption(argc, argv)) {
+    say("Initialization Error\n");
+    std::unique_ptr<QApplication> ownApp;
+    if (!QApplication::instance()) ownApp = startWindowSystem(false);
+    gui::GuiBridge bridge;
+    errorBox(*bad);
+    return 1;
+  }
   s.site.constants = settings::computeSiteConstants(s.site.latitude, s.site.longitude);
+  // The chart's clock: the real one, or held at the instant asked for.
+  ephem::chartClock().followRealClock();
+  if (const auto& time = options.value->time) {
+    const tools::Parsed<double> instant = startInstant(*time, options.value->timeIsUniversal, s.site.zoneName);
+    if (!instant.value) {
+      std::fprintf(stderr, "vyrlume: bad --time %s: %s\n", options.value->timeText.c_str(), instant.reason.c_str());
+      say("Initialization Error\n");
+      return 1;
+    }
+    const double now = ephem::realClockSeconds();
+    ephem::chartClock().setInstant(*instant.value, now);
+    ephem::chartClock().setRate(0.0, now);
+  }
   chart::initViewState(chart::viewState(), static_cast<float>(s.zoomDegrees), s.display);
   identifyListOpen() = false;
   // The comets and minor planets of the orbit table beside VyrData, for the chart.
@@ -186,6 +246,7 @@ int runVyrlume(int argc, char** argv) {
   applyViewColours(s, &menu);
   menu.setChecked(res::IDM_FLIP_HORIZONTAL, false);
   menu.setChecked(res::IDM_FLIP_VERTICAL, false);
+  showChartClock(menu, ephem::chartClock().stateAt(ephem::realClockSeconds()));
 
   // Clean-up: help, then the frame (whose client runs the thread shutdown). A worker that is
   // waiting on a message box gets its safe answer, so none is left waiting on the loop.
@@ -227,6 +288,7 @@ int runVyrlume(int argc, char** argv) {
     return cleanUp(chart::kCatalogFailureExitStatus);
   }
   startDatabaseThread();
+  if (!s.firstRun()) reviewSiteKeys(s);
 
   placeAndShowFrame(frame.get(), s.minMaxFrame, s.window);
   frame->setWindowTitle(QString::fromUtf8(res::kProductBanner));

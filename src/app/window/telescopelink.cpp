@@ -17,6 +17,7 @@
 #include "platform/semaphores.h"
 #include "platform/workers.h"
 #include "resources/resourceids.h"
+#include "scope/mountchoice.h"
 #include "scope/telescopehooks.h"
 #include "scope/telescopesequences.h"
 #include "scope/telescopethread.h"
@@ -83,14 +84,37 @@ void changeChartMode(scope::ChartModeChange change) {
   }
 }
 
-void showPortOpen(bool open) {
-  onMenu([open](MainMenu& menu) {
-    for (int id : {res::IDM_TELESCOPE_MODE, res::IDM_BEGIN, res::IDM_ALIGN, res::IDM_SLEW, res::IDM_END,
-                   res::IDM_DISCONNECT}) {
-      menu.setEnabled(id, open);
-    }
+// The Telescope menu for an open link: each action the link cannot do stays disabled, its
+// item saying why on the status tip and in the tool tip.
+void showPortOpen(bool open, scope::MountAbilities abilities, scope::MountLink link) {
+  onMenu([open, abilities, link](MainMenu& menu) {
+    menu.setEnabled(res::IDM_TELESCOPE_MODE, open);
+    menu.setEnabled(res::IDM_DISCONNECT, open);
     menu.setEnabled(res::IDM_CONNECT, !open);
+    const std::pair<int, scope::MountAction> actions[] = {{res::IDM_BEGIN, scope::MountAction::Begin},
+                                                          {res::IDM_ALIGN, scope::MountAction::Align},
+                                                          {res::IDM_SLEW, scope::MountAction::Slew},
+                                                          {res::IDM_END, scope::MountAction::End}};
+    for (const auto& [id, action] : actions) {
+      const bool can = open && abilities.can(action);
+      menu.setEnabled(id, can);
+      const QString why = open && !can ? QString::fromStdString(scope::unsupportedText(action, link)) : QString();
+      if (QAction* item = menu.action(id)) {
+        item->setStatusTip(why);
+        item->setToolTip(why);
+      }
+    }
   });
+}
+
+// The link's messages (a mount's refusal) are shown without holding TelescopeThread.
+void tell(const std::string& text) {
+  postToGui([text] { errorBox(text); });
+}
+
+scope::TelescopeHooks& linkHooks() {
+  static scope::TelescopeHooks hooks;
+  return hooks;
 }
 
 bool confirmed(const char* question) { return warningBox(question) == BoxAnswer::Yes; }
@@ -109,8 +133,9 @@ scope::UniversalTime universalTimeOf(const ClockTime& tick) {
 
 void installTelescopeLink(MainFrame& frame) {
   linkedFrame() = &frame;
-  scope::TelescopeHooks& hooks = scope::telescopeHooks();
+  scope::TelescopeHooks& hooks = linkHooks();
   hooks.chartCentreRaHours = [] { return chart::viewState().centreRaHours.load(); };
+  hooks.chartCentreDecDegrees = [] { return chart::viewState().centreDecDegrees.load(); };
   hooks.chartFollowsTelescope = [] { return chart::viewState().mode.load() == chart::kModeTelescope; };
   hooks.setTelescopePosition = [](float raHours, float decDegrees) {
     chart::ViewState& view = chart::viewState();
@@ -119,26 +144,58 @@ void installTelescopeLink(MainFrame& frame) {
   };
   hooks.showPortOpen = showPortOpen;
   hooks.changeChartMode = changeChartMode;
+  hooks.tell = tell;
   chart::setTelescopeReportSource(scope::telescopeReport);
+}
+
+const scope::TelescopeHooks& telescopeLinkHooks() { return linkHooks(); }
+
+scope::TelescopeStart telescopeStart() {
+  const settings::Settings s = settings::settingsSnapshot();
+  return {linkHooks(), scope::effectiveMount(s.mount, s.site.telescopePort)};
+}
+
+std::optional<std::string> applyMountOption(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    std::string_view text;
+    if (arg == "--mount" && i + 1 < argc) {
+      text = argv[++i];
+    } else if (arg.substr(0, 8) == "--mount=") {
+      text = arg.substr(8);
+    } else if (arg == "--mount") {
+      return std::string("The --mount option needs a mount: indi://HOST:PORT/DEVICE, lx200:PORT or keys:PORT.");
+    } else {
+      continue;
+    }
+    if (!scope::parseMountText(text)) {
+      return "Unknown mount \"" + std::string(text) +
+             "\": give indi://HOST:PORT/DEVICE, lx200:PORT or keys:PORT.";
+    }
+    // This run only: the profile keeps its own choice.
+    settings::programSettings().mount = std::string(text);
+  }
+  return std::nullopt;
 }
 
 bool telescopeMenuCommand(int id) {
   switch (id) {
     case res::IDM_CONNECT: startTelescopeThread(); return true;
     case res::IDM_BEGIN:
-      if (telescopeRunning() && confirmed(kBeginQuestion)) {
+      if (scope::linkCan(scope::MountAction::Begin) && confirmed(kBeginQuestion)) {
         const settings::Settings& s = settings::programSettings();
-        scope::beginTelescope(universalTimeOf(latestClockTime()), s.site.longitudeText, s.site.latitudeText);
+        scope::beginTelescope(linkHooks(), universalTimeOf(latestClockTime()), s.site.longitudeText,
+                              s.site.latitudeText);
       }
       return true;
     case res::IDM_ALIGN:
-      if (telescopeRunning() && confirmed(kAlignQuestion)) scope::alignTelescope();
+      if (scope::linkCan(scope::MountAction::Align) && confirmed(kAlignQuestion)) scope::alignTelescope(linkHooks());
       return true;
     case res::IDM_END:
-      if (telescopeRunning() && confirmed(kEndQuestion)) scope::endTelescope();
+      if (scope::linkCan(scope::MountAction::End) && confirmed(kEndQuestion)) scope::endTelescope();
       return true;
     case res::IDM_DISCONNECT:
-      if (telescopeRunning()) scope::disconnectTelescope();
+      if (telescopeRunning()) scope::disconnectTelescope(linkHooks());
       return true;
     default: return false;
   }

@@ -8,7 +8,12 @@
 
 #include "app/window/clocktime.h"
 #include "chart/viewstate.h"
+#include <optional>
+#include <string>
+
 #include "scope/keycodes.h"
+#include "scope/telescopehooks.h"
+#include "scope/telescopethread.h"
 
 namespace vyr::app {
 
@@ -26,8 +31,19 @@ void centreOnTelescope(chart::ViewState& view);
 // Installs the telescope hooks and the status line's report source for this frame.
 void installTelescopeLink(MainFrame& frame);
 
+// The hooks installTelescopeLink filled (GUI thread, after install).
+const scope::TelescopeHooks& telescopeLinkHooks();
+
+// What Connect hands TelescopeThread: the hooks and the link of this run (the "Mount" key,
+// or --mount, and the "Com" port), read from the settings snapshot.
+scope::TelescopeStart telescopeStart();
+
+// The --mount URL option ("--mount URL" or "--mount=URL"): the link for this run, kept in
+// memory only. The message for a mount text that cannot be read, else nothing.
+std::optional<std::string> applyMountOption(int argc, char** argv);
+
 // Connect, Begin, Align, End and Disconnect (1410-1460). Begin, Align, End and Disconnect do
-// nothing unless TelescopeThread runs. Returns whether id was one of them.
+// nothing unless the link is up, and a link that cannot do one says so. Returns whether id was one of them.
 bool telescopeMenuCommand(int id);
 
 // The start sequence's date and time from one tick of the clock (one copy, so the time and
