@@ -27,7 +27,9 @@ import tempfile
 import time
 
 SCREEN_W, SCREEN_H = 1280, 1024
-RED = 0xFF0000FF    # RGBA bytes ff 00 00 ff read as a little-endian word
+# The status and time texts: pure red, or the lighter red of the chart's present colours
+# (RGBA bytes ff 00 00 ff and ff 78 78 ff read as little-endian words).
+REDS = (0xFF0000FF, 0xFF7878FF)
 WHITE = 0xFFFFFFFF
 PROFILE = """[Vyrlume]
 Setup=N
@@ -52,7 +54,7 @@ def screen_words(display):
 
 def chart_on_screen(display):
     words = screen_words(display)
-    return words.count(RED) >= 60 and words.count(WHITE) >= 40
+    return sum(words.count(red) for red in REDS) >= 60 and words.count(WHITE) >= 40
 
 
 def proc_status_kib(pid, key):
