@@ -1,7 +1,6 @@
 #include "app/database/databasedialogbase.h"
 
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,6 +14,8 @@
 #include <string>
 
 #include "db/tables.h"
+
+#include "platform/gui/fixedfont.h"
 
 namespace vyr::app {
 namespace {
@@ -82,7 +83,7 @@ QLineEdit* DatabaseDialog::entry(int id, int chars, bool limited) {
 QListWidget* DatabaseDialog::listBox(int id) {
   auto* list = new QListWidget(this);
   list->setObjectName(QString::number(id));
-  list->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  list->setFont(gui::fixedListFont());
   return list;
 }
 
