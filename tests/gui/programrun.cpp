@@ -14,6 +14,7 @@
 #include "app/window/mainwindow.h"
 #include "app/start/programthreads.h"
 #include "app/start/startup.h"
+#include "db/busymarks.h"
 #include "resources/resourceids.h"
 #include "settings/settings.h"
 
@@ -30,7 +31,26 @@ void fillProgramFolder(const std::string& folder, const std::string& profile, co
   }
 }
 
-RunResult runProgramIn(const std::string& folder, const WindowCheck& check, const std::vector<std::string>& arguments) {
+namespace {
+
+class SplashWatch : public QObject {
+ public:
+  explicit SplashWatch(bool& seen) : seen_(seen) { qApp->installEventFilter(this); }
+  ~SplashWatch() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->objectName() == QString::number(res::IDD_PRODUCT_INFO))
+      seen_ = true;
+    return false;
+  }
+
+ private:
+  bool& seen_;
+};
+
+}  // namespace
+
+RunResult runProgramIn(const std::string& folder, const WindowCheck& check, const std::vector<std::string>& arguments,
+                       bool tablesFirst) {
   const fs::path before = fs::current_path();
   fs::current_path(folder);
 
@@ -52,11 +72,16 @@ RunResult runProgramIn(const std::string& folder, const WindowCheck& check, cons
       }
     }
   });
+  // The splash of a later run may close before the answerer's next round: its showing is seen
+  // as it happens.
+  SplashWatch splashWatch(run.splashSeen);
   bool exitChosen = false;
   QTimer poller;
   poller.setInterval(20);
   QObject::connect(&poller, &QTimer::timeout, [&] {
-    if (exitChosen || QApplication::activeModalWidget()) return;
+    // The check starts once the tables are open (or reported), so that it sees the boxes of
+    // the start and finds the database ready.
+    if (exitChosen || QApplication::activeModalWidget() || (tablesFirst && db::DatabaseBusy)) return;
     for (QWidget* w : QApplication::topLevelWidgets()) {
       auto* frame = qobject_cast<MainFrame*>(w);
       if (!frame || !frame->isVisible()) continue;
