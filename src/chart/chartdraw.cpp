@@ -48,7 +48,10 @@ std::vector<PelBox> frameMarks(Canvas& canvas, const ChartInputs& in, const Pale
   const settings::DisplaySwitches& d = in.display;
   if (p.compass) boxes.push_back(drawCompass(canvas, in.frame, p));
   if (p.gridLabels && d.on(settings::kLinesMaster) && d.on(settings::kGridLines)) {
-    const std::vector<PelBox> labels = drawGridLabels(canvas, in.frame, p, boxes);
+    // Nor under the time strip or the status texts, which are drawn over the chart.
+    std::vector<PelBox> keepClear = frameTextBoxes(canvas, in.frame, in.telescopeReport);
+    keepClear.insert(keepClear.end(), boxes.begin(), boxes.end());
+    const std::vector<PelBox> labels = drawGridLabels(canvas, in.frame, p, keepClear);
     boxes.insert(boxes.end(), labels.begin(), labels.end());
   }
   return boxes;

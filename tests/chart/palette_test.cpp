@@ -40,6 +40,27 @@ TEST(Palette, EveryTextOfTheReadablePaletteStandsOut) {
   EXPECT_TRUE(p.gridLabels && p.compass);
 }
 
+// The time strip is painted over the chart's top rows: a grid label there would sit under the
+// date and times (the parallel of +30 degrees at the top left of a 100-degree field).
+TEST(Palette, GridLabelsStayOutOfTheTimeStrip) {
+  testing::SmallCatalogue sc;
+  sc.add("Big", 6.0f, 0.0f, '0', "Big star");
+  const Palette& p = paletteOf(PaletteKind::kReadable);
+  for (float dec = -10.0f; dec <= 30.0f; dec += 2.5f) {
+    ChartInputs in;
+    in.frame = makeFrame(100.0f, 640, 480, 1.5f, dec, 0, 0, 2);
+    in.siderealSeconds = 1.5f * 3600.0f;
+    in.latitudeDegrees = 30.0;
+    in.palette = PaletteKind::kReadable;
+    in.display.set(settings::kNamesMaster, false);
+    QImage image = testing::blackImage();
+    drawChart(image, sc.cat, in);
+    for (int y = 0; y < 15; ++y)
+      for (int x = 0; x < image.width(); ++x)
+        ASSERT_NE(image.pixel(x, y) & 0xffffff, p.gridLabel & 0xffffff) << "dec " << dec << " at " << x << "," << y;
+  }
+}
+
 // A full chart of every line and name in night vision: no pel with more green or blue than
 // a twentieth of its red.
 TEST(Palette, NightVisionChartIsRedAlone) {

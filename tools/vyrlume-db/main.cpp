@@ -71,7 +71,7 @@ constexpr const char* kUsage =
 
 // An argument refused: what and why on standard error, then the usage.
 int refuse(const std::string& what) {
-  std::fprintf(stderr, "vyrlume-db: %s\n%s", what.c_str(), kUsage);
+  std::fprintf(stderr, "vyrlume-db: %s\n%s%s", what.c_str(), kUsage, vyr::dbtool::kOalUsage);
   return 2;
 }
 

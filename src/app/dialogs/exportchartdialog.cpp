@@ -59,7 +59,9 @@ ExportChartDialog::ExportChartDialog(QWidget* owner) : ModelessDialog(IDD_EXPORT
   title_ = new QLineEdit(this);
   title_->setObjectName(QString::number(IDC_EXPORT_TITLE));
   title_->setPlaceholderText("the object or place at the centre");
-  form->addRow(new QLabel("~Title", this), title_);
+  auto* titleLabel = new QLabel("~Title", this);
+  titleLabel->setBuddy(title_);  // without a buddy a label shows its '&' instead of underlining
+  form->addRow(titleLabel, title_);
   for (QLabel* label : findChildren<QLabel*>()) label->setText(label->text().replace('~', '&'));
   telrad_ = addCheck(body(), this, "Telrad rings (0.5, 2 and 4 degrees)", IDC_EXPORT_TELRAD, true);
   const std::string fields = settings::programSettings().fieldsOfView;

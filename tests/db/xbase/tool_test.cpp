@@ -154,6 +154,7 @@ TEST(Tool, ErrorsGoToStandardError) {
     EXPECT_EQ(r.err.substr(0, r.err.find('\n')).rfind(c.message, 0), 0u) << c.args << ": " << r.err;
     if (c.exitCode == 2) {
       EXPECT_NE(r.err.find("usage: vyrlume-db"), std::string::npos) << c.args;
+      EXPECT_NE(r.err.find("vyrlume-db oal-export"), std::string::npos) << "every verb is named: " << c.args;
     }
   }
   // Help is asked for, not refused: the usage on standard output, status 0.
