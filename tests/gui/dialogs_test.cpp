@@ -438,6 +438,77 @@ TEST_F(Dialogs, DateAndTimeSetsTheChartsClockInLocalTimeOrUT) {
   ephem::chartClock().followRealClock();
 }
 
+// What a person types over the year is refused on Ok, whichever way the field lost its text
+// (Qt puts the old value back on focus out and on Enter), and so are local fields that name
+// an instant past the served years; the chart keeps its clock and the dialog stays open.
+TEST_F(Dialogs, DateAndTimeRefusesAnEntryOutsideTheServedYears) {
+  ASSERT_TRUE(settings::writeZone("America/Chicago"));
+  const std::string range = " Enter a date and time from 1600-01-01 to 2399-12-31 UT.";
+  const std::string notShown = " is not a date and time the chart can show." + range;
+  enum class Then { kOk, kEnterOk, kTabOk };  // kTabOk: Tab to the next part, then Ok
+  const struct {
+    bool universal;
+    QDateTime shown;
+    const char* typedOverYear;  // nullptr: nothing typed
+    Then then;
+    std::optional<double> instant;  // nothing: refused
+    std::string box;
+  } cases[] = {
+      {true, QDateTime(QDate(2027, 3, 14), QTime(3, 30, 0), Qt::UTC), "1500", Then::kOk, {},
+       "Date and time the chart shows: 1-03-14 03:30:00" + notShown},
+      {true, QDateTime(QDate(2027, 3, 14), QTime(3, 30, 0), Qt::UTC), "1500", Then::kEnterOk, {},
+       "Date and time the chart shows: 1-03-14 03:30:00" + notShown},
+      {false, QDateTime(QDate(2027, 3, 14), QTime(3, 30, 0), Qt::UTC), "2500", Then::kTabOk, {},
+       "Date and time the chart shows: 200-03-14 03:30:00" + notShown},  // the 5 was refused
+      {false, QDateTime(QDate(2399, 12, 31), QTime(20, 0, 0), Qt::UTC), nullptr, Then::kOk, {},
+       "Date and time the chart shows: 2399-12-31 20:00:00 in America/Chicago is outside the years the chart "
+       "can show." + range},
+      // The first and last served seconds in UT are taken as they are.
+      {true, QDateTime(QDate(1600, 1, 1), QTime(0, 0, 0), Qt::UTC), nullptr, Then::kOk, -11676096000.0, ""},
+      {true, QDateTime(QDate(2399, 12, 31), QTime(23, 59, 59), Qt::UTC), nullptr, Then::kOk, 13569465599.0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown.toString(Qt::ISODate).toStdString() + (c.typedOverYear ? c.typedOverYear : ""));
+    ephem::chartClock().followRealClock();
+    int changes = 0;
+    BoxRecorder boxes;
+    QPointer<QDialog> d = show(new TimeDialog(nullptr, [&] { ++changes; }));
+    control<QRadioButton>(d, c.universal ? 2553 : 2552)->setChecked(true);
+    auto* when = control<QDateTimeEdit>(d, 2551);
+    when->setDateTime(c.shown);
+    if (c.typedOverYear) {
+      d->activateWindow();  // keys typed into a window that is not yet active are put back on focus in
+      ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+      when->setFocus();
+      when->setSelectedSection(QDateTimeEdit::YearSection);
+      QTest::keyClicks(when, c.typedOverYear);
+      if (c.then == Then::kTabOk) QTest::keyClick(when, Qt::Key_Tab);
+    }
+    if (c.then == Then::kEnterOk)
+      QTest::keyClick(when, Qt::Key_Return);  // the default button: Ok
+    else
+      control<QPushButton>(d, 1)->click();
+    const ephem::ChartClockState state = ephem::chartClock().stateAt(ephem::realClockSeconds());
+    if (c.instant) {
+      EXPECT_TRUE(destroyed(d));
+      EXPECT_TRUE(boxes.texts().empty());
+      EXPECT_FALSE(state.live);
+      EXPECT_NEAR(state.instantSeconds, *c.instant, 5.0);
+      EXPECT_EQ(changes, 1);
+      continue;
+    }
+    ASSERT_FALSE(destroyed(d));
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{c.box});
+    EXPECT_EQ(d->focusWidget(), when);
+    EXPECT_TRUE(state.live);
+    EXPECT_EQ(changes, 0);
+    control<QPushButton>(d, 2)->click();
+    EXPECT_TRUE(destroyed(d));
+    EXPECT_TRUE(ephem::chartClock().stateAt(ephem::realClockSeconds()).live);
+  }
+  ephem::chartClock().followRealClock();
+}
+
 TEST_F(Dialogs, LocationReportsEachFailedWriteAndGoesOn) {
   std::filesystem::create_directory(profile_.path() + ".new");  // every save fails
   BoxRecorder boxes;

@@ -1,7 +1,10 @@
 #include "app/dialogs/timedialog.h"
 
 #include <QDateTimeEdit>
+#include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -11,6 +14,7 @@
 #include "app/window/clockthread.h"
 #include "app/window/sitezone.h"
 #include "ephem/chartclock.h"
+#include "ephem/timescales.h"
 #include "platform/messagebox.h"
 #include "resources/resourceids.h"
 #include "settings/settings.h"
@@ -33,16 +37,64 @@ QDateTime fieldsOf(const std::tm& t) {
 
 }  // namespace
 
+// The date and time edit, which keeps the text it could not read. Qt refuses the keystrokes
+// that leave the served years (typing 1500 over the year stops at "1") and, when the field
+// loses focus, its window is left or a key moves on, quietly puts the previous value back;
+// Ok must see the entry as it was typed to refuse it instead of taking the old value.
+class DateTimeField : public QDateTimeEdit {
+ public:
+  explicit DateTimeField(QWidget* parent) : QDateTimeEdit(parent) {
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { refused_.clear(); });
+  }
+
+  // The entry as typed when it is not a whole date and time in the field's range; empty when
+  // the field holds one.
+  QString refusedText() const { return hasAcceptableInput() ? refused_ : text(); }
+
+  // Shows a value set by the program, forgetting a refused entry.
+  void show(const QDateTime& value) {
+    refused_.clear();
+    setDateTime(value);
+  }
+
+ protected:
+  void focusOutEvent(QFocusEvent* event) override {
+    remember();
+    QDateTimeEdit::focusOutEvent(event);
+  }
+  void changeEvent(QEvent* event) override {  // leaving the window corrects the text too
+    if (event->type() == QEvent::ActivationChange) remember();
+    QDateTimeEdit::changeEvent(event);
+  }
+  bool focusNextPrevChild(bool next) override {  // Tab to the next part of the date
+    remember();
+    return QDateTimeEdit::focusNextPrevChild(next);
+  }
+  // Enter and the arrows correct it as well; a key that edits the text forgets the old entry.
+  void keyPressEvent(QKeyEvent* event) override {
+    remember();
+    QDateTimeEdit::keyPressEvent(event);
+  }
+
+ private:
+  void remember() {
+    if (!hasAcceptableInput()) refused_ = text();
+  }
+
+  QString refused_;
+};
+
 TimeDialog::TimeDialog(QWidget* owner, std::function<void()> afterChange)
     : ModelessDialog(res::IDD_TIME, kTitle, owner), afterChange_(std::move(afterChange)) {
   auto* label = new QLabel(QStringLiteral("&Date and time the chart shows:"), this);
-  when_ = new QDateTimeEdit(this);
+  when_ = new DateTimeField(this);
   when_->setObjectName(QString::number(res::IDC_TIME_DATETIME));
   // The edit holds plain calendar fields; the zone they are read in is the radio buttons'.
   when_->setTimeSpec(Qt::UTC);
   when_->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-  when_->setMinimumDate(QDate(ephem::kEarliestChartYear, 1, 1));
-  when_->setMaximumDate(QDate(ephem::kLatestChartYear, 12, 31));
+  // The served days as plain fields (a date alone would be read in the process's own zone).
+  when_->setDateTimeRange(QDateTime(QDate(ephem::kEphemerisFirstYear, 1, 1), QTime(0, 0, 0), Qt::UTC),
+                          QDateTime(QDate(ephem::kEphemerisLastYear, 12, 31), QTime(23, 59, 59), Qt::UTC));
   label->setBuddy(when_);
   body()->addWidget(label);
   body()->addWidget(when_);
@@ -88,10 +140,23 @@ void TimeDialog::showInstant(double instantSeconds) {
                                  return ut;
                                }()
                              : siteLocalTime(instantSeconds, siteZoneName()).fields;
-  when_->setDateTime(fieldsOf(fields));
+  when_->show(fieldsOf(fields));
+}
+
+void TimeDialog::refuse(const std::string& text) {
+  informationBox(kTitle, text);
+  when_->setFocus();
+  when_->selectAll();
 }
 
 void TimeDialog::onOk() {
+  const QString refused = when_->refusedText();
+  const std::string range = "Enter a date and time from " + ephem::ephemerisRangeText() + ".";
+  if (!refused.isEmpty()) {
+    refuse("Date and time the chart shows: " + refused.toStdString() + " is not a date and time the chart can show. " +
+           range);
+    return;
+  }
   const QDate d = when_->date();
   const QTime t = when_->time();
   std::optional<std::int64_t> instant;
@@ -101,10 +166,14 @@ void TimeDialog::onOk() {
     instant = siteInstantOfLocal(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), siteZoneName());
   }
   if (!instant) {
-    informationBox(kTitle, "Date and time " + when_->text().toStdString() + " does not exist in " + zoneShown() +
-                               ": the clocks skip it when summer time starts. Enter another time.");
-    when_->setFocus();
-    when_->selectAll();
+    refuse("Date and time " + when_->text().toStdString() + " does not exist in " + zoneShown() +
+           ": the clocks skip it when summer time starts. Enter another time.");
+    return;
+  }
+  // Local fields near the ends of the served years can name an instant outside them.
+  if (!ephem::ephemerisServes(ephem::julianDateUtFromSeconds(static_cast<double>(*instant)))) {
+    refuse("Date and time the chart shows: " + when_->text().toStdString() + " in " + zoneShown() +
+           " is outside the years the chart can show. " + range);
     return;
   }
   ephem::chartClock().setInstant(static_cast<double>(*instant), ephem::realClockSeconds());

@@ -3,7 +3,8 @@
 // site's zone is named beside it (2554). Ok sets the chart's clock to that instant (it goes
 // on at the rate it had: held stays held); Now (2555) gives the chart back to the real clock;
 // Cancel leaves it. A local time that does not exist at the site (the hour skipped when
-// summer time starts) is refused with the field named, and the dialog stays open.
+// summer time starts) is refused with the field named, and the dialog stays open; so is an
+// entry the ephemeris does not serve or that is not a date and time at all.
 //
 // Thread: GUI only.
 #pragma once
@@ -12,10 +13,11 @@
 
 #include "app/dialogs/modelessdialog.h"
 
-class QDateTimeEdit;
 class QRadioButton;
 
 namespace vyr::app {
+
+class DateTimeField;
 
 class TimeDialog : public ModelessDialog {
  public:
@@ -26,8 +28,9 @@ class TimeDialog : public ModelessDialog {
   void showInstant(double instantSeconds);
   void onOk();
   void onNow();
+  void refuse(const std::string& text);
 
-  QDateTimeEdit* when_;
+  DateTimeField* when_;
   QRadioButton* local_;
   QRadioButton* universal_;
   std::function<void()> afterChange_;
