@@ -14,6 +14,7 @@
 #include "app/window/mainwindow.h"
 #include "app/start/programthreads.h"
 #include "app/start/startup.h"
+#include "db/busymarks.h"
 #include "resources/resourceids.h"
 #include "settings/settings.h"
 
@@ -56,7 +57,10 @@ RunResult runProgramIn(const std::string& folder, const WindowCheck& check, cons
   QTimer poller;
   poller.setInterval(20);
   QObject::connect(&poller, &QTimer::timeout, [&] {
-    if (exitChosen || QApplication::activeModalWidget()) return;
+    // The window shows while the database thread may still be opening the tables; a table
+    // it finds damaged is reported in a box from there. Exit waits until the tables are open
+    // or reported, on a loaded machine as on an idle one.
+    if (exitChosen || QApplication::activeModalWidget() || db::DatabaseBusy) return;
     for (QWidget* w : QApplication::topLevelWidgets()) {
       auto* frame = qobject_cast<MainFrame*>(w);
       if (!frame || !frame->isVisible()) continue;

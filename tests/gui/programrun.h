@@ -1,6 +1,7 @@
 // The whole program run headless in a program folder of its own: runVyrlume with that folder
 // as its directory and current directory, modal boxes answered and recorded, the splash let
-// through, a check run once the main window shows, then Exit from the menu.
+// through, a check run once the main window shows and the tables are open, then Exit from the
+// menu.
 #pragma once
 
 #include <QStringList>
