@@ -11,12 +11,11 @@ function(vyr_add_children dir)
   endforeach()
 endfunction()
 
-# vyr_test(NAME SOURCES... LIBS lib... [LOCKS name...]) builds one GoogleTest program and
-# registers its tests with ctest, headless. Tests that open the shipped tables in data/ in place
-# take LOCKS shipped_data: the engine opens a table exclusively, so two of them at once would
-# see each other's lock.
+# vyr_test(NAME SOURCES... LIBS lib...) builds one GoogleTest program and registers its tests
+# with ctest, headless. Tests that read the shipped tables in data/ in place run side by side:
+# readers share a table's lock (only a change takes it alone, and no test changes data/).
 function(vyr_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LOCKS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   # The helpers all tests share: "support/tempdir.h", "support/crashpoint.h".
@@ -24,9 +23,6 @@ function(vyr_test name)
   target_compile_definitions(${name} PRIVATE
     VYR_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VYR_BINARY_DIR="${PROJECT_BINARY_DIR}")
   set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-  if(T_LOCKS)
-    list(APPEND props RESOURCE_LOCK "${T_LOCKS}")
-  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
 

@@ -6,7 +6,8 @@ set -euo pipefail
 # libindi-dev: the INDI client library of the telescope link; indi-bin: indiserver with the
 # mount drivers and the telescope simulator (the INDI tests run it too).
 VYR_PACKAGES_BUILD=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libxml2-dev fonts-dejavu-core
-                    libindi-dev indi-bin)
+                    libindi-dev indi-bin
+                    tzdata)  # the time zones of sites, and zone1970.tab's cities
 VYR_PACKAGES_TEST=(libgtest-dev poppler-utils libxml2-utils libgmock-dev libbenchmark-dev libsqlite3-dev python3 python3-dbf
                    libswe-dev swe-standard-data libnova-dev xvfb xauth)
 

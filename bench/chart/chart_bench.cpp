@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "ephem/chartclock.h"
+#include "ephem/horizontal.h"
 #include "chart/catalogloader.h"
 #include "chart/chartdraw.h"
 #include "chart/solarsystemobject.h"
@@ -39,6 +41,7 @@ std::string dataDir = std::string(VYR_SOURCE_DIR) + "/data";
 Catalogue* cat = nullptr;
 
 constexpr int kRepetitions = 9;
+constexpr vyr::ephem::ChartTime kChartTime{2026, 12, 21, 3 * 3600};
 double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 ChartInputs inputsFor(int width, int height, float zoom) {
@@ -58,7 +61,7 @@ void FullDrawing(benchmark::State& state) {
   in.palette = state.range(4) != 0 ? PaletteKind::kClassic : PaletteKind::kReadable;
   static vyr::ephem::EphemerisContext context;
   const vyr::ephem::SiteConstants site{-97.73, 30.27, 30.1, 0.9987};
-  in.updateSolarSystem = [&](CatalogObject& o) { return updateSolarSystemObject(o, context, site); };
+  in.updateSolarSystem = [&](CatalogObject& o) { return updateSolarSystemObject(o, context, kChartTime, site); };
   std::int32_t drawn = 0;
   for (auto _ : state) {
     drawn = drawChart(image, *cat, in).drawnCount;
@@ -115,6 +118,31 @@ BENCHMARK(BareObjectPass)
     ->Repetitions(kRepetitions)
     ->ComputeStatistics("min", Fastest);
 
+// A frame of a run at 3600x: every drawing is a new instant (720 s on, a fifth of a second of
+// real time at that rate), so no body's place is cached, and with names on every body asks
+// whether it is below the horizon. It must fit well inside the 200 ms between frames.
+void FastRunFrame(benchmark::State& state) {
+  QImage image(1920, 1080, QImage::Format_RGB32);
+  ChartInputs in = inputsFor(1920, 1080, 100.0f);
+  in.nameFit = true;
+  vyr::ephem::EphemerisContext context;
+  const vyr::ephem::SiteConstants site = vyr::ephem::makeSiteConstants(30.27, 97.73);
+  double instant = 1.8e9;
+  for (auto _ : state) {
+    instant += 720.0;
+    const vyr::ephem::ChartTime time = vyr::ephem::chartTimeFromSeconds(instant);
+    in.instantSeconds = instant;
+    in.updateSolarSystem = [&](CatalogObject& o) { return updateSolarSystemObject(o, context, time, site); };
+    in.belowHorizon = [&](const CatalogObject& o) {
+      const auto h = vyr::ephem::objectHorizontal(context, objectName(o), o.raHours, o.decDegrees, instant, site,
+                                                  vyr::ephem::Refraction::kIncluded);
+      return h.valid && !h.aboveHorizon();
+    };
+    benchmark::DoNotOptimize(drawChart(image, *cat, in).drawnCount);
+  }
+}
+BENCHMARK(FastRunFrame)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ComputeStatistics("min", Fastest);
+
 // Keeps each benchmark's fastest run (or its only one), to print the goals' figures at the end.
 class GoalReporter : public benchmark::ConsoleReporter {
  public:
@@ -162,7 +190,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_chart: cannot load the catalogue from %s\n", dataDir.c_str());
     return 1;
   }
-  vyr::ephem::writeChartTime({2026, 12, 21, 3 * 3600});
 
   benchmark::Initialize(&n, args.data());
   GoalReporter reporter;
@@ -189,5 +216,9 @@ int main(int argc, char** argv) {
   if (drag != reporter.nanoseconds.end())
     std::printf("drag at 1920x1080: %.1f ms a repaint, %.0f repaints a second (goal >= 30)\n", drag->second / 1e6,
                 1e9 / drag->second);
+  const auto frame = reporter.nanoseconds.find("FastRunFrame");
+  if (frame != reporter.nanoseconds.end())
+    std::printf("frame of a 3600x run, 1920x1080, names that fit: %.1f ms (goal: well under the 200 ms between frames)\n",
+                frame->second / 1e6);
   return 0;
 }

@@ -1,10 +1,11 @@
 // The table engine against SQLite and against a plain read of the file, on a generated
 // 100,000-record table with the VyrData fields and the six ObjectTags:
 //   reading every record by d4go in record order (and a plain buffered read of the .dbf),
-//   loading the rows, creating the index, seek, seek plus 256 skips, append with all tags.
-// SQLite does the same with six indexes (the tag filters as partial indexes), each row
-// written straight to its file as the engine does (no fsync, no batching). The ratios
-// (ours / theirs) are printed at the end.
+//   loading the rows, creating the index, seek, seek plus 256 skips, appends with all tags in
+//   changes of 1000 records, and one-record changes (a rename, an append) each made durable.
+// SQLite does the same with six indexes (the tag filters as partial indexes). The loads are one
+// transaction each (without fsync); every change is as durable as the engine's: a rollback
+// journal and synchronous=FULL. The ratios (ours / theirs) are printed at the end.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -98,12 +100,15 @@ void loadTable(const std::string& path) {
   auto t = d4create(ctx, path, fieldDefs());
   std::vector<Field*> fields;
   for (int i = 1; i <= 14; ++i) fields.push_back(d4fieldJ(*t, i));
+  // One change, as SQLite loads in one transaction.
+  d4changeStart(*t);
   for (const Row& r : rows()) {
     d4append_start(*t, 1);
     d4blank(*t);
     for (size_t i = 0; i < 14; ++i) f4assign(*fields[i], r.f[i]);
     d4append(*t);
   }
+  d4changeCommit(*t);
   d4close(t);
 }
 
@@ -350,6 +355,10 @@ BENCHMARK(BM_Sqlite_SeekScan256);
 
 // ---- Append with every tag / index kept -------------------------------------------------------
 
+// Appends in changes of 1000 records, against SQLite inserting 1000 rows a transaction with the
+// same durability.
+constexpr size_t kBatch = 1000;
+
 void BM_Xbase_AppendAllTags(benchmark::State& state) {
   Context ctx = quiet();
   const std::string p = workDir() + "/append.dbf";
@@ -357,6 +366,110 @@ void BM_Xbase_AppendAllTags(benchmark::State& state) {
   fs::copy_file(workDir() + "/VyrData.mdx", workDir() + "/append.mdx", fs::copy_options::overwrite_existing);
   auto t = d4open(ctx, p);
   i4open(*t);
+  std::vector<Field*> fields;
+  for (int i = 1; i <= 14; ++i) fields.push_back(d4fieldJ(*t, i));
+  size_t i = 0;
+  for (auto _ : state) {
+    if (i % kBatch == 0) d4changeStart(*t);
+    const Row& r = rows()[(i * 7919) % kRecords];
+    d4append_start(*t, 1);
+    d4blank(*t);
+    for (size_t k = 0; k < 14; ++k) f4assign(*fields[k], r.f[k]);
+    if (d4append(*t) != 0) state.SkipWithError("append failed");
+    if (++i % kBatch == 0 && d4changeCommit(*t) != 0) state.SkipWithError("commit failed");
+  }
+  if (t->inChange()) d4changeCommit(*t);
+  d4close(t);
+}
+BENCHMARK(BM_Xbase_AppendAllTags);
+
+sqlite3* durableSqlite();
+
+void BM_Sqlite_AppendAllIndexes(benchmark::State& state) {
+  sqlite3* db = durableSqlite();
+  sqlite3_stmt* ins = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO objects VALUES(0,?,?,?,?,?,?,?,?,?,?,?,?,?,?)", -1, &ins, nullptr);
+  size_t i = 0;
+  for (auto _ : state) {
+    if (i % kBatch == 0) exec(db, "BEGIN");
+    const Row& r = rows()[(i * 7919) % kRecords];
+    for (int k = 0; k < 14; ++k) {
+      const std::string& v = r.f[static_cast<size_t>(k)];
+      sqlite3_bind_text(ins, k + 1, v.c_str(), static_cast<int>(v.size()), SQLITE_STATIC);
+    }
+    if (sqlite3_step(ins) != SQLITE_DONE) state.SkipWithError("insert failed");
+    sqlite3_reset(ins);
+    if (++i % kBatch == 0) exec(db, "COMMIT");
+  }
+  if (i % kBatch != 0) exec(db, "COMMIT");
+  sqlite3_finalize(ins);
+}
+BENCHMARK(BM_Sqlite_AppendAllIndexes);
+
+// ---- One-record changes, each made durable on its own ----------------------------------------
+// The engine's change goes through its rollback journal (synced before the first overwrite, the
+// files synced, the journal's removal synced); SQLite with the same durability: a rollback
+// journal (journal_mode=DELETE) and synchronous=FULL, one transaction per change.
+
+sqlite3* durableSqlite() {
+  static sqlite3* db = [] {
+    const std::string p = workDir() + "/durable.sqlite";
+    sqlite3* d = nullptr;
+    sqlite3_open(p.c_str(), &d);
+    exec(d, "PRAGMA journal_mode=DELETE");
+    exec(d, "PRAGMA synchronous=FULL");
+    loadSqlite(d);
+    for (const char* sql : kIndexes) exec(d, sql);
+    return d;
+  }();
+  return db;
+}
+
+// A table of its own for the changes, so that the other measurements see the same file.
+std::unique_ptr<Table> changeTable(Context& ctx, const char* name) {
+  const std::string p = workDir() + "/" + name + ".dbf";
+  fs::copy_file(indexedTable(), p, fs::copy_options::overwrite_existing);
+  fs::copy_file(workDir() + "/VyrData.mdx", workDir() + "/" + name + ".mdx", fs::copy_options::overwrite_existing);
+  auto t = d4open(ctx, p);
+  i4open(*t);
+  return t;
+}
+
+// A rename: the record's DNAME1 changes, so its key moves in the DNAME1 tag.
+void BM_Xbase_RenameOneRecord(benchmark::State& state) {
+  Context ctx = quiet();
+  auto t = changeTable(ctx, "rename");
+  Field* name = d4field(*t, "DNAME1");
+  size_t i = 0;
+  for (auto _ : state) {
+    const long r = static_cast<long>((i * 7919) % kRecords) + 1;
+    d4go(*t, r);
+    f4assign(*name, "RENAMED " + std::to_string(i++));
+    if (d4write(*t, r) != 0) state.SkipWithError("write failed");
+  }
+  d4close(t);
+}
+BENCHMARK(BM_Xbase_RenameOneRecord)->Unit(benchmark::kMicrosecond);
+
+void BM_Sqlite_RenameOneRowFull(benchmark::State& state) {
+  sqlite3* db = durableSqlite();
+  sqlite3_stmt* q = nullptr;
+  sqlite3_prepare_v2(db, "UPDATE objects SET dname1 = ? WHERE rowid = ?", -1, &q, nullptr);
+  size_t i = 0;
+  for (auto _ : state) {
+    const std::string v = padded("RENAMED " + std::to_string(i), 20);
+    sqlite3_bind_text(q, 1, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(q, 2, static_cast<sqlite3_int64>((i++ * 7919) % kRecords) + 1);
+    if (sqlite3_step(q) != SQLITE_DONE) state.SkipWithError("update failed");
+    sqlite3_reset(q);
+  }
+  sqlite3_finalize(q);
+}
+BENCHMARK(BM_Sqlite_RenameOneRowFull)->Unit(benchmark::kMicrosecond);
+
+void BM_Xbase_AppendOneRecordDurable(benchmark::State& state) {
+  Context ctx = quiet();
+  auto t = changeTable(ctx, "appendone");
   std::vector<Field*> fields;
   for (int i = 1; i <= 14; ++i) fields.push_back(d4fieldJ(*t, i));
   size_t i = 0;
@@ -369,10 +482,10 @@ void BM_Xbase_AppendAllTags(benchmark::State& state) {
   }
   d4close(t);
 }
-BENCHMARK(BM_Xbase_AppendAllTags);
+BENCHMARK(BM_Xbase_AppendOneRecordDurable)->Unit(benchmark::kMicrosecond);
 
-void BM_Sqlite_AppendAllIndexes(benchmark::State& state) {
-  sqlite3* db = indexedSqlite();
+void BM_Sqlite_AppendOneRowFull(benchmark::State& state) {
+  sqlite3* db = durableSqlite();
   sqlite3_stmt* ins = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO objects VALUES(0,?,?,?,?,?,?,?,?,?,?,?,?,?,?)", -1, &ins, nullptr);
   size_t i = 0;
@@ -387,7 +500,7 @@ void BM_Sqlite_AppendAllIndexes(benchmark::State& state) {
   }
   sqlite3_finalize(ins);
 }
-BENCHMARK(BM_Sqlite_AppendAllIndexes);
+BENCHMARK(BM_Sqlite_AppendOneRowFull)->Unit(benchmark::kMicrosecond);
 
 // Collects the times to print the ratios after the usual report.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -404,7 +517,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     line("create index (six tags)", "BM_Xbase_CreateIndex/iterations:3", "BM_Sqlite_CreateIndexes/iterations:3", 1);
     line("seek", "BM_Xbase_Seek", "BM_Sqlite_Seek", 1);
     line("seek + 256 skips", "BM_Xbase_SeekSkip256", "BM_Sqlite_SeekScan256", 1);
-    line("append, all tags kept", "BM_Xbase_AppendAllTags", "BM_Sqlite_AppendAllIndexes", 1);
+    line("append in changes of 1000, all tags kept", "BM_Xbase_AppendAllTags", "BM_Sqlite_AppendAllIndexes", 1);
+    line("rename one record, durable (journal, synced)", "BM_Xbase_RenameOneRecord", "BM_Sqlite_RenameOneRowFull", 1);
+    line("append one record, durable (journal, synced)", "BM_Xbase_AppendOneRecordDurable", "BM_Sqlite_AppendOneRowFull", 1);
   }
 
  private:

@@ -71,10 +71,25 @@ bool measuredMagnitude(const CatalogObject& object) {
   return star || object.displayType == '*' || object.magnitude != 0.0f;
 }
 
+// The common name a label shows: a body below the horizon says so.
+std::string_view shownCommonName(const CatalogObject& o, const ChartInputs& in, std::deque<std::string>& storage) {
+  std::string_view common = objectCommonName(o);
+  if (o.displayType != '*' || !in.belowHorizon || !in.display.on(settings::kNamesMaster) ||
+      !in.display.on(settings::kNamesSolarSystem))
+    return common;
+  // Only a label the name rules give anyway grows the words.
+  if (common.empty() && in.frame.zoomDegrees > kNameLabelZoomDegrees) return common;
+  if (!in.belowHorizon(o)) return common;
+  std::string text(common.empty() ? objectName(o) : common);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  storage.push_back(text + " below horizon");
+  return storage.back();
+}
+
 // Names that fit: every label the name rules give, set after the symbols where it fits.
 std::vector<LabelOutcome> labelsThatFit(Canvas& canvas, const Catalogue& cat, const ChartInputs& in,
                                         const SymbolView& view, std::int32_t drawnCount,
-                                        const std::vector<PelBox>& marks) {
+                                        const std::vector<PelBox>& marks, std::deque<std::string>& grownTexts) {
   std::vector<PelBox> keepClear = frameTextBoxes(canvas, in.frame, in.telescopeReport);
   keepClear.insert(keepClear.end(), marks.begin(), marks.end());
   LabelPlacer placer(canvas, std::move(keepClear), in.frame.zoomDegrees);
@@ -82,7 +97,7 @@ std::vector<LabelOutcome> labelsThatFit(Canvas& canvas, const Catalogue& cat, co
   for (std::int32_t n = 0; n < drawnCount; ++n) {
     const CatalogObject& o = *cat.objects[n].displayLink;
     if (o.displayType == 'A' && zoom > kAsterismLabelZoomDegrees) continue;
-    const SymbolLabel l = symbolLabel(view, o.displayType, objectName(o), objectCommonName(o));
+    const SymbolLabel l = symbolLabel(view, o.displayType, objectName(o), shownCommonName(o, in, grownTexts));
     if (zoom > kDesignationLabelZoomDegrees && surveyDesignation(l.text)) continue;
     const bool star = o.displayType >= '0' && o.displayType <= '9';
     const LabelKind kind = o.displayType == '*' ? LabelKind::kSolarSystem : star ? LabelKind::kStar : LabelKind::kObject;
@@ -171,10 +186,10 @@ ChartResult drawChart(QImage& image, Catalogue& cat, const ChartInputs& in) {
   for (std::int32_t n = 0; n < result.drawnCount; ++n) {
     const CatalogObject& object = *cat.objects[n].displayLink;
     drawSymbol(canvas, view, object.chartX, object.chartY, object.displayType, objectName(object),
-               objectCommonName(object));
+               in.nameFit ? objectCommonName(object) : shownCommonName(object, in, *result.grownTexts));
   }
   drawOrbitMarks(canvas, in.frame, view, in.displayFilter, in.orbitMarks);
-  if (in.nameFit) result.labels = labelsThatFit(canvas, cat, in, view, result.drawnCount, marks);
+  if (in.nameFit) result.labels = labelsThatFit(canvas, cat, in, view, result.drawnCount, marks, *result.grownTexts);
   canvas.setTextLog(nullptr);
   return result;
 }

@@ -12,6 +12,8 @@
 
 #include <QImage>
 #include <atomic>
+#include <deque>
+#include <memory>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -38,6 +40,9 @@ struct ChartInputs {
   Frame frame;
   settings::DisplaySwitches display;
   settings::ObjectFilter displayFilter;
+  // The chart's instant (UT seconds since 1970): the bodies, the Moon's phase and the
+  // sidereal time below all belong to it.
+  double instantSeconds = 0.0;
   float siderealSeconds = 0.0f;   // local sidereal time for the meridian and horizon
   double latitudeDegrees = 0.0;   // observer's latitude, north positive
   std::string telescopeReport;    // the status line in Telescope mode
@@ -47,6 +52,9 @@ struct ChartInputs {
   // (the Moon's phase figure, a body left out). None: the stored places are drawn, the Moon
   // as new Moon.
   std::function<SolarSystemStep(CatalogObject&)> updateSolarSystem;
+  // Whether a solar-system body stands below the horizon at the instant: its label then says
+  // so ("Moon below horizon"). None: no body is labelled so.
+  std::function<bool(const CatalogObject&)> belowHorizon;
   // Names that fit: the labels are set after the symbols where they overlap nothing
   // (namefit.h) instead of each with its symbol and the constellation names before them.
   bool nameFit = false;
@@ -75,6 +83,9 @@ struct ChartResult {
   std::vector<LabelOutcome> labels;
   // With listLabels: each label drawn, in drawing order, with its box.
   std::vector<DrawnText> drawnLabels;
+  // The label texts that are not the catalogue's own ("Moon below horizon"); the labels'
+  // texts view them, so they live as long as this result and its copies.
+  std::shared_ptr<std::deque<std::string>> grownTexts = std::make_shared<std::deque<std::string>>();
 };
 
 // The object pass alone: chart positions to (0, 0), the display filter, the solar-system

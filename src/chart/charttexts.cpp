@@ -88,8 +88,9 @@ std::vector<PelBox> frameTextBoxes(Canvas& canvas, const Frame& frame, std::stri
           canvas.textBox(modeTextX(frame.mode, frame.width), kStatusY, modeText(frame.mode))};
 }
 
-TimeStripTexts timeStripTexts(std::string_view local, std::string_view greenwich) {
+TimeStripTexts timeStripTexts(std::string_view local, std::string_view greenwich, std::string_view state) {
   TimeStripTexts t;
+  t.state = state;
   std::string date, time, gmt;
   if (cut(local, 4, 3, date) && (date += ".", cut(local, 7, 3, date)) &&
       (date += ",", cut(local, 19, 5, date)))
@@ -114,10 +115,11 @@ TimeStripTexts& stripTexts() {
 
 }  // namespace
 
-void publishTimeStrip(const std::string& localDateTime, const std::string& greenwichDateTime) {
+void publishTimeStrip(const std::string& localDateTime, const std::string& greenwichDateTime,
+                      const std::string& state) {
   {
     std::lock_guard lock(stripMutex());
-    stripTexts() = timeStripTexts(localDateTime, greenwichDateTime);
+    stripTexts() = timeStripTexts(localDateTime, greenwichDateTime, state);
   }
   const ViewState& view = viewState();
   chartSurface().invalidateRect(timeStripRect(view.clientWidth.load(), view.clientHeight.load()));
@@ -178,11 +180,19 @@ void paintChartWindow(QPainter& painter, const QRect& update, const PositionMark
       overlay.setRenderHint(QPainter::TextAntialiasing, false);
       overlay.setFont(chartFont());
       if (strip) {
-        overlay.setPen(QColor::fromRgb(palette.frameText));
+        const bool notNow = !strip->state.empty();
+        // Not now: a colour of its own, but never out of night vision's red.
+        const bool night = &palette == &paletteOf(PaletteKind::kNight);
+        overlay.setPen(QColor::fromRgb(notNow && !night ? kNotNowStripColour : palette.frameText));
         const int baseline = h - (h - kStripDepth);  // glyphs stand on chart row H - 15
+        const QString localTime = QString::fromStdString(strip->localTime);
         overlay.drawText(QPoint(w / 2 - 69, baseline), QString::fromStdString(strip->date));
-        overlay.drawText(QPoint(2, baseline), QString::fromStdString(strip->localTime));
+        overlay.drawText(QPoint(2, baseline), localTime);
         overlay.drawText(QPoint(w - 111, baseline), QString::fromStdString(strip->greenwichTime));
+        if (notNow) {
+          const int x = 2 + overlay.fontMetrics().horizontalAdvance(localTime + QStringLiteral("  "));
+          overlay.drawText(QPoint(x, baseline), QString::fromStdString(strip->state));
+        }
       }
       if (marker.newX != 0 && marker.newY != 0) {
         // The same four arms as the centre cross, pel by pel.
@@ -200,7 +210,8 @@ void paintChartWindow(QPainter& painter, const QRect& update, const PositionMark
 
 void paintChartWindow(QPainter& painter, const QRect& update) {
   const TimeStripTexts strip = currentTimeStrip();
-  const bool any = !strip.date.empty() || !strip.localTime.empty() || !strip.greenwichTime.empty();
+  const bool any = !strip.date.empty() || !strip.localTime.empty() || !strip.greenwichTime.empty() ||
+                   !strip.state.empty();
   paintChartWindow(painter, update, positionMarker(), any ? &strip : nullptr);
 }
 

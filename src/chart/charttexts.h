@@ -42,16 +42,25 @@ std::vector<PelBox> frameTextBoxes(Canvas& canvas, const Frame& frame, std::stri
 // The time strip's three texts, cut from the clock's 24-character local and Greenwich
 // date-time texts ("Mon Dec 21 02:58:14 2026"): "Dec. 21, 2026", "Mon. 02:58:14",
 // "GMT: 02:58:14". Short texts give empty results.
+// While the chart shows another time than now, `state` holds the word that says so ("Not
+// now, 3600x"): the strip then draws it after the local time and all its texts in a colour
+// of their own (kNotNowStripColour instead of the palette's frame text; night vision keeps its
+// red, the word still says it).
+inline constexpr QRgb kNotNowStripColour = CLR_CYAN;
 struct TimeStripTexts {
   std::string date;
   std::string localTime;
   std::string greenwichTime;
+  std::string state;
 };
-TimeStripTexts timeStripTexts(std::string_view localDateTime, std::string_view greenwichDateTime);
+TimeStripTexts timeStripTexts(std::string_view localDateTime, std::string_view greenwichDateTime,
+                              std::string_view state = {});
 
-// Any thread (ClockThread, each tick): keeps the clock's two 24-character date-time texts
-// and asks the window to repaint the time strip, which wipes the old texts.
-void publishTimeStrip(const std::string& localDateTime, const std::string& greenwichDateTime);
+// Any thread (ClockThread, each tick): keeps the two 24-character date-time texts of the
+// chart's instant and the state word, and asks the window to repaint the time strip, which
+// wipes the old texts.
+void publishTimeStrip(const std::string& localDateTime, const std::string& greenwichDateTime,
+                      const std::string& state = {});
 // The texts of the last publishTimeStrip (empty before the first).
 TimeStripTexts currentTimeStrip();
 

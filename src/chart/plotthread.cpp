@@ -12,6 +12,8 @@
 #include "chart/siderealclock.h"
 #include "chart/solarsystemobject.h"
 #include "chart/viewstate.h"
+#include "ephem/chartclock.h"
+#include "ephem/horizontal.h"
 #include "platform/critsec.h"
 #include "platform/guipost.h"
 #include "platform/messagebox.h"
@@ -24,6 +26,7 @@ namespace vyr::chart {
 namespace {
 
 std::atomic<long> drawings{0};
+std::atomic<bool> followUpQueued{false};
 
 std::mutex& reportMutex() {
   static std::mutex m;
@@ -55,7 +58,14 @@ TelescopeReportSource setTelescopeReportSource(TelescopeReportSource source) {
 
 long plotDrawingCount() { return drawings.load(); }
 
-ChartInputs programChartInputs(const Frame& frame, ephem::EphemerisContext* ephemeris) {
+bool postFollowUpRedraw() {
+  if (followUpQueued.exchange(true)) return false;
+  if (workerQueues().plot.post(UM_REDRAW)) return true;
+  followUpQueued = false;  // no plot thread to take it
+  return false;
+}
+
+ChartInputs programChartInputs(const Frame& frame, const ChartMoment& moment, ephem::EphemerisContext* ephemeris) {
   ChartInputs in;
   in.frame = frame;
   in.display = viewState().display.get();
@@ -64,12 +74,19 @@ ChartInputs programChartInputs(const Frame& frame, ephem::EphemerisContext* ephe
   const settings::Settings s = settings::settingsSnapshot();
   in.displayFilter = s.displayFilter;
   in.latitudeDegrees = s.site.constants.latitudeDeg;
-  in.siderealSeconds = chartSiderealSeconds(s.site.longitude.signedArcSeconds());
+  in.instantSeconds = moment.instantSeconds;
+  in.siderealSeconds = moment.siderealSeconds;
   in.telescopeReport = frame.mode == kModeTelescope ? telescopeReport() : std::string();
   in.afterStatusLine = [] { semaphores().vlog.post(); };
   if (ephemeris != nullptr) {
-    in.updateSolarSystem = [ephemeris, site = s.site.constants](CatalogObject& object) {
-      return updateSolarSystemObject(object, *ephemeris, site);
+    in.updateSolarSystem = [ephemeris, time = ephem::chartTimeFromSeconds(moment.instantSeconds),
+                            site = s.site.constants](CatalogObject& object) {
+      return updateSolarSystemObject(object, *ephemeris, time, site);
+    };
+    in.belowHorizon = [ephemeris, instant = moment.instantSeconds, site = s.site.constants](const CatalogObject& o) {
+      const ephem::HorizontalPlace h = ephem::objectHorizontal(*ephemeris, objectName(o), o.raHours, o.decDegrees,
+                                                               instant, site, ephem::Refraction::kIncluded);
+      return h.valid && !h.aboveHorizon();
     };
   }
   in.nameFit = s.nameFit;
@@ -77,7 +94,8 @@ ChartInputs programChartInputs(const Frame& frame, ephem::EphemerisContext* ephe
   // The orbit table's bodies are placed for every drawing (an export without a context of
   // its own takes a fresh one: they keep no places between drawings).
   ephem::EphemerisContext fresh;
-  in.orbitMarks = orbitMarks(ephemeris != nullptr ? *ephemeris : fresh, *orbitBodies(), ephem::readChartTime(),
+  in.orbitMarks = orbitMarks(ephemeris != nullptr ? *ephemeris : fresh, *orbitBodies(),
+                             ephem::chartTimeFromSeconds(moment.instantSeconds),
                              s.site.constants);
   return in;
 }
@@ -116,16 +134,24 @@ void plotThread() {
   Frame previous;
   std::optional<int> message;
   bool toldOutsideEphemeris = false;
+  ChartMoment moment;
   for (;;) {
     bool outsideEphemeris = false;
     {
       MutexHold hold(semaphores().plot);
       ChartSurface& surface = chartSurface();
       QImage* image = surface.imageLocked();
+      if (message == UM_REDRAW) followUpQueued = false;  // later follow-ups see this drawing's start
       if (message == UM_REDRAW && image) {
-        const Frame frame = takeFrame(view, previous);
+        Frame frame;
+        {
+          // The centre and the moment of one clock tick, never one's centre with the next's time.
+          CriticalSection guard;
+          frame = takeFrame(view, previous);
+          moment = chartMoment(settings::programSettings().site.longitude.signedArcSeconds());
+        }
         previous = frame;
-        const ChartResult r = drawChart(*image, catalogue(), programChartInputs(frame, &ephemeris));
+        const ChartResult r = drawChart(*image, catalogue(), programChartInputs(frame, moment, &ephemeris));
         displayListCount() = r.drawnCount;
         outsideEphemeris = r.outsideEphemeris;
         ++drawings;
@@ -134,7 +160,7 @@ void plotThread() {
     }
     if (outsideEphemeris && !toldOutsideEphemeris) {
       toldOutsideEphemeris = true;
-      postToGui([text = outsideEphemerisMessage(ephem::readChartTime())] { errorBox(text); });
+      postToGui([text = outsideEphemerisMessage(ephem::chartTimeFromSeconds(moment.instantSeconds))] { errorBox(text); });
     }
     message = queue.get();
     if (*message == UM_QUIT) break;

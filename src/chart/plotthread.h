@@ -11,6 +11,7 @@
 #include <string>
 
 #include "chart/chartdraw.h"
+#include "chart/siderealclock.h"
 #include "ephem/charttime.h"
 #include "ephem/solarsystem.h"
 
@@ -31,11 +32,18 @@ void preparePlotStart();
 void plotThread();
 
 // The inputs of one drawing from the program-wide records: the switches of ViewState, the
-// display filter, the site and names that fit of the settings, the sidereal time, the
-// telescope's report, the ephemeris update through `ephemeris` (the caller's own context:
-// PlotThread's, or a tool's; null: no update, the bodies keep the places of the last chart),
-// and the VLOGSEM post after the status line.
-ChartInputs programChartInputs(const Frame& frame, ephem::EphemerisContext* ephemeris);
+// display filter, the site and names that fit of the settings, the chart's instant and its
+// sidereal time (the moment handed in, taken with the frame), the telescope's report, the
+// ephemeris update for that instant through `ephemeris` (the caller's own context:
+// PlotThread's, or a tool's; null: no update, the bodies keep the places of the last chart,
+// and no body is named below the horizon), and the VLOGSEM post after the status line.
+ChartInputs programChartInputs(const Frame& frame, const ChartMoment& moment, ephem::EphemerisContext* ephemeris);
+
+// Any thread: asks for a drawing unless one asked this way is still waiting to start, so a
+// clock running fast, or a key held down, never piles drawings up in the queue: a drawing
+// that starts late simply shows the latest moment (frames are dropped, not queued). False
+// when nothing was posted.
+bool postFollowUpRedraw();
 
 // What the program says once when a drawing left the solar-system bodies out because the
 // chart time lies outside the years the ephemeris serves.

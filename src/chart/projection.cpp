@@ -1,5 +1,6 @@
 #include "chart/projection.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "chart/viewstate.h"
@@ -129,6 +130,36 @@ std::optional<Pel> projectDottedTrig(const Frame& frame, AngleTrig delta, AngleT
   if (p.x < 0 || p.x > frame.xmax || p.y < 0 || p.y > frame.ymax) return std::nullopt;
   if (frame.flipHorizontal) p.x = frame.width - p.x;
   if (!frame.flipVertical) p.y = frame.height - p.y;
+  return p;
+}
+
+std::optional<SkyPoint> skyPointAt(const Frame& frame, int x, int y) {
+  if (!(frame.scale > 0.0f)) return std::nullopt;
+  // Undo the flips, then the offsets from the centre: u toward the east, v toward the north.
+  const int px = frame.flipHorizontal ? frame.width - x : x;
+  const int rowFromTop = frame.flipVertical ? y : frame.height - y;
+  const double u = static_cast<double>(frame.cx - px) / frame.scale;
+  const double v = static_cast<double>(frame.cy - rowFromTop) / frame.scale;
+  const double rho = std::hypot(u, v);
+  const double dec0 = frame.centreDecDegrees * kRadiansPerDegree;
+  SkyPoint p;
+  if (rho == 0.0) {
+    p.raHours = frame.centreRaHours;
+    p.decDegrees = frame.centreDecDegrees;
+    return p;
+  }
+  // Stereographic with 2R: rho = 2 tan(c / 2).
+  const double c = 2.0 * std::atan(rho / 2.0);
+  if (!(c < 3.14159)) return std::nullopt;
+  const double sinc = std::sin(c), cosc = std::cos(c);
+  const double dec = std::asin(std::clamp(cosc * std::sin(dec0) + v * sinc * std::cos(dec0) / rho, -1.0, 1.0));
+  const double delta = std::atan2(u * sinc, rho * std::cos(dec0) * cosc - v * std::sin(dec0) * sinc);
+  double ra = frame.centreRaHours + delta / kRadiansPerHour;
+  ra = std::fmod(ra, 24.0);
+  if (ra < 0.0) ra += 24.0;
+  p.raHours = ra;
+  p.decDegrees = dec / kRadiansPerDegree;
+  if (!std::isfinite(p.raHours) || !std::isfinite(p.decDegrees)) return std::nullopt;
   return p;
 }
 

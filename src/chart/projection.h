@@ -84,6 +84,15 @@ std::optional<Pel> projectDotted(const Frame& frame, float raHours, float decDeg
 // The same with the hour-angle difference from the centre already formed, in radians.
 std::optional<Pel> projectDottedDelta(const Frame& frame, float deltaRadians, float decDegrees);
 
+// The place under a chart pel (origin lower left), inverting the projection and the flips:
+// right ascension in hours (0 <= ra < 24) and declination in degrees, in the chart's frame.
+// Nothing for a pel the projection cannot reach (at or beyond the point opposite the centre).
+struct SkyPoint {
+  double raHours = 0.0;
+  double decDegrees = 0.0;
+};
+std::optional<SkyPoint> skyPointAt(const Frame& frame, int x, int y);
+
 // The sine and cosine of a declination (degrees) or of an hour-angle difference from the
 // centre (radians, raHours x kRadiansPerHour - frame.centreRaAngle), exactly as the
 // projection forms them. A line that keeps one coordinate fixed (a meridian, a parallel)

@@ -1,27 +1,26 @@
 #include "chart/siderealclock.h"
 
-#include <atomic>
+#include <optional>
 
+#include "ephem/chartclock.h"
 #include "ephem/nutation1980.h"
 #include "ephem/obliquity.h"
 #include "ephem/sidereal.h"
 #include "ephem/timescales.h"
+#include "platform/critsec.h"
 
 namespace vyr::chart {
 namespace {
 
-constexpr double kUnixEpochJd = 2440587.5;  // 1970 January 1, 0h UT
-constexpr double kSecondsPerDay = 86400.0;
 constexpr double kArcSecondsPerDegree = 3600.0;
 
-std::atomic<float> publishedSeconds{0.0f};
-std::atomic<bool> published{false};
+std::optional<ChartMoment> gMoment;  // guarded by the process critical section
 
 }  // namespace
 
-float siderealSecondsAt(std::time_t now, std::int64_t westLongitudeArcSeconds) {
+float siderealSecondsAt(double unixSeconds, std::int64_t westLongitudeArcSeconds) {
   ephem::EphemerisTime time;
-  ephem::setEphemerisTime(time, kUnixEpochJd + static_cast<double>(now) / kSecondsPerDay);
+  ephem::setEphemerisTime(time, ephem::julianDateUtFromSeconds(unixSeconds));
   const double eastLongitudeDeg = -static_cast<double>(westLongitudeArcSeconds) / kArcSecondsPerDegree;
   // Once a second: fresh states, so the clock shares no cache with the plot thread.
   ephem::NutationAngles nutation;
@@ -32,16 +31,18 @@ float siderealSecondsAt(std::time_t now, std::int64_t westLongitudeArcSeconds) {
   return s < 86400.0f ? s : 0.0f;
 }
 
-void publishSiderealSeconds(float seconds) {
-  publishedSeconds.store(seconds);
-  published.store(true);
+void publishChartMoment(const ChartMoment& moment) {
+  CriticalSection guard;
+  gMoment = moment;
 }
 
-bool siderealPublished() { return published.load(); }
-
-float chartSiderealSeconds(std::int64_t westLongitudeArcSeconds) {
-  if (published.load()) return publishedSeconds.load();
-  return siderealSecondsAt(std::time(nullptr), westLongitudeArcSeconds);
+ChartMoment chartMoment(std::int64_t westLongitudeArcSeconds) {
+  {
+    CriticalSection guard;
+    if (gMoment) return *gMoment;
+  }
+  const double instant = ephem::chartInstant();
+  return {instant, siderealSecondsAt(instant, westLongitudeArcSeconds)};
 }
 
 }  // namespace vyr::chart

@@ -5,9 +5,9 @@
 namespace vyr::chart {
 
 SolarSystemStep updateSolarSystemObject(CatalogObject& object, ephem::EphemerisContext& context,
-                                        const ephem::SiteConstants& site) {
+                                        const ephem::ChartTime& time, const ephem::SiteConstants& site) {
   SolarSystemStep step;
-  const ephem::SolarSystemUpdate u = ephem::updateSolarSystemBody(context, objectName(object), site);
+  const ephem::SolarSystemUpdate u = ephem::updateSolarSystemBodyAt(context, objectName(object), time, site);
   if (u.status == ephem::SolarSystemStatus::kSkipped) return step;
   if (u.status == ephem::SolarSystemStatus::kOutOfRange) step.outsideEphemeris = true;
   step.draw = false;

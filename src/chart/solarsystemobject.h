@@ -1,8 +1,8 @@
 // The solar-system bodies' hook into the chart: before each drawing projects an object of
-// type "*", its place and magnitude are computed anew for the chart's time.
+// type "*", its place and magnitude are computed anew for the drawing's chart time.
 //
 // Thread: the thread that owns the ephemeris context (PlotThread, or a tool's single
-// thread); only the read of the chart time takes the process critical section.
+// thread).
 #pragma once
 
 #include "chart/catalog.h"
@@ -20,8 +20,9 @@ namespace vyr::chart {
 // the object as it was (drawn as stored). A place that could not be computed (non-finite,
 // or a chart time outside the years the ephemeris serves) leaves the object alone and says
 // draw = false: the chart then leaves it out instead of drawing it at the table's
-// placeholder position. `context` keeps its caches between objects and drawings.
+// placeholder position. `context` keeps its caches between objects and drawings; `time` is
+// the drawing's.
 SolarSystemStep updateSolarSystemObject(CatalogObject& object, ephem::EphemerisContext& context,
-                                        const ephem::SiteConstants& site);
+                                        const ephem::ChartTime& time, const ephem::SiteConstants& site);
 
 }  // namespace vyr::chart

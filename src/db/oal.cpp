@@ -328,6 +328,39 @@ OalClock oalClockForZone(const std::string& zone) {
   return clock;
 }
 
+OalClock oalClockForProcessZone() {
+  OalClock clock;
+  clock.toUtc = [](const std::string& date, const std::string& time) -> std::optional<std::time_t> {
+    int yy, mm, dd, h, mi;
+    char name[16] = "";
+    if (date.size() != 6 || std::sscanf(date.c_str(), "%2d%2d%2d", &yy, &mm, &dd) != 3) return std::nullopt;
+    const int fields = std::sscanf(time.c_str(), "%2d:%2d %15s", &h, &mi, name);
+    if (fields < 2 || mm < 1 || mm > 12 || dd < 1 || dd > 31 || h > 23 || mi > 59) return std::nullopt;
+    std::tm tm{};
+    tm.tm_year = fullYear(yy) - 1900;
+    tm.tm_mon = mm - 1;
+    tm.tm_mday = dd;
+    tm.tm_hour = h;
+    tm.tm_min = mi;
+    const std::string z = name;
+    if (z == "UT" || z == "UTC" || z == "GMT" || z == "Z") return timegm(&tm);
+    tzset();
+    tm.tm_isdst = z == tzname[1] ? 1 : z == tzname[0] ? 0 : -1;
+    const std::time_t t = mktime(&tm);
+    if (t == static_cast<std::time_t>(-1)) return std::nullopt;
+    return t;
+  };
+  clock.toLocal = [](std::time_t utc) {
+    std::tm tm{};
+    localtime_r(&utc, &tm);
+    char date[16], time[32];
+    std::strftime(date, sizeof date, "%y%m%d", &tm);
+    std::strftime(time, sizeof time, "%H:%M %Z", &tm);
+    return std::make_pair(std::string(date), std::string(time).substr(0, 9));
+  };
+  return clock;
+}
+
 OalExport exportOal(Table& objects, Table& log, const OalExportOptions& options) {
   OalExport out;
   const std::map<std::string, ObjectRecord> known = objectsByName(objects);

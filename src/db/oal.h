@@ -57,6 +57,11 @@ struct OalClock {
 // toLocal uses the process's local time (the program sets TZ from the same text).
 OalClock oalClockForZone(const std::string& threeGroupZone);
 
+// The clock of the process's own time zone (TZ), through the C library: for a site whose zone
+// is an IANA name, in a program that has set TZ to it. An entry's zone name picks summer or
+// standard time where the local time occurs twice.
+OalClock oalClockForProcessZone();
+
 struct OalExportOptions {
   std::string observerName = "Vyrlume";
   std::string observerSurname = "Observer";
@@ -128,7 +133,9 @@ namespace vyr::db {
 
 // The export's observer, site and clock from the program's settings: the site's latitude and
 // longitude (turned east positive), its standard time's offset, the time-zone text's clock;
-// the observer is the user's full name from the account (or the login name).
+// the observer is the user's full name from the account (or the login name). A site with an
+// IANA zone needs the clock and offset of that zone: the caller puts them in (a tool through
+// TZ and oalClockForProcessZone, the program through its site zone).
 OalExportOptions oalOptionsFromSettings(const settings::Settings& settings);
 
 // The OAL 2.1 schema the program ships beside its data ("oal21/oal21.xsd" in the program

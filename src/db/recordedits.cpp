@@ -52,6 +52,19 @@ bool renameEntry(LogTable& log, long recordNumber, const std::string& name) {
       [&] { xbase::f4assign(obindx, before); });
 }
 
+// The entries renamed in one change of the log: all of them, or (false) none.
+bool renameEntries(LogTable& log, const std::vector<long>& entries, const std::string& name) {
+  if (entries.empty()) return true;
+  if (xbase::d4changeStart(*log.table) != 0) return false;
+  for (long entry : entries) {
+    if (!renameEntry(log, entry, name)) {
+      xbase::d4changeAbandon(*log.table);
+      return false;
+    }
+  }
+  return xbase::d4changeCommit(*log.table) == 0;
+}
+
 bool onEntryOf(LogTable& log, int code, std::string_view key) {
   return code >= 0 && code != xbase::r4eof && xbase::f4str(*log.fields[0]).substr(0, kNameChars) == key;
 }
@@ -144,13 +157,8 @@ EditResult updateObject(long recordNumber, const ObjectFields& fields, std::stri
   if (newName != oldName) {
     std::vector<long> linked;
     walkEntriesOf(log, oldName, SIZE_MAX, [&] { linked.push_back(xbase::d4recno(*log.table)); });
-    for (long entry : linked) {
-      if (!renameEntry(log, entry, newName)) {
-        failed = true;
-        break;
-      }
-      renamed.push_back(entry);
-    }
+    failed = !renameEntries(log, linked, newName);
+    if (!failed) renamed = linked;
   }
   if (!failed) {
     ObjectFields before{};
@@ -163,7 +171,7 @@ EditResult updateObject(long recordNumber, const ObjectFields& fields, std::stri
         [&] { storeObjectFields(objects, before); });
     if (written) return {nullptr, recordNumber};
   }
-  for (long entry : renamed) renameEntry(log, entry, oldName);
+  renameEntries(log, renamed, oldName);
   return {failed ? kLogWriteError : kObjectWriteError};
 }
 

@@ -158,14 +158,4 @@ SolarSystemUpdate updateSolarSystemBodyAt(EphemerisContext& context, std::string
   return computeSolarSystemBody(context, body, site);
 }
 
-SolarSystemUpdate updateSolarSystemBody(EphemerisContext& context, std::string_view name,
-                                        const SiteConstants& site) {
-  if (name.substr(0, 5) == "Earth") {
-    SolarSystemUpdate result;
-    result.body = SolarSystemBody::kEarth;
-    return result;  // the critical section is not entered for the Earth
-  }
-  return updateSolarSystemBodyAt(context, name, readChartTime(), site);
-}
-
 }  // namespace vyr::ephem

@@ -5,7 +5,7 @@
 //
 //   // plot thread, once per solar-system object of a redraw
 //   const vyr::ephem::SolarSystemUpdate u =
-//       vyr::ephem::updateSolarSystemBody(context, object.name, site);
+//       vyr::ephem::updateSolarSystemBodyAt(context, object.name, drawingTime, site);
 //   if (u.status == vyr::ephem::SolarSystemStatus::kComputed) {
 //     object.ra = u.j2000Place.raHours; object.dec = u.j2000Place.decDegrees;
 //     object.mag = u.place.magnitude;
@@ -14,8 +14,7 @@
 //   // kSkipped (Earth, unknown names), kInvalid (no finite place) and kOutOfRange (a chart
 //   // time outside the years served) leave the object alone.
 //
-// Runs on the thread that owns the EphemerisContext (the plot thread); only the read of
-// the chart time takes the process critical section.
+// Runs on the thread that owns the EphemerisContext (the plot thread).
 #pragma once
 
 #include <string_view>
@@ -114,14 +113,10 @@ struct SolarSystemUpdate {
 SolarSystemUpdate computeSolarSystemBody(EphemerisContext& context, SolarSystemBody body,
                                          const SiteConstants& site);
 
-// The chart's step for one catalogue object: "Earth..." returns at once; otherwise the
-// chart time is read under the critical section (readChartTime), turned into the instant,
-// and the body of the name table computed; kOutOfRange when ephemerisServes refuses the
-// instant. Plot thread.
-SolarSystemUpdate updateSolarSystemBody(EphemerisContext& context, std::string_view name,
-                                        const SiteConstants& site);
-
-// The same for a given chart time (tools and tests; no lock taken).
+// The chart's step for one catalogue object at the drawing's chart time: "Earth..." returns
+// at once; otherwise the time is turned into the instant and the body of the name table
+// computed; kOutOfRange when ephemerisServes refuses the instant. No lock is taken: the time
+// comes with the drawing.
 SolarSystemUpdate updateSolarSystemBodyAt(EphemerisContext& context, std::string_view name,
                                           const ChartTime& time, const SiteConstants& site);
 

@@ -51,6 +51,11 @@ bool QueueSlot::published() const {
   return queue_ != nullptr;
 }
 
+std::size_t QueueSlot::waiting() const {
+  std::lock_guard lock(mutex_);
+  return queue_ ? queue_->size() : 0;
+}
+
 QueueSlotGuard::QueueSlotGuard(QueueSlot& slot, MessageQueue& queue) : slot_(slot) {
   std::lock_guard lock(slot_.mutex_);
   slot_.queue_ = &queue;

@@ -45,6 +45,8 @@ class QueueSlot {
   // Returns false when no queue is published (the message is lost).
   bool post(int message);
   bool published() const;
+  // How many messages wait in the published queue (0 when none is published).
+  std::size_t waiting() const;
 
  private:
   friend class QueueSlotGuard;

@@ -34,6 +34,33 @@ inline constexpr int IDM_DISPLAY_FILTER = 1260;
 inline constexpr int IDM_CLASSIC_PALETTE = 1270;
 inline constexpr int IDM_NIGHT_VISION = 1271;
 inline constexpr int IDM_EXPORT_CHART = 1262;
+// The chart's time: the date-and-time dialog, and the submenu of steps, rates, hold and now.
+inline constexpr int IDM_TIME_SET = 1280;
+inline constexpr int IDM_TIME = 1281;
+inline constexpr int IDM_TIME_NOW = 1282;
+inline constexpr int IDM_TIME_HOLD = 1283;
+inline constexpr int IDM_TIME_FORWARD_MINUTE = 1284;  // minute, hour, day, sidereal day, year
+inline constexpr int IDM_TIME_FORWARD_HOUR = 1285;
+inline constexpr int IDM_TIME_FORWARD_DAY = 1286;
+inline constexpr int IDM_TIME_FORWARD_SIDEREAL_DAY = 1287;
+inline constexpr int IDM_TIME_FORWARD_YEAR = 1288;
+inline constexpr int IDM_TIME_BACK_MINUTE = 1289;
+inline constexpr int IDM_TIME_BACK_HOUR = 1290;
+inline constexpr int IDM_TIME_BACK_DAY = 1291;
+inline constexpr int IDM_TIME_BACK_SIDEREAL_DAY = 1292;
+inline constexpr int IDM_TIME_BACK_YEAR = 1293;
+inline constexpr int IDM_TIME_RATE_1 = 1294;  // 1x, 10x, 60x, 600x, 3600x
+inline constexpr int IDM_TIME_RATE_10 = 1295;
+inline constexpr int IDM_TIME_RATE_60 = 1296;
+inline constexpr int IDM_TIME_RATE_600 = 1297;
+inline constexpr int IDM_TIME_RATE_3600 = 1298;
+inline constexpr int IDM_TIME_BACKWARDS = 1299;
+// The Setup menu's named sites.
+inline constexpr int IDM_SITES = 1160;
+// The time submenu's own submenus (numbered after the Setup menu's last item).
+inline constexpr int IDM_TIME_FORWARD = 1161;
+inline constexpr int IDM_TIME_BACK = 1162;
+inline constexpr int IDM_TIME_RUN = 1163;
 inline constexpr int IDM_DATABASE = 1300;
 inline constexpr int IDM_QUERY = 1310;
 inline constexpr int IDM_QUERY_FILTER = 1320;
@@ -83,6 +110,24 @@ inline constexpr int IDC_EXPORT_TELRAD = 2705;
 inline constexpr int IDC_EXPORT_FIELDS = 2706;
 inline constexpr int IDC_EXPORT_OBSERVED = 2707;
 inline constexpr int IDD_PRODUCT_INFO = 65100;
+// The chart's date and time.
+inline constexpr int IDD_TIME = 2550;
+inline constexpr int IDC_TIME_DATETIME = 2551;
+inline constexpr int IDC_TIME_LOCAL = 2552;
+inline constexpr int IDC_TIME_UNIVERSAL = 2553;
+inline constexpr int IDC_TIME_ZONE = 2554;
+inline constexpr int IDC_TIME_NOW = 2555;
+// The object detail's block of where the object stands at the chart's time.
+inline constexpr int IDC_DETAIL_SKY = 2570;
+inline constexpr int IDC_DETAIL_ALTITUDE = 2571;
+inline constexpr int IDC_DETAIL_AZIMUTH = 2572;
+inline constexpr int IDC_DETAIL_HORIZON = 2573;
+// The named sites.
+inline constexpr int IDD_SITES = 2560;
+inline constexpr int IDC_SITES_LIST = 2561;
+inline constexpr int IDC_SITES_NAME = 2562;
+inline constexpr int IDC_SITES_SAVE = 2563;
+inline constexpr int IDC_SITES_DELETE = 2565;
 
 // The database dialogs: query, query selection list, object detail and log detail (the
 // identify list is IDD_SELECTION_LIST above), their controls, and their help panels (the
@@ -143,12 +188,13 @@ inline constexpr int IDC_FILENAME_VYRVIEW = 2103;
 inline constexpr int IDC_BUFFERS_ALLOCATED = 2111;
 inline constexpr int IDC_BUFFERS_TOTAL = 2112;
 inline constexpr int IDC_BUFFERS_REQUESTED = 2113;
-inline constexpr int IDC_LOCATION_TIMEZONE = 2201;
-inline constexpr int IDC_LOCATION_HOURS_TO_GMT = 2202;
-inline constexpr int IDC_LOCATION_DAYLIGHT = 2203;
 inline constexpr int IDC_LOCATION_LATITUDE = 2204;
 inline constexpr int IDC_LOCATION_LONGITUDE = 2205;
 inline constexpr int IDC_LOCATION_PORT = 2206;
+// The site's IANA zone: a search field over the list of the system's zones.
+inline constexpr int IDC_LOCATION_ZONE_SEARCH = 2207;
+inline constexpr int IDC_LOCATION_ZONE_LIST = 2208;
+inline constexpr int IDC_LOCATION_ZONE_NOTE = 2209;
 inline constexpr int IDC_ZOOM_SPIN = 2321;
 inline constexpr int IDC_ZOOM_SLIDER = 2322;
 inline constexpr int IDC_CHECK_FIRST = 2331;  // Lines 2331-2337, Names 2331-2342

@@ -1,5 +1,6 @@
 #include "settings/observersite.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace vyr::settings {
@@ -90,19 +91,34 @@ SiteConstants computeSiteConstants(const SiteAngle& latitude, const SiteAngle& l
   return ephem::makeSiteConstants(latitude.signedDegrees(), longitude.signedDegrees());
 }
 
-std::string composeTimeZoneText(const std::string& zone, const std::string& hoursToGmt,
-                                const std::string& daylight) {
-  std::string text;
-  for (const std::string* group : {&zone, &hoursToGmt, &daylight}) {
-    const std::string part = group->substr(0, 3);
-    text += part;
-    if (part.size() < 3) break;
-  }
-  return text;
-}
-
 bool latitudeTextUnderstood(const std::string& text) { return angleTextUnderstood(text, 2, 90); }
 bool longitudeTextUnderstood(const std::string& text) { return angleTextUnderstood(text, 3, 180); }
+
+namespace {
+
+std::string angleText(const SiteAngle& a, int degreeDigits) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%c%0*d:%02d:%02d", a.negative ? '-' : '+', degreeDigits, std::abs(a.degrees),
+                a.minutes, a.seconds);
+  return buffer;
+}
+
+}  // namespace
+
+std::vector<std::string> siteMisreadings(const ObserverSite& site) {
+  std::vector<std::string> lines;
+  if (!latitudeTextUnderstood(site.latitudeText))
+    lines.push_back("Lat=" + site.latitudeText + " is not in the form +DD:MM:SS: it is read as " +
+                    angleText(site.latitude, 2) + " (north positive).");
+  if (!longitudeTextUnderstood(site.longitudeText))
+    lines.push_back("Lon=" + site.longitudeText + " is not in the form +DDD:MM:SS: it is read as " +
+                    angleText(site.longitude, 3) + " (west positive).");
+  if (site.zoneName.empty() && !timeZoneTextUnderstood(site.timeZoneText))
+    lines.push_back("TZ=" + site.timeZoneText +
+                    " is not a zone name with its hours to GMT (such as CST+06CDT): local times are then "
+                    "shown as universal time.");
+  return lines;
+}
 
 bool timeZoneTextUnderstood(const std::string& text) {
   std::size_t i = 0;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ephem/site.h"
 
@@ -20,6 +21,8 @@ using ephem::SiteConstants;
 inline constexpr std::size_t kLatitudeChars = 9;    // +DD:MM:SS
 inline constexpr std::size_t kLongitudeChars = 10;  // +DDD:MM:SS
 inline constexpr std::size_t kTimeZoneChars = 9;    // three groups of three: CST+06CDT
+// An IANA zone name ("America/Argentina/ComodRivadavia" is the longest of the database).
+inline constexpr std::size_t kZoneNameChars = 64;
 // A port is a short name ("COM1") or a device path ("/dev/ttyUSB0", a simulator's link),
 // so it takes as many characters as a path.
 inline constexpr std::size_t kPortChars = 80;
@@ -43,7 +46,10 @@ struct ObserverSite {
   std::string longitudeText;  // up to 10 characters, west positive
   SiteAngle latitude;
   SiteAngle longitude;
-  std::string timeZoneText;   // up to 9 characters
+  std::string timeZoneText;   // "TZ", up to 9 characters: the old three-group rule
+  // "Zone": the site's IANA zone name ("America/Chicago"); empty in a profile that has only
+  // the old rule, which is then read as before.
+  std::string zoneName;
   std::string telescopePort;  // up to 80 characters: COM1 or a device path
   SiteConstants constants;
 };
@@ -57,19 +63,16 @@ SiteAngle parseLongitudeText(const std::string& text);
 // equatorial radii) on the reference ellipsoid (a = 6378137 m, f = 1/298.257222) at height 0.
 SiteConstants computeSiteConstants(const SiteAngle& latitude, const SiteAngle& longitude);
 
-// The time-zone text from its three groups (zone name, hours to GMT, daylight-saving name),
-// each cut to three characters. A group shorter than three characters ends the text: the
-// groups sit at fixed places of one buffer and each ends with its end mark, so "EST", "+5",
-// "EDT" give "EST+5".
-std::string composeTimeZoneText(const std::string& zone, const std::string& hoursToGmt,
-                                const std::string& daylight);
-
 // Whether the next start reads a text as meant. Latitude: "+DD:MM:SS" or "-DD:MM:SS" with
 // degrees 0-90, minutes and seconds 0-59. Longitude: "+DDD:MM:SS" with degrees 0-180.
 // Time zone: a rule the C library takes, "CST+06CDT" or "EST+5": a zone name of at least
 // three letters, the hours to GMT (up to 24, optionally :MM), then optionally a daylight-saving
 // name with its own offset or a rule after a comma.
 bool latitudeTextUnderstood(const std::string& text);
+// The profile's site keys that a start reads otherwise than meant, one line each, naming the
+// key, its text and what it is taken as ("Lat=30:16:00 has no sign: it is read as +30:00:00
+// ..."); the old rule "TZ" only when there is no "Zone". Empty when every one reads as meant.
+std::vector<std::string> siteMisreadings(const ObserverSite& site);
 bool longitudeTextUnderstood(const std::string& text);
 bool timeZoneTextUnderstood(const std::string& text);
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -169,6 +170,11 @@ int readSettings(Settings& out, const char* argv0, const std::string& profilePat
   }
   out.site.timeZoneText = *tz;
   applyTimeZone(*tz);
+  out.site.zoneName = profile.readString(kProfileApp, "Zone", kZoneNameChars).value_or("");
+  for (int i = 0; i < kNamedSiteCount; ++i) {
+    if (const auto text = profile.readString(kProfileApp, namedSiteKey(i), kNamedSiteChars))
+      if (const auto site = parseNamedSite(*text)) out.sites.push_back(*site);
+  }
 
   const auto com = profile.readString(kProfileApp, "Com", kPortChars);
   if (!com) {
@@ -314,20 +320,24 @@ bool writeNightVision(bool on) {
   return false;
 }
 
-bool writeLocation(const std::string& timeZoneText, const std::string& latitudeText,
+bool writeLocation(const std::string& zoneName, const std::string& latitudeText,
                    const std::string& longitudeText, const std::string& port) {
   ObserverSite& site = programSettings().site;
   bool all = true;
   {
+    // The chart and the clock take the new site from their next snapshot on.
     CriticalSection guard;
-    site.timeZoneText = timeZoneText.substr(0, kTimeZoneChars);
+    site.zoneName = zoneName.substr(0, kZoneNameChars);
     site.latitudeText = latitudeText.substr(0, kLatitudeChars);
     site.longitudeText = longitudeText.substr(0, kLongitudeChars);
+    site.latitude = parseLatitudeText(site.latitudeText);
+    site.longitude = parseLongitudeText(site.longitudeText);
+    site.constants = computeSiteConstants(site.latitude, site.longitude);
     site.telescopePort = port.substr(0, kPortChars);
     programSettings().setupFlag = "N";
   }
-  if (!writeString("TZ", site.timeZoneText)) {
-    errorBox("Unable to write TZ parameter");
+  if (!writeString("Zone", site.zoneName)) {
+    errorBox("Unable to write Zone parameter");
     all = false;
   }
   if (!writeString("Lat", site.latitudeText)) {
@@ -347,6 +357,31 @@ bool writeLocation(const std::string& timeZoneText, const std::string& latitudeT
     all = false;
   }
   return all;
+}
+
+bool writeZone(const std::string& zoneName) {
+  {
+    CriticalSection guard;
+    programSettings().site.zoneName = zoneName.substr(0, kZoneNameChars);
+  }
+  if (writeString("Zone", programSettings().site.zoneName)) return true;
+  errorBox("Unable to write Zone parameter");
+  return false;
+}
+
+bool writeNamedSites(const std::vector<NamedSite>& sites) {
+  std::vector<NamedSite> kept(sites.begin(), sites.begin() + std::min<std::size_t>(sites.size(), kNamedSiteCount));
+  // The keys in use before and after: the ones left over are emptied, the rest not written.
+  const std::size_t keys = std::max(kept.size(), programSettings().sites.size());
+  storeInMemory(&Settings::sites, kept);
+  for (int i = 0; i < static_cast<int>(keys); ++i) {
+    const std::string text = i < static_cast<int>(kept.size()) ? namedSiteText(kept[static_cast<std::size_t>(i)]) : "";
+    if (!writeString(namedSiteKey(i).c_str(), text)) {
+      errorBox("Unable to write Site parameter");
+      return false;
+    }
+  }
+  return true;
 }
 
 bool writeMount(const std::string& mountText, const std::string& port) {

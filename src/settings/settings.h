@@ -15,8 +15,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "settings/displayswitches.h"
+#include "settings/namedsites.h"
 #include "settings/observersite.h"
 #include "settings/querysettings.h"
 #include "settings/objectfilter.h"
@@ -66,6 +68,7 @@ struct Settings {
   bool nameFit = false;       // "NameFit": "Y" sets the labels only where they fit; missing: "N"
   bool classicPalette = false;  // "Palette": "classic" for the old sixteen colours; missing: "readable"
   bool nightVision = false;     // "Night": "Y" draws everything in dim red; missing: "N"
+  std::vector<NamedSite> sites;  // "Site1" ... "Site20", in that order, the empty ones left out
   // "Fields": the user's eyepieces and finders for finder charts, "NAME=ARCMIN" or
   // "NAME=TELESCOPE_MM/EYEPIECE_MM/APPARENT_DEGREES", separated by ";"; missing: none.
   std::string fieldsOfView;
@@ -131,10 +134,18 @@ bool writeQueryFilter(const ObjectFilter& filter);
 bool writeNameFit(bool on);                             // "Unable to write NameFit parameter\n"
 bool writeClassicPalette(bool on);                      // "Unable to write Palette parameter\n"
 bool writeNightVision(bool on);                         // "Unable to write Night parameter\n"
-// The Location keys in the dialog's order: TZ, Lat, Lon, Com, then Setup := "N". Each failure
-// shows its own box and the sequence goes on. True when all five were written.
-bool writeLocation(const std::string& timeZoneText, const std::string& latitudeText,
+// The Location keys in the dialog's order: Zone (the IANA name), Lat, Lon, Com, then
+// Setup := "N"; the old "TZ" rule is left as it is. The site in memory (its parsed angles and
+// constants too) changes at once. Each failure shows its own box and the sequence goes on.
+// True when all five were written.
+bool writeLocation(const std::string& zoneName, const std::string& latitudeText,
                    const std::string& longitudeText, const std::string& port);
+// "Zone" alone: the old rule converted to the zone it stands for. Box "Unable to write Zone
+// parameter" on failure.
+bool writeZone(const std::string& zoneName);
+// "Site1" ... "Site20": the named sites in order, the keys after them emptied. Box "Unable to
+// write Site parameter" on the first failure. At most kNamedSiteCount are kept.
+bool writeNamedSites(const std::vector<NamedSite>& sites);
 // "Mount" and, for the key-code controller, "Com": the Telescope setup dialog's choice. Each
 // failure shows its own box ("Unable to write Mount parameter"). True when both were written.
 bool writeMount(const std::string& mountText, const std::string& port);

@@ -4,15 +4,18 @@
 
 #include <cmath>
 #include <ctime>
+#include <fstream>
 #include <thread>
+#include <unistd.h>
 
 #include "app/window/clockthread.h"
 #include "app/window/clocktime.h"
 #include "settings/settings.h"
+#include "chart/chartsurface.h"
 #include "chart/charttexts.h"
+#include "chart/plotthread.h"
 #include "chart/siderealclock.h"
 #include "chart/viewstate.h"
-#include "ephem/charttime.h"
 #include "platform/messages.h"
 #include "platform/semaphores.h"
 #include "platform/workers.h"
@@ -202,12 +205,10 @@ TEST_F(Clock, LiveTickPublishesAndPosts) {
   const ClockTime t = latestClockTime();
   EXPECT_TRUE(clockTimePublished());
   EXPECT_EQ(t, tick(now).time);
-  EXPECT_NEAR(chart::chartSiderealSeconds(0), 2493.996f, 0.02f);
-  const ephem::ChartTime chartTime = ephem::readChartTime();
-  EXPECT_EQ(chartTime.year, 2026);
-  EXPECT_EQ(chartTime.month, 1);
-  EXPECT_EQ(chartTime.day, 1);
-  EXPECT_EQ(chartTime.utSeconds, 1800);
+  // The chart follows the real clock: its moment is the tick's instant with its sidereal time.
+  const chart::ChartMoment moment = chart::chartMoment(0);
+  EXPECT_EQ(moment.instantSeconds, static_cast<double>(now));
+  EXPECT_EQ(moment.siderealSeconds, t.siderealSeconds);
   EXPECT_NEAR(view.centreRaHours.load(), t.siderealHours + 0.5f, 1e-5f);
   EXPECT_EQ(view.previousSiderealHours.load(), t.siderealHours);
   EXPECT_EQ(chart::currentTimeStrip().greenwichTime, "GMT: 00:30:00");
@@ -226,6 +227,99 @@ TEST_F(Clock, LiveTickPublishesAndPosts) {
   EXPECT_EQ(view.centreRaHours.load(), 7.25f);
   EXPECT_EQ(view.previousSiderealHours.load(), latestClockTime().siderealHours);
   view.mode = chart::kModeNone;
+}
+
+// Resident memory in kB.
+long residentKb() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+TEST_F(Clock, TheChartFollowsItsClockNotTheRealOne) {
+  // Held at an instant: the tick's moment, sidereal time and strip are the chart's; the
+  // clock texts for the log and the telescope stay the real clock's.
+  const std::time_t real = utc(2026, 12, 30, 23, 30, 0);
+  const double shown = static_cast<double>(utc(2027, 3, 28, 1, 0, 0));
+  ClockTickInput in{real, kTexasArcSeconds, chart::kModeClocking, 0.0f, 0.0f};
+  in.chart = {shown, 0.0, false};
+  in.zoneName = "Europe/Berlin";
+  const ClockTickResult r = computeClockTick(in);
+  EXPECT_EQ(r.moment.instantSeconds, shown);
+  EXPECT_EQ(r.moment.siderealSeconds, chart::siderealSecondsAt(shown, kTexasArcSeconds));
+  EXPECT_FLOAT_EQ(r.centreRaHours, r.moment.siderealSeconds / 3600.0f);
+  EXPECT_EQ(r.chartLocalDateTime, "Sun Mar 28 03:00:00 2027\n");
+  EXPECT_EQ(r.chartUniversalDateTime, "Sun Mar 28 01:00:00 2027\n");
+  EXPECT_EQ(r.chartState, "Not now, held");
+  EXPECT_EQ(r.time.universalDateTime, "Wed Dec 30 23:30:00 2026\n");
+  EXPECT_EQ(r.time.universalDay, 30);
+
+  const struct {
+    ephem::ChartClockState state;
+    const char* word;
+    std::chrono::milliseconds period;
+  } states[] = {{{0, 1, true}, "", std::chrono::milliseconds(1000)},
+                {{0, 1, false}, "Not now", std::chrono::milliseconds(1000)},
+                {{0, 0, false}, "Not now, held", std::chrono::milliseconds(1000)},
+                {{0, 3600, false}, "Not now, 3600x", std::chrono::milliseconds(200)},
+                {{0, -10, false}, "Not now, -10x", std::chrono::milliseconds(200)}};
+  for (const auto& c : states) {
+    EXPECT_EQ(chartStateText(c.state), c.word);
+    EXPECT_EQ(clockTickPeriod(c.state), c.period) << c.word;
+  }
+}
+
+TEST_F(Clock, ARunAt3600xForASimulatedDayDropsFramesRatherThanQueueingThem) {
+  settings::programSettings().site.longitude = settings::parseLongitudeText("+097:47:28");
+  chart::initViewState(chart::viewState(), 100.0f, settings::DisplaySwitches{});
+  chart::preparePlotStart();
+  std::thread plot(chart::plotThread);
+  while (!workerQueues().plot.published()) std::this_thread::yield();
+  chart::chartSurface().resize(640, 480);
+
+  const double real0 = 1.8e9;
+  const double start = static_cast<double>(utc(2027, 1, 1, 0, 0, 0));
+  ephem::ChartClock& clock = ephem::chartClock();
+  clock.setInstant(start, real0);
+  clock.setRate(3600.0, real0);
+  // A simulated day at five ticks a second is 120 ticks; they come as fast as the machine
+  // gives them, far faster than a chart is drawn.
+  const long drawingsBefore = chart::plotDrawingCount();
+  int countdown = kTicksPerRedraw;
+  // The first tick lets the plot thread start; the drawing the resize asked for comes first.
+  clockTick(countdown, real0);
+  for (int waited = 0; chart::plotDrawingCount() == drawingsBefore && waited < 60000; ++waited)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_GT(chart::plotDrawingCount(), drawingsBefore);
+  std::size_t mostWaiting = 0;
+  long residentAfterWarmUp = 0;
+  const int ticks = 24 * 5;
+  for (int i = 1; i <= ticks; ++i) {
+    const ephem::ChartClockState state = clockTick(countdown, real0 + 0.2 * i);
+    ASSERT_TRUE(chartClockRunsFast(state));
+    mostWaiting = std::max(mostWaiting, workerQueues().plot.waiting());
+    if (i == 10) residentAfterWarmUp = residentKb();
+    if (i % 8 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_NEAR(chart::chartMoment(0).instantSeconds - start, 86400.0, 1e-3);
+  // Never more than the one drawing that has not started yet.
+  EXPECT_LE(mostWaiting, 1u);
+  const long residentGrowthKb = residentKb() - residentAfterWarmUp;
+  workerQueues().plot.post(UM_QUIT);
+  plot.join();
+  const long drawn = chart::plotDrawingCount() - drawingsBefore;
+  EXPECT_GE(drawn, 1);
+  EXPECT_LE(drawn, ticks + 2);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  // Dropped frames leave nothing behind (a sanitizer keeps freed memory on purpose).
+  EXPECT_LT(residentGrowthKb, 8 * 1024);
+#else
+  (void)residentGrowthKb;
+#endif
+  clock.followRealClock();
+  chart::chartSurface().resize(0, 0);
+  chart::viewState().mode = chart::kModeNone;
 }
 
 TEST_F(Clock, ThreadTicksAtOnceAndEndsOnQuit) {

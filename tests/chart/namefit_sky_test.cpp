@@ -25,6 +25,7 @@ using testing::boxOf;
 using testing::pelsOf;
 using testing::within;
 
+constexpr ephem::ChartTime kTime{2026, 12, 21, 3 * 3600};
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
@@ -42,7 +43,6 @@ class NameFitSky : public ::testing::Test {
       name.erase(name.find_last_not_of(' ') + 1);
       std::snprintf(o.commonName, sizeof o.commonName, "%s", name.c_str());
     }
-    ephem::writeChartTime({2026, 12, 21, 3 * 3600});
   }
   static void TearDownTestSuite() { delete cat_; }
 
@@ -55,7 +55,7 @@ class NameFitSky : public ::testing::Test {
     in.nameFit = nameFit;
     in.palette = PaletteKind::kClassic;  // the frame texts are told by their red
     in.updateSolarSystem = [this](CatalogObject& o) {
-      return updateSolarSystemObject(o, context_, site_);
+      return updateSolarSystemObject(o, context_, kTime, site_);
     };
     return in;
   }

@@ -135,6 +135,30 @@ TEST(NameFit, BodyLabelMovesAboutItsSymbolWhenItsPlaceIsTaken) {
 
 // The option moves labels, nothing else: the chart with it is the chart without any names
 // plus the labels that were set, each inside its box; without it no label is held back.
+// A body below the horizon says so in its label, with names that fit and without; one above
+// it keeps its name.
+TEST(NameFit, ABodyBelowTheHorizonSaysSo) {
+  testing::SmallCatalogue sc;
+  sc.add("Moon", 6.0f, 0.0f, '*', "Moon", -10.0f);
+  sc.add("Mars", 6.3f, 2.0f, '*', "Mars", 1.0f);
+  for (const bool nameFit : {true, false}) {
+    ChartInputs in;
+    in.frame = makeFrame(30.0f, 640, 480, 6.0f, 0.0f, 0, 0, 1);
+    in.display.set(settings::kNamesMaster, true);
+    in.nameFit = nameFit;
+    in.belowHorizon = [](const CatalogObject& o) { return objectName(o).substr(0, 4) == "Moon"; };
+    QImage image = blackImage();
+    const ChartResult r = drawChart(image, sc.cat, in);
+    ASSERT_EQ(r.grownTexts->size(), 1u) << nameFit;
+    EXPECT_EQ(r.grownTexts->front(), "Moon below horizon");
+    if (nameFit) {
+      const ChartResult copy = r;  // the labels' texts outlive the first result
+      EXPECT_NE(find(copy.labels, "Moon below horizon"), nullptr);
+      EXPECT_NE(find(copy.labels, "Mars"), nullptr);
+    }
+  }
+}
+
 TEST(NameFit, ChangesOnlyTheLabels) {
   SmallCatalogue sc;
   sc.add("Big", 6.0f, 0.0f, '0', "Big star");

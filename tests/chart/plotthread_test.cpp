@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -149,14 +150,23 @@ TEST(PlotThread, AChartTimeBeyondTheEphemerisIsToldOnceAndTheBodiesLeftOut) {
   chartSurface().resize(320, 200);
   viewState().zoomDegrees = 360.0f;  // the whole sky: the Sun is on it whenever it is placed
   const ephem::ChartTime beyond{2401, 3, 4, 3600 * 5 + 60 * 7};
-  ephem::writeChartTime(beyond);
+  // The chart's moment as a tick publishes it (the clock itself stops at the served years).
+  auto publish = [](const ephem::ChartTime& t) {
+    std::tm tm{};
+    tm.tm_year = t.year - 1900;
+    tm.tm_mon = t.month - 1;
+    tm.tm_mday = t.day;
+    tm.tm_sec = t.utSeconds;
+    publishChartMoment({static_cast<double>(timegm(&tm)), 0.0f});
+  };
+  publish(beyond);
   {
     const long before = plotDrawingCount();
     RunningPlotThread plot;
     for (int i = 0; i < 3; ++i) workerQueues().plot.post(UM_REDRAW);
     ASSERT_TRUE(RunningPlotThread::waitForDrawings(before + 3));
     EXPECT_EQ(displayListCount().load(), 0);
-    ephem::writeChartTime({2026, 12, 30, 3600 * 23});
+    publish({2026, 12, 30, 3600 * 23});
     workerQueues().plot.post(UM_REDRAW);
     ASSERT_TRUE(RunningPlotThread::waitForDrawings(before + 4));
     plot.stop();

@@ -148,3 +148,34 @@ TEST(Projection, EmptyWindowDrawsNothing) {
 
 }  // namespace
 }  // namespace vyr::chart
+
+namespace vyr::chart {
+namespace {
+
+// The place under a pel is the place that projects to that pel, with either flip, anywhere
+// on the chart; at the centre it is the centre.
+TEST(Projection, ThePlaceUnderAPelProjectsBackToIt) {
+  for (const float dec0 : {0.0f, 45.0f, -80.0f, 89.9f}) {
+    for (const int flips : {0, 1, 2, 3}) {
+      const Frame f = makeFrame(60.0f, 640, 480, 23.9f, dec0, flips & 1, flips >> 1, kModeManual);
+      const auto centre = skyPointAt(f, f.cx, f.cy);
+      ASSERT_TRUE(centre);
+      for (int x = 10; x < 640; x += 97) {
+        for (int y = 7; y < 480; y += 61) {
+          const auto p = skyPointAt(f, x, y);
+          ASSERT_TRUE(p) << x << " " << y;
+          EXPECT_GE(p->raHours, 0.0);
+          EXPECT_LT(p->raHours, 24.0);
+          // A place a hair inside the pel (the projection truncates) lands on it.
+          const auto back = projectObject(f, static_cast<float>(p->raHours), static_cast<float>(p->decDegrees));
+          ASSERT_TRUE(back) << x << " " << y;
+          EXPECT_LE(std::abs(back->x - x), 1) << dec0 << " " << flips << " " << x << " " << y;
+          EXPECT_LE(std::abs(back->y - y), 1) << dec0 << " " << flips << " " << x << " " << y;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vyr::chart

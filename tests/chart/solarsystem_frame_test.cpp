@@ -87,14 +87,13 @@ TEST_F(SolarSystemFrame, BodiesStandAmongTheJ2000Stars1990To2040) {
       ASSERT_TRUE(got >= 0 && (got & SEFLG_SWIEPH)) << "Swiss Ephemeris files not used: " << error;
 
       SCOPED_TRACE(::testing::Message() << body.name << " " << year << "-" << month << "-" << day);
-      ephem::writeChartTime(time);
       testing::SmallCatalogue sc;
       sc.add(body.name, 0.0f, 0.0f, '*');
       ChartInputs in;
       in.frame = makeFrame(10.0f, 640, 480, static_cast<float>(j2000[0] / 15.0),
                            static_cast<float>(j2000[1]), 0, 0, 1);
       in.updateSolarSystem = [&](CatalogObject& o) {
-        return updateSolarSystemObject(o, context, site);
+        return updateSolarSystemObject(o, context, time, site);
       };
       ASSERT_EQ(objectPass(sc.cat, in).drawnCount, 1);
       const auto expected = projectObject(in.frame, static_cast<float>(j2000[0] / 15.0),

@@ -163,6 +163,7 @@ TEST_F(DatabaseThreadTest, TableLockedByAnotherUserGivesTheOpenError) {
   ASSERT_TRUE(makeLog({}));
   xbase::Context other;
   xbase::code4init(other);
+  other.holdExclusive = true;  // as maintenance that has the table alone does
   auto held = xbase::d4open(other, paths_.objectTable);
   ASSERT_TRUE(held);
   run();

@@ -242,3 +242,45 @@ TEST_F(Oal, ATargetTheObjectTableLacksIsAddedOrSkippedAsAsked) {
 
 }  // namespace
 }  // namespace vyr::db
+
+namespace vyr::db {
+namespace {
+
+// A site with an IANA zone: summer time on Europe's dates, whatever the old TZ rule says.
+TEST_F(Oal, ASiteWithAZoneNameConvertsOnItsOwnSummerTimeDates) {
+  std::ofstream(dir_.file("VYRLUME.INI"), std::ios::app) << "Zone=Europe/Berlin\n";
+  {
+    xbase::Context ctx;
+    xbase::code4init(ctx);
+    ctx.autoOpen = true;
+    auto log = xbase::d4open(ctx, dir_.file("VyrLogf.dbf"));
+    ASSERT_TRUE(log);
+    auto record = [](const std::string& date, const std::string& time) {
+      std::string r = " ";
+      const std::vector<std::string> values = {"M 31", date, time};
+      for (std::size_t k = 0; k < LogFieldLayout.size(); ++k) {
+        std::string v = k < values.size() ? values[k] : "";
+        v.resize(static_cast<std::size_t>(LogFieldLayout[k].width), ' ');
+        r += v;
+      }
+      return r;
+    };
+    // 2027-03-27 is still winter time in Berlin, 2027-03-28 23:00 summer time (the rule of the
+    // old TZ text, US dates, would have had summer time since 2027-03-14).
+    const std::vector<std::string> records = {record("270327", "23:00 CET"), record("270328", "23:00 CEST")};
+    ASSERT_EQ(xbase::d4appendAll(*log, records), 0);
+    ASSERT_EQ(xbase::d4close(log), 0);
+  }
+  const std::string first = exportLog(dir_.file("VyrLogf.dbf"));
+  EXPECT_NE(first.find("<begin>2027-03-27T22:00:00Z</begin>"), std::string::npos) << first;
+  EXPECT_NE(first.find("<begin>2027-03-28T21:00:00Z</begin>"), std::string::npos) << first;
+  EXPECT_NE(first.find("<timezone>60</timezone>"), std::string::npos);
+  emptyLog(dir_.file("VyrLogf.dbf"));
+  writeFile(dir_.file("in.xml"), first);
+  const Outcome r = run(tool("oal-import '" + dir_.file("VyrLogf.dbf") + "' '" + dir_.file("in.xml") + "'"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(exportLog(dir_.file("VyrLogf.dbf")), first);
+}
+
+}  // namespace
+}  // namespace vyr::db

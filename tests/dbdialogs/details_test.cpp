@@ -1,15 +1,20 @@
 // The object detail and log detail dialogs, driven by their identifiers: what they show,
 // the busy marks, Add, Update and Delete with the files checked afterwards, refused places,
 // failed writes that keep the input, and the log entries added from the detail.
+#include <QGroupBox>
+#include <QLabel>
 #include <filesystem>
 
 #include "app/window/clocktime.h"
 #include "app/window/identifylist.h"
+#include "app/window/skyplace.h"
 #include "app/database/logdetail.h"
 #include "app/database/objectdetail.h"
 #include "app/database/selectionlist.h"
 #include "db/xbase/fileio.h"
 #include "dialogfixture.h"
+#include "ephem/chartclock.h"
+#include "settings/settings.h"
 
 namespace vyr::app {
 namespace {
@@ -78,6 +83,40 @@ TEST_F(DetailsTest, TheSunShowsItsPlaceOfTheMoment) {
   EXPECT_EQ(field(d, kDRA)->text(), "18:30:00.0");
   EXPECT_EQ(field(d, kDDEC)->text(), "-23:24:00");
   EXPECT_EQ(field(d, kDMAG1)->text(), "-26.");
+}
+
+// The block apart from the record: where the object stands at the chart's time, here a time
+// set on the chart's clock (M 42 is high in the south on a January evening in Austin, and
+// below it on a June evening).
+TEST_F(DetailsTest, ShowsWhereTheObjectStandsAtTheChartsTime) {
+  settings::programSettings().site.constants = ephem::makeSiteConstants(30.2667, 97.7333);
+  const struct {
+    const char* utc;
+    double instant;
+    const char* horizon;
+  } cases[] = {{"2027-01-15T04:00:00", 1799985600.0, "above the horizon"},
+               {"2027-06-15T03:00:00", 1813028400.0, "below the horizon"}};
+  for (const auto& c : cases) {
+    ephem::chartClock().setInstant(c.instant, ephem::realClockSeconds());
+    ephem::chartClock().setRate(0.0, ephem::realClockSeconds());
+    QDialog* d = openDetail(testing::kKeptM42);
+    ASSERT_NE(d, nullptr);
+    auto* block = d->findChild<QGroupBox*>(QString::number(res::IDC_DETAIL_SKY));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->title(), "In the sky at the chart's time");
+    const ListObject m42 = listObjectOf(kept(testing::kKeptM42));
+    const ephem::HorizontalPlace seen = chartHorizontal("M 42", m42.raHours, m42.decDegrees, ephem::Refraction::kIncluded);
+    const ephem::HorizontalPlace geometric =
+        chartHorizontal("M 42", m42.raHours, m42.decDegrees, ephem::Refraction::kLeftOut);
+    auto text = [&](int id) { return block->findChild<QLabel*>(QString::number(id))->text().toStdString(); };
+    EXPECT_EQ(text(res::IDC_DETAIL_ALTITUDE),
+              altitudeText(seen.altitudeDeg) + " with refraction, " + altitudeText(geometric.altitudeDeg) + " without")
+        << c.utc;
+    EXPECT_EQ(text(res::IDC_DETAIL_AZIMUTH), azimuthText(geometric.azimuthDeg) + " from north through east");
+    EXPECT_EQ(text(res::IDC_DETAIL_HORIZON), c.horizon) << c.utc;
+    pressEscape(d);
+  }
+  ephem::chartClock().followRealClock();
 }
 
 TEST_F(DetailsTest, ADeletedRecordIsRecalledOnlyWhenAsked) {

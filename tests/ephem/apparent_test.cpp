@@ -319,23 +319,6 @@ TEST(updateSolarSystemBody, EarthAndUnknownNamesChangeNothing) {
   EXPECT_EQ(u.body, SolarSystemBody::kComet);
 }
 
-TEST(ChartTime, ReadersSeeWholeTicks) {
-  // The clock writes day and seconds together; a reader never sees a torn pair.
-  writeChartTime({2000, 1, 1, 0});
-  std::atomic<bool> stop{false};
-  std::thread clock([&] {
-    for (int tick = 1; tick < 20000; ++tick) writeChartTime({2000, 1, 1 + tick % 2, tick % 2 ? 0 : 86399});
-    stop = true;
-  });
-  while (!stop) {
-    const ChartTime t = readChartTime();
-    // Written pairs: (1, 0) first, then (2, 0) and (1, 86399) alternately.
-    const bool whole = (t.day == 2 && t.utSeconds == 0) || (t.day == 1 && (t.utSeconds == 0 || t.utSeconds == 86399));
-    EXPECT_TRUE(whole) << t.day << " " << t.utSeconds;
-  }
-  clock.join();
-}
-
 // The chart's step refuses an instant outside the years the ephemeris serves: nothing is
 // computed, and the status says why (the chart leaves the body out and says so).
 TEST(updateSolarSystemBody, InstantsOutsideTheServedYearsAreRefused) {

@@ -7,7 +7,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QDateTimeEdit>
 #include <QPointer>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -15,12 +18,15 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/dialogs/buffersdialog.h"
 #include "app/dialogs/displayswitchesdialog.h"
 #include "app/dialogs/filenamesdialog.h"
 #include "app/dialogs/filterdialog.h"
 #include "app/dialogs/locationdialog.h"
+#include "app/dialogs/sitesdialog.h"
+#include "app/dialogs/timedialog.h"
 #include "app/start/productinfo.h"
 #include "app/start/programhelp.h"
 #include "app/dialogs/zoomdialog.h"
@@ -29,6 +35,7 @@
 #include "platform/gui/helpwindow.h"
 #include "platform/messages.h"
 #include "platform/workers.h"
+#include "ephem/chartclock.h"
 #include "resources/resourceids.h"
 
 namespace vyr::app {
@@ -68,14 +75,23 @@ std::vector<Controls> everyDialog() {
        [] { return new LocationDialog(nullptr); },
        2200,
        "Vyrlume Setup Location",
-       {{2201, "Timezone", 3},
-        {2202, "Hours to GMT", 3},
-        {2203, "Daylight Saving", 3},
-        {2204, "Latitude", 9},
-        {2205, "Longitude", 10},
-        {2206, "Telescope Port", 80}},
+       {{2204, "Latitude", 32}, {2205, "Longitude", 32}, {2206, "Telescope Port", 80}},
        {},
        {{1, "Ok"}, {2, "Cancel"}}},
+      {"Sites",
+       [] { return new SitesDialog(nullptr); },
+       2560,
+       "Vyrlume Sites",
+       {{2562, "Name", 40}},
+       {},
+       {{1, "Use"}, {2563, "Save As"}, {2565, "Delete"}, {2, "Close"}}},
+      {"Date and Time",
+       [] { return new TimeDialog(nullptr, {}); },
+       2550,
+       "Vyrlume Date and Time",
+       {},
+       {},
+       {{1, "Ok"}, {2555, "Now"}, {2, "Cancel"}}},
       {"Filenames",
        [] { return new FilenamesDialog(nullptr); },
        2100,
@@ -246,62 +262,165 @@ TEST_F(Dialogs, BuffersKeepsTheCountForAnEntryTheNextStartCouldNotUse) {
   }
 }
 
-TEST_F(Dialogs, LocationShowsTheSiteInItsGroups) {
+TEST_F(Dialogs, LocationShowsTheSiteAndOffersTheZoneOfAnOldRule) {
+  // The test profile has only TZ=CST+06CDT: the zone it stands for is chosen, with a note.
   QPointer<QDialog> d = show(new LocationDialog(nullptr));
-  const std::pair<int, const char*> shown[] = {{2201, "CST"},       {2202, "+06"},        {2203, "CDT"},
-                                               {2204, "+30:16:00"}, {2205, "+097:44:00"}, {2206, "COM1"}};
-  for (const auto& [id, text] : shown) EXPECT_EQ(control<QLineEdit>(d, id)->text(), text) << id;
+  EXPECT_EQ(control<QLineEdit>(d, 2204)->text(), "+30:16:00");
+  EXPECT_EQ(control<QLineEdit>(d, 2205)->text(), "+097:44:00");
+  EXPECT_EQ(control<QLineEdit>(d, 2206)->text(), "COM1");
+  auto* zones = control<QListWidget>(d, 2208);
+  ASSERT_NE(zones, nullptr);
+  ASSERT_NE(zones->currentItem(), nullptr);
+  EXPECT_EQ(zones->currentItem()->text(), "America/Chicago");
+  ASSERT_NE(control<QLabel>(d, 2209), nullptr);
+  EXPECT_TRUE(control<QLabel>(d, 2209)->text().contains("CST+06CDT"));
+  // The search narrows the list; a search that names one zone chooses it.
+  type(control<QLineEdit>(d, 2207), "berl");
+  ASSERT_EQ(zones->count(), 1);
+  EXPECT_EQ(zones->item(0)->text(), "Europe/Berlin");
+  control<QPushButton>(d, 1)->click();
+  EXPECT_TRUE(destroyed(d));
+  EXPECT_TRUE(profile_.has("Zone=Europe/Berlin")) << profile_.text();
+  EXPECT_TRUE(profile_.has("TZ=CST+06CDT"));  // the old rule stays for older readers
 }
 
-TEST_F(Dialogs, LocationStoresWhatWasTypedAndNamesWhatWillNotBeUnderstood) {
-  const std::string port = "/dev/serial/by-id/usb-Telescope_Controller_" + std::string(80 - 43, 'x');
-  ASSERT_EQ(port.size(), 80u);
+TEST_F(Dialogs, LocationSavesOnlyWhatItReadsAndNamesTheFirstFaultyField) {
   const struct {
-    const char *zone, *hours, *daylight, *lat, *lon, *port;
-    const char* tz;                    // stored
-    std::vector<std::string> warnings;  // the box before the writes, one paragraph each
+    const char *lat, *lon, *port;
+    int faulty;          // 0: saved
+    const char* message;  // the box, when faulty
+    const char *storedLat, *storedLon;
   } cases[] = {
-      {"EST", "+05", "EDT", "+40:42:46", "+074:00:21", "USB0", "EST+05EDT", {}},
-      {"EST", "+5", "EDT", "+40:42:46", "+074:00:21", port.c_str(), "EST+5",
-       {"Hours to GMT \"+5\" has fewer than three characters, so Daylight Saving \"EDT\" is not kept."}},
-      {"ABC", "", "", "+3x:00:00", "+074:00:21", "COM1", "ABC",
-       {"The time zone \"ABC\" will not be understood at the next start: enter a zone name, the hours to GMT "
-        "(such as +06) and the daylight-saving name.",
-        "Latitude \"+3x:00:00\" will not be understood at the next start: enter it as +DD:MM:SS (north positive)."}},
-      {"CST", "+06", "CDT", "+30:16:00", "97:44:00", "TTY", "CST+06CDT",
-       {"Longitude \"97:44:00\" will not be understood at the next start: enter it as +DDD:MM:SS (west positive).",
-        "Telescope Port \"TTY\" names no serial port: enter COM1 to COM9, USB0 to USB9, ACM0 to ACM9 or a device "
-        "path."}},
+      {"30 16 02 N", "97.7431 W", "USB0", 0, "", "+30:16:02", "+097:44:35"},
+      {"-33.86889", "+151.2093", "COM2", 0, "", "-33:52:08", "-151:12:33"},
+      {"+3x:00:00", "-97.7431", "COM1", 2204,
+       "Latitude \"+3x:00:00\" cannot be read as degrees, minutes and seconds: enter it as +30:16:02, 30.2672, "
+       "30 16 02 N or 30\xC2\xB0" "16'02\"N."},
+      {"30", "97 44 N", "COM1", 2205,
+       "Longitude \"97 44 N\" takes E or W, not N or S: enter it as 97.7431 W, -97.7431 (a signed decimal is east "
+       "positive) or +097:44:35 (west positive)."},
+      {"30", "97", "TTY", 2206,
+       "Telescope Port \"TTY\" names no serial port: enter COM1 to COM9, USB0 to USB9, ACM0 to ACM9 or a device "
+       "path."},
   };
   for (const auto& c : cases) {
     profile_.reread();
+    const std::string before = profile_.text();
     BoxRecorder boxes;
     QPointer<QDialog> d = show(new LocationDialog(nullptr));
-    type(control<QLineEdit>(d, 2201), c.zone);
-    type(control<QLineEdit>(d, 2202), c.hours);
-    type(control<QLineEdit>(d, 2203), c.daylight);
     type(control<QLineEdit>(d, 2204), c.lat);
     type(control<QLineEdit>(d, 2205), c.lon);
     type(control<QLineEdit>(d, 2206), c.port);
     control<QPushButton>(d, 1)->click();
-    EXPECT_TRUE(destroyed(d));
-
-    std::vector<std::string> expected;
-    if (!c.warnings.empty()) {
-      std::string text;
-      for (const std::string& w : c.warnings) text += (text.empty() ? "" : "\n\n") + w;
-      expected.push_back(text);
+    if (c.faulty) {
+      EXPECT_FALSE(destroyed(d)) << c.lat;
+      EXPECT_EQ(boxes.texts(), std::vector<std::string>{c.message});
+      auto* field = control<QLineEdit>(d, c.faulty);
+      EXPECT_TRUE(field->hasFocus() || QApplication::focusWidget() == field) << c.faulty;
+      EXPECT_EQ(field->selectedText(), field->text()) << c.faulty;
+      EXPECT_EQ(profile_.text(), before);  // nothing saved
+      d->close();
+      continue;
     }
-    expected.push_back(kRestartText);
-    EXPECT_EQ(boxes.texts(), expected) << c.tz;
-    for (const std::string& line : {std::string("TZ=") + c.tz, std::string("Lat=") + c.lat,
-                                   std::string("Lon=") + c.lon, std::string("Com=") + c.port, std::string("Setup=N")})
+    EXPECT_TRUE(destroyed(d)) << c.lat;
+    EXPECT_TRUE(boxes.texts().empty()) << c.lat;
+    for (const std::string& line : {std::string("Lat=") + c.storedLat, std::string("Lon=") + c.storedLon,
+                                   std::string("Com=") + c.port, std::string("Zone=America/Chicago"),
+                                   std::string("Setup=N")})
       EXPECT_TRUE(profile_.has(line)) << line << "\n" << profile_.text();
+    // The site changes at once, without a restart.
     const settings::ObserverSite& site = settings::programSettings().site;
-    EXPECT_EQ(site.timeZoneText, c.tz);
-    EXPECT_EQ(site.telescopePort, c.port);
+    EXPECT_EQ(site.latitudeText, c.storedLat);
+    EXPECT_EQ(site.zoneName, "America/Chicago");
+    EXPECT_NEAR(site.constants.latitudeDeg, settings::parseLatitudeText(c.storedLat).signedDegrees(), 1e-9);
     EXPECT_FALSE(settings::programSettings().firstRun());
   }
+}
+
+TEST_F(Dialogs, SitesKeepsNamedSitesAndMakesOneCurrentAtOnce) {
+  // Save the current location as "Home".
+  QPointer<QDialog> d = show(new SitesDialog(nullptr));
+  type(control<QLineEdit>(d, 2562), "Home");
+  control<QPushButton>(d, 2563)->click();
+  EXPECT_TRUE(profile_.has("Site1=Home||+30:16:00|+097:44:00")) << profile_.text();
+  auto* list = control<QListWidget>(d, 2561);
+  ASSERT_GT(list->count(), 100);  // Home, then the cities of the zone table
+  EXPECT_EQ(list->item(0)->text(), "Home    +30:16:00 +097:44:00  (current)");
+  // A name that cannot be kept is refused with the field named.
+  {
+    BoxRecorder boxes;
+    type(control<QLineEdit>(d, 2562), "a|b");
+    control<QPushButton>(d, 2563)->click();
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    EXPECT_EQ(boxes.texts()[0], "Name \"a|b\" cannot be kept: give 1 to 40 characters without \"|\".");
+  }
+  // Use a city: Berlin's zone and place become the site's at once; the port stays.
+  const QList<QListWidgetItem*> berlin = list->findItems("City: Berlin  Europe/Berlin", Qt::MatchStartsWith);
+  ASSERT_EQ(berlin.size(), 1);
+  list->setCurrentItem(berlin.first());
+  control<QPushButton>(d, 1)->click();
+  EXPECT_TRUE(destroyed(d));
+  const settings::ObserverSite& site = settings::programSettings().site;
+  EXPECT_EQ(site.zoneName, "Europe/Berlin");
+  EXPECT_EQ(site.latitudeText, "+52:30:00");
+  EXPECT_EQ(site.longitudeText, "-013:22:00");
+  EXPECT_NEAR(site.constants.eastLongitudeDeg, 13.0 + 22.0 / 60.0, 1e-9);
+  EXPECT_EQ(site.telescopePort, "COM1");
+  EXPECT_TRUE(profile_.has("Zone=Europe/Berlin"));
+  // Back home from the list, then delete the named site.
+  d = show(new SitesDialog(nullptr));
+  list = control<QListWidget>(d, 2561);
+  list->setCurrentRow(0);
+  control<QPushButton>(d, 1)->click();
+  EXPECT_EQ(settings::programSettings().site.latitudeText, "+30:16:00");
+  d = show(new SitesDialog(nullptr));
+  list = control<QListWidget>(d, 2561);
+  list->setCurrentRow(0);
+  control<QPushButton>(d, 2565)->click();
+  EXPECT_TRUE(settings::programSettings().sites.empty());
+  EXPECT_TRUE(profile_.has("Site1=")) << profile_.text();
+  d->close();
+}
+
+TEST_F(Dialogs, DateAndTimeSetsTheChartsClockInLocalTimeOrUT) {
+  ASSERT_TRUE(settings::writeZone("America/Chicago"));
+  const struct {
+    bool universal;
+    QDateTime typed;
+    std::optional<double> instant;  // nothing: refused, the dialog stays open
+  } cases[] = {
+      {false, QDateTime(QDate(2027, 3, 14), QTime(3, 30, 0), Qt::UTC), 1805013000.0},  // 08:30 UT, CDT
+      {true, QDateTime(QDate(2027, 3, 14), QTime(3, 30, 0), Qt::UTC), 1804995000.0},
+      {false, QDateTime(QDate(2027, 3, 14), QTime(2, 30, 0), Qt::UTC), std::nullopt},  // skipped locally
+  };
+  for (const auto& c : cases) {
+    ephem::chartClock().followRealClock();
+    int changes = 0;
+    BoxRecorder boxes;
+    QPointer<QDialog> d = show(new TimeDialog(nullptr, [&] { ++changes; }));
+    control<QRadioButton>(d, c.universal ? 2553 : 2552)->setChecked(true);
+    control<QDateTimeEdit>(d, 2551)->setDateTime(c.typed);
+    control<QPushButton>(d, 1)->click();
+    const ephem::ChartClockState state = ephem::chartClock().stateAt(ephem::realClockSeconds());
+    if (!c.instant) {
+      EXPECT_FALSE(destroyed(d));
+      ASSERT_EQ(boxes.texts().size(), 1u);
+      EXPECT_EQ(boxes.texts()[0], "Date and time 2027-03-14 02:30:00 does not exist in America/Chicago: the clocks "
+                                  "skip it when summer time starts. Enter another time.");
+      EXPECT_TRUE(state.live);
+      EXPECT_EQ(changes, 0);
+      // Now gives the chart back to the real clock.
+      control<QPushButton>(d, 2555)->click();
+      EXPECT_TRUE(destroyed(d));
+      EXPECT_TRUE(ephem::chartClock().stateAt(ephem::realClockSeconds()).live);
+      continue;
+    }
+    EXPECT_TRUE(destroyed(d));
+    EXPECT_FALSE(state.live);
+    EXPECT_NEAR(state.instantSeconds, *c.instant, 5.0) << c.universal;  // it runs on from there at 1x
+    EXPECT_EQ(changes, 1);
+  }
+  ephem::chartClock().followRealClock();
 }
 
 TEST_F(Dialogs, LocationReportsEachFailedWriteAndGoesOn) {
@@ -310,9 +429,9 @@ TEST_F(Dialogs, LocationReportsEachFailedWriteAndGoesOn) {
   QPointer<QDialog> d = show(new LocationDialog(nullptr));
   control<QPushButton>(d, 1)->click();
   EXPECT_TRUE(destroyed(d));
-  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Unable to write TZ parameter", "Unable to write Lat parameter",
+  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Unable to write Zone parameter", "Unable to write Lat parameter",
                                                      "Unable to write Lon parameter", "Unable to write Com parameter",
-                                                     "Unable to write Setup parameter\n", kRestartText}));
+                                                     "Unable to write Setup parameter\n"}));
   EXPECT_EQ(boxes.boxes()[0].title, "Error!");
   EXPECT_FALSE(settings::programSettings().firstRun());  // memory changed all the same
 }

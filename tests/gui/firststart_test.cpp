@@ -28,9 +28,6 @@ namespace {
 
 using namespace vyr::res;
 
-const QString kRestartText =
-    "You have changed Vyrlume startup parameters.  You should restart Vyrlume to have them take effect.";
-
 std::string fileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream all;
@@ -68,11 +65,9 @@ TEST(FirstStart, LocationSavedThenTheNextStartUsesIt) {
     const std::vector<QWidget*> open = fixture::openWindows(IDD_LOCATION);
     ASSERT_EQ(open.size(), 1u);
     QWidget* location = open[0];
-    typeInto(location, IDC_LOCATION_TIMEZONE, "EST");
-    typeInto(location, IDC_LOCATION_HOURS_TO_GMT, "+05");
-    typeInto(location, IDC_LOCATION_DAYLIGHT, "EDT");
-    typeInto(location, IDC_LOCATION_LATITUDE, "+40:42:46");
-    typeInto(location, IDC_LOCATION_LONGITUDE, "+074:00:21");
+    typeInto(location, IDC_LOCATION_ZONE_SEARCH, "New_York");
+    typeInto(location, IDC_LOCATION_LATITUDE, "40 42 46 N");
+    typeInto(location, IDC_LOCATION_LONGITUDE, "-74.005833");
     typeInto(location, IDC_LOCATION_PORT, "/dev/ttyUSB1");
     fixture::control<QPushButton>(location, DID_OK)->click();
     // Back in the chart window: zoom in three times from the stored 100, and leave the
@@ -87,7 +82,8 @@ TEST(FirstStart, LocationSavedThenTheNextStartUsesIt) {
   ASSERT_EQ(first.status, 0) << first.out;
   EXPECT_TRUE(first.windowShown);
   EXPECT_FALSE(first.minimized);
-  EXPECT_EQ(first.boxes, (QStringList{QString::fromUtf8(kFirstRunText), kRestartText}));
+  // The new site acts at once: no notice to restart.
+  EXPECT_EQ(first.boxes, (QStringList{QString::fromUtf8(kFirstRunText)}));
   EXPECT_EQ(QString::fromUtf8(kFirstRunText),
             "Thank you for your selection of Vyrlume.  You should choose menu item Setup/Location and enter your "
             "user specific information.\n\nThank You");
@@ -95,7 +91,7 @@ TEST(FirstStart, LocationSavedThenTheNextStartUsesIt) {
   EXPECT_EQ(first.out.find("Unable to read"), std::string::npos) << first.out;
 
   const std::string saved = fileText(profile);
-  for (const char* line : {"Setup=N", "TZ=EST+05EDT", "Lat=+40:42:46", "Lon=+074:00:21", "Com=/dev/ttyUSB1",
+  for (const char* line : {"Setup=N", "Zone=America/New_York", "Lat=+40:42:46", "Lon=+074:00:21", "Com=/dev/ttyUSB1",
                            "Zoom=hex:48000000", "MinMaxFrame=hex:00040000"})
     EXPECT_TRUE(hasLine(saved, line)) << line << "\n" << saved;
   // The shipped file's comments are kept.
@@ -107,7 +103,7 @@ TEST(FirstStart, LocationSavedThenTheNextStartUsesIt) {
     EXPECT_EQ(s.site.latitudeText, "+40:42:46");
     EXPECT_NEAR(s.site.constants.latitudeDeg, 40.712778, 1e-6);
     EXPECT_NEAR(s.site.constants.eastLongitudeDeg, -74.005833, 1e-6);
-    EXPECT_EQ(s.site.timeZoneText, "EST+05EDT");
+    EXPECT_EQ(s.site.zoneName, "America/New_York");
     EXPECT_EQ(s.site.telescopePort, "/dev/ttyUSB1");
     EXPECT_FLOAT_EQ(chart::viewState().zoomDegrees.load(), 72.0f);
   });

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,7 @@
 #include "chart/viewstate.h"
 #include "platform/gui/helpwindow.h"
 #include "platform/semaphores.h"
+#include "db/recordedits.h"
 #include "programrun.h"
 #include "resources/resourceids.h"
 #include "support/tempdir.h"
@@ -271,6 +273,57 @@ TEST(Startup, WithoutADisplayTheProgramSaysSoInOneLineAndEndsWithStatusOne) {
       EXPECT_EQ(err, "") << label;
     }
   }
+}
+
+// Runs a command; its exit status, and its standard output in `out` when given.
+int runCommand(const std::string& command, std::string* out = nullptr) {
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return -1;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+    if (out) out->append(buf, n);
+  const int status = pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// While the program runs with its tables open, other programs read the same tables: a chart
+// drawn from them, an export of the objects; an Add made in the program shows in the next
+// export.
+TEST(Startup, OtherProgramsReadTheTablesWhileTheProgramRuns) {
+  const support::TempDir scratch("vyr-gui-beside");
+  const std::string folder = scratch.path().string();
+  fillProgramFolder(folder, kProfile);
+  const std::string bin = std::string(VYR_BINARY_DIR) + "/bin/";
+  const std::string exportObjects = bin + "vyrlume-db export " + folder + "/VyrData.dbf 2>&1";
+  int chart = -1, exportBefore = -1, exportAfter = -1;
+  std::string chartOut, before, after;
+  bool added = false;
+  const RunResult run = runProgramIn(folder, [&](MainFrame&) {
+    chart = runCommand(bin + "vyrlume-chart --out " + folder + "/beside.png --program-dir " + folder + " --profile " +
+                           folder + "/VYRLUME.INI 2>&1",
+                       &chartOut);
+    exportBefore = runCommand(exportObjects, &before);
+    db::ObjectFields fields{};
+    std::strcpy(fields.DNAME1, "Beside Test 1");
+    std::strcpy(fields.DDSPLY, "G");
+    std::strcpy(fields.DTYPE, "GALXY");
+    std::strcpy(fields.DCON, "UMA");
+    std::strcpy(fields.DRA, "11:00:00.0");
+    std::strcpy(fields.DDEC, "+50:00:00");
+    std::strcpy(fields.DMAG1, "12.0");
+    added = db::appendObject(fields).ok();
+    exportAfter = runCommand(exportObjects, &after);
+  });
+  EXPECT_TRUE(run.windowShown);
+  EXPECT_EQ(chart, 0) << chartOut;
+  EXPECT_TRUE(fs::exists(folder + "/beside.png"));
+  EXPECT_EQ(exportBefore, 0) << before.substr(0, 300);
+  EXPECT_GT(std::count(before.begin(), before.end(), '\n'), 50000);
+  EXPECT_EQ(before.find("Beside Test 1"), std::string::npos);
+  EXPECT_TRUE(added);
+  EXPECT_EQ(exportAfter, 0) << after.substr(0, 300);
+  EXPECT_NE(after.find("Beside Test 1"), std::string::npos);
 }
 
 TEST(Startup, StoredMaximizeStartsMaximized) {

@@ -194,8 +194,11 @@ TEST_F(SettingsFile, WritersRoundTripThroughTheProfile) {
   EXPECT_TRUE(settings::writeDisplay(display));
   EXPECT_TRUE(settings::writeQuery(query));
   EXPECT_TRUE(settings::writeMinMaxFrame(0x0400));
-  EXPECT_TRUE(settings::writeLocation("EST+05EDT", "+40:42:46", "+074:00:21", "COM2"));
+  EXPECT_TRUE(settings::writeLocation("America/New_York", "+40:42:46", "+074:00:21", "COM2"));
   EXPECT_TRUE(settings::writeNameFit(true));
+  const std::vector<settings::NamedSite> sites{{"Home", "America/Chicago", "+30:16:00", "+097:44:00"},
+                                               {"Dark site", "America/Denver", "+38:30:00", "+105:00:00"}};
+  EXPECT_TRUE(settings::writeNamedSites(sites));
   settings::closeSettingsProfile();
 
   settings::Settings again;
@@ -207,10 +210,12 @@ TEST_F(SettingsFile, WritersRoundTripThroughTheProfile) {
   EXPECT_EQ(again.query, query);
   EXPECT_EQ(again.minMaxFrame, 0x0400u);
   EXPECT_EQ(again.site.latitudeText, "+40:42:46");
-  EXPECT_EQ(again.site.timeZoneText, "EST+05EDT");
+  EXPECT_EQ(again.site.zoneName, "America/New_York");
+  EXPECT_EQ(again.site.timeZoneText, "CST+06CDT");  // the old rule is kept as it was
   EXPECT_EQ(again.site.telescopePort, "COM2");
   EXPECT_EQ(again.setupFlag, "N");
   EXPECT_TRUE(again.nameFit);
+  EXPECT_EQ(again.sites, sites);
 }
 
 TEST_F(SettingsFile, NameFitIsOnOnlyForY) {

@@ -1,5 +1,5 @@
-// The Location dialog's texts: the time zone put together from its three groups and which texts
-// the next start reads as meant; the whole degrees the zoom is stored in.
+// The profile's site texts the next start reads as meant; the whole degrees the zoom is stored
+// in.
 #include <gtest/gtest.h>
 
 #include "settings/observersite.h"
@@ -7,20 +7,6 @@
 
 namespace vyr::settings {
 namespace {
-
-TEST(TimeZoneGroups, AShortGroupEndsTheText) {
-  const struct {
-    const char *zone, *hours, *daylight, *text;
-  } cases[] = {
-      {"CST", "+06", "CDT", "CST+06CDT"},
-      {"EST", "+5", "EDT", "EST+5"},  // the daylight name is lost
-      {"ES", "+05", "EDT", "ES"},
-      {"", "+05", "EDT", ""},
-      {"GMT", "+00", "", "GMT+00"},
-      {"CSTX", "+066", "CDTY", "CST+06CDT"},  // each group is cut to three characters
-  };
-  for (const auto& c : cases) EXPECT_EQ(composeTimeZoneText(c.zone, c.hours, c.daylight), c.text) << c.text;
-}
 
 TEST(SiteTexts, WhatTheNextStartReadsAsMeant) {
   const struct {

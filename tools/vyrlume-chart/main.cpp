@@ -47,6 +47,7 @@
 #include "chart/plotthread.h"
 #include "chart/siderealclock.h"
 #include "chart/viewstate.h"
+#include "ephem/chartclock.h"
 #include "ephem/charttime.h"
 #include "ephem/solarsystem.h"
 #include "ephem/timescales.h"
@@ -278,14 +279,11 @@ int main(int argc, char** argv) {
       return fail("cannot open " + settings.catalogueIndexPath);
   }
 
-  // The instant: the chart time for the ephemeris and the sidereal time for the lines.
-  // A given date goes to the ephemeris as it was written (the parser checked it against
-  // the ephemeris' own calendar); only the sidereal clock takes it as system time.
-  std::time_t now = std::time(nullptr);
-  ephem::ChartTime chartTime;
+  // The instant, as the program's chart clock gives it: UT seconds since 1970, of which the
+  // drawing takes its ephemeris time and sidereal time the same way PlotThread does.
+  double instant = ephem::realClockSeconds();
   if (o.utc) {
     const tools::CivilInstant& t = *o.utc;
-    chartTime = {t.year, t.month, t.day, t.hour * 3600 + t.minute * 60 + t.second};
     std::tm tm{};
     tm.tm_year = t.year - 1900;
     tm.tm_mon = t.month - 1;
@@ -293,16 +291,11 @@ int main(int argc, char** argv) {
     tm.tm_hour = t.hour;
     tm.tm_min = t.minute;
     tm.tm_sec = t.second;
-    now = timegm(&tm);
-  } else {
-    std::tm ut{};
-    gmtime_r(&now, &ut);
-    chartTime = {ut.tm_year + 1900, ut.tm_mon + 1, ut.tm_mday,
-                 ut.tm_hour * 3600 + ut.tm_min * 60 + ut.tm_sec};
+    instant = static_cast<double>(timegm(&tm));
   }
-  ephem::writeChartTime(chartTime);
-  const float lst = chart::siderealSecondsAt(now, settings.site.longitude.signedArcSeconds());
-  chart::publishSiderealSeconds(lst);
+  const chart::ChartMoment moment{instant,
+                                  chart::siderealSecondsAt(instant, settings.site.longitude.signedArcSeconds())};
+  const float lst = moment.siderealSeconds;
 
   // The view: the profile's zoom and switches, then what the command line asks for.
   chart::ViewState& view = chart::viewState();
@@ -330,7 +323,7 @@ int main(int argc, char** argv) {
   image.fill(Qt::black);
   const chart::Frame frame = chart::takeFrame(view, chart::Frame{});
   ephem::EphemerisContext ephemeris;
-  chart::ChartInputs inputs = chart::programChartInputs(frame, &ephemeris);
+  chart::ChartInputs inputs = chart::programChartInputs(frame, moment, &ephemeris);
   inputs.afterStatusLine = nullptr;
   inputs.nameFit = inputs.nameFit || o.nameFit;
   inputs.listLabels = o.list;
@@ -342,7 +335,7 @@ int main(int argc, char** argv) {
   const chart::ChartResult result = chart::drawChart(image, chart::catalogue(), inputs);
   // Only the system clock can bring a time the ephemeris does not serve (--utc is refused).
   if (result.outsideEphemeris)
-    std::fprintf(stderr, "vyrlume-chart: %s\n", chart::outsideEphemerisMessage(chartTime).c_str());
+    std::fprintf(stderr, "vyrlume-chart: %s\n", chart::outsideEphemerisMessage(ephem::chartTimeFromSeconds(instant)).c_str());
 
   if (!o.out.empty() && !o.finder && !image.save(QString::fromStdString(o.out), "PNG"))
     return fail("cannot write " + o.out);
@@ -352,7 +345,8 @@ int main(int argc, char** argv) {
     request.style = o.style;
     request.fields = o.fields;
     request.title = o.title.empty() ? chart::finderTitle(chart::catalogue(), frame) : o.title;
-    request.subtitle = chart::finderSubtitle(chartTime, settings.site.latitudeText, settings.site.longitudeText);
+    request.subtitle = chart::finderSubtitle(ephem::chartTimeFromSeconds(request.inputs.instantSeconds), settings.site.latitudeText,
+                                             settings.site.longitudeText);
     std::set<std::string> observed;
     if (o.markObserved) {
       std::string why;

@@ -10,6 +10,10 @@
 
 namespace vyr::dbtool {
 
+// A value as messages quote it: in double quotes, cut to its first 40 characters (followed by
+// "..." and its length in characters) when it is longer.
+std::string quotedValue(std::string_view value);
+
 // The value of a field as stored (its width of code page 437 bytes), for a CSV field.
 std::string exportValue(const xbase::FieldInfo& field, std::string_view stored);
 

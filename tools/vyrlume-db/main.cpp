@@ -30,6 +30,7 @@
 #include "db/namesearch.h"
 #include "db/tabletags.h"
 #include "db/xbase/fileio.h"
+#include "db/xbase/names.h"
 #include "db/xbase/verify.h"
 #include "db/orbittable.h"
 #include "db/xbase/xbase.h"
@@ -57,7 +58,8 @@ constexpr const char* kUsage =
     "RECNO is a record number or a range FIRST-LAST. export writes the records as CSV\n"
     "(RFC 4180, UTF-8) to standard output, in record order or in the tag's order, deleted\n"
     "records only with --deleted (marked \"*\" in a first column); import reads such a file,\n"
-    "its header row naming the fields in any order, and adds all its rows or none.\n"
+    "its header row naming the fields in any order, and adds all its rows or none; a number\n"
+    "must fit its field's width and decimals as it is (it is not rounded).\n"
     "The tables hold their texts in code page 437. import-orbits reads comet or minor-planet\n"
     "elements in the Minor Planet Center's one-line formats into the orbit table (made\n"
     "with its index when missing); a file with a line it refuses is not imported at all.\n";
@@ -80,14 +82,6 @@ int failedBecause(const std::string& what) {
   return 1;
 }
 
-std::string baseUpper(const std::string& path) {
-  std::string b = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
-  const auto dot = b.rfind('.');
-  if (dot != std::string::npos) b.resize(dot);
-  for (auto& c : b) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return b;
-}
-
 template <typename Tags>
 std::vector<TagDef> defsOf(const Tags& tags) {
   std::vector<TagDef> defs;
@@ -98,7 +92,7 @@ std::vector<TagDef> defsOf(const Tags& tags) {
 
 // The program's own tag list for one of its tables, by base name.
 bool programTags(const std::string& path, std::vector<TagDef>& defs) {
-  const std::string base = baseUpper(path);
+  const std::string base = upperCase(baseName(path));
   if (base == "VYRDATA") defs = defsOf(vyr::ObjectTags);
   else if (base == "VYRLOGF") defs = defsOf(vyr::LogTags);
   else return false;
@@ -249,15 +243,25 @@ int mark(Table& t, Context& ctx, const std::vector<std::string>& args, bool dele
     for (long r = first; r <= last; ++r) records.insert(r);
   }
   if (!indexToKeep(t, ctx, verb)) return 1;
+  // All of the records in one change: marked all, or (after a failure or a crash) none.
+  if (d4changeStart(t) != 0) return failed(ctx, verb);
   long changed = 0;
   for (const long r : records) {
-    if (d4go(t, r) != 0) return failed(ctx, verb);
-    if (d4deleted(t) == deleted) continue;
-    if (deleted) d4delete(t);
-    else d4recall(t);
-    if (d4write(t, r) != 0) return failed(ctx, verb);
+    int rc = d4go(t, r);
+    if (rc == 0 && d4deleted(t) == deleted) continue;
+    if (rc == 0) {
+      if (deleted) d4delete(t);
+      else d4recall(t);
+      rc = d4write(t, r);
+    }
+    if (rc != 0) {
+      const Context failure = ctx;
+      d4changeAbandon(t);
+      return failed(failure, verb + " (no record was changed)");
+    }
     ++changed;
   }
+  if (d4changeCommit(t) != 0) return failed(ctx, verb + " (no record was changed)");
   std::printf("%s: %ld records %s, %ld were already\n", t.path().c_str(), changed, deleted ? "marked deleted" : "recalled",
               static_cast<long>(records.size()) - changed);
   return 0;
@@ -360,12 +364,12 @@ int importCsv(Table& t, Context& ctx, const std::string& csvPath) {
     std::string name = rows[0].fields[c];
     while (!name.empty() && name.back() == ' ') name.pop_back();
     while (!name.empty() && name.front() == ' ') name.erase(0, 1);
-    for (auto& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    name = upperCase(name);
     const FieldInfo* field = nullptr;
     for (const auto& f : t.fields())
       if (f->info.name == name) field = &f->info;
     const std::string where = "row " + std::to_string(rows[0].number) + ", column " + std::to_string(c + 1);
-    if (!field && name != "*") return refused(where + ": \"" + rows[0].fields[c] + "\" is not a field of the table");
+    if (!field && name != "*") return refused(where + ": " + vyr::dbtool::quotedValue(rows[0].fields[c]) + " is not a field of the table");
     if (!named.insert(name).second) return refused(where + ": " + name + " is named a second time");
     columns.push_back(field);
   }
@@ -379,7 +383,8 @@ int importCsv(Table& t, Context& ctx, const std::string& csvPath) {
     for (size_t c = 0; c < columns.size(); ++c) {
       const std::string& value = row.fields[c];
       if (!columns[c]) {
-        if (value != "" && value != "*") return refused(where + ", column *: \"" + value + "\" is not a deletion mark (* or nothing)");
+        if (value != "" && value != "*")
+          return refused(where + ", column *: " + vyr::dbtool::quotedValue(value) + " is not a deletion mark (* or nothing)");
         record[0] = value.empty() ? ' ' : '*';
         continue;
       }
@@ -390,6 +395,7 @@ int importCsv(Table& t, Context& ctx, const std::string& csvPath) {
     records.push_back(std::move(record));
   }
   if (!indexToKeep(t, ctx, "import")) return 1;
+  // One change: after a failure it is undone at once, or by the next open of the table.
   if (d4appendAll(t, records) != 0) return failed(ctx, "import (nothing was imported)");
   std::printf("%s: %zu records added, %ld in all\n", t.path().c_str(), records.size(), d4recCount(t));
   return 0;
@@ -481,9 +487,11 @@ int main(int argc, char** argv) {
   Context ctx;
   code4init(ctx);
   ctx.reportToStdout = false;
-  // The verbs that only read share the table with other readers (the program's loader, other
-  // runs of this tool); the others have it to themselves.
+  // The verbs that only read share the table with other readers and with the program; the
+  // others have it to themselves from start to end, and are refused while another program
+  // has it open.
   ctx.readOnly = verb->readsOnly;
+  ctx.holdExclusive = !verb->readsOnly;
   auto table = d4open(ctx, args[0]);
   if (!table) return failed(ctx, "open");
   int rc;

@@ -7,6 +7,8 @@
 #include <optional>
 #include <unistd.h>
 #include <cerrno>
+#include <ctime>
+#include <cstdlib>
 
 #include "db/oal.h"
 #include "db/xbase/fileio.h"
@@ -41,7 +43,9 @@ std::string folderOf(const std::string& path) {
 }
 
 std::unique_ptr<Table> openTable(Context& ctx, const std::string& path, bool readOnly) {
+  // As the other verbs: an import has the tables to itself, an export shares them.
   ctx.readOnly = readOnly;
+  ctx.holdExclusive = !readOnly;
   return d4open(ctx, path);
 }
 
@@ -118,6 +122,18 @@ int runOalVerb(const std::vector<std::string>& all, const char* argv0) {
   if (settings::readSettings(settings, argv0, a.profile, &why) != 0)
     return fail(all[0] + ": the profile " + a.profile + " cannot be used: " + why);
   if (a.schema.empty()) a.schema = db::oalSchemaPath(settings);
+  // A site with an IANA zone: this tool's local times are that zone's (the C library knows
+  // its summer time), so the log's times convert to UTC on the right dates.
+  db::OalExportOptions exportOptions = db::oalOptionsFromSettings(settings);
+  db::OalClock clock = exportOptions.clock;
+  if (!settings.site.zoneName.empty()) {
+    setenv("TZ", settings.site.zoneName.c_str(), 1);
+    tzset();
+    clock = db::oalClockForProcessZone();
+    exportOptions.clock = clock;
+    // The standard time's offset: the C library's, east positive.
+    exportOptions.site.timezoneMinutes = static_cast<int>(-timezone / 60);
+  }
 
   Context ctx;
   code4init(ctx);
@@ -125,17 +141,17 @@ int runOalVerb(const std::vector<std::string>& all, const char* argv0) {
   // An import keeps both tables' indexes in step with the records it adds.
   ctx.autoOpen = !exporting;
   auto objects = openTable(ctx, a.objects, exporting);
-  if (!objects) return fail(all[0] + ": the object table " + a.objects + " cannot be opened");
+  if (!objects) return fail(all[0] + ": the object table " + a.objects + " cannot be opened: " + ctx.errorText);
   Context logCtx;
   code4init(logCtx);
   logCtx.reportToStdout = false;
   logCtx.autoOpen = !exporting;
   auto log = openTable(logCtx, a.log, exporting);
-  if (!log) return fail(all[0] + ": the observing log " + a.log + " cannot be opened");
+  if (!log) return fail(all[0] + ": the observing log " + a.log + " cannot be opened: " + logCtx.errorText);
 
   int rc = 0;
   if (exporting) {
-    const db::OalExport out = db::exportOal(*objects, *log, db::oalOptionsFromSettings(settings));
+    const db::OalExport out = db::exportOal(*objects, *log, exportOptions);
     printNotes(out.notes);
     if (!out.error.empty()) {
       rc = fail("oal-export: " + out.error);
@@ -158,7 +174,7 @@ int runOalVerb(const std::vector<std::string>& all, const char* argv0) {
       } else {
         db::OalApplyOptions options;
         options.addNewObjects = !a.noNewObjects;
-        options.clock = db::oalClockForZone(settings.site.timeZoneText);
+        options.clock = clock;
         const db::OalApplied applied = db::applyOalImport(*objects, *log, in, options);
         printNotes(in.notes);
         for (const std::string& s : applied.skipped) std::fprintf(stderr, "vyrlume-db: %s\n", s.c_str());

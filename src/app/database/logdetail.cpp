@@ -38,7 +38,15 @@ char* textOf(db::LogFields& fields, std::size_t i) {
 }  // namespace
 
 LogStamp currentLogStamp() {
-  const ClockTime now = clockTimePublished() ? latestClockTime() : computeClockTick({std::time(nullptr)}).time;
+  if (clockTimePublished()) {
+    const ClockTime tick = latestClockTime();  // one tick's date and time together
+    return {tick.localDate, tick.localTime};
+  }
+  // Before the clock's first tick: the real clock in the site's zone, as the tick gives it.
+  ClockTickInput in;
+  in.now = std::time(nullptr);
+  in.zoneName = settings::programSettings().site.zoneName;
+  const ClockTime now = computeClockTick(in).time;
   return {now.localDate, now.localTime};
 }
 

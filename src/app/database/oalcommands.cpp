@@ -10,6 +10,7 @@
 #include <iterator>
 #include <unistd.h>
 
+#include "app/window/sitezone.h"
 #include "db/busymarks.h"
 #include "db/oal.h"
 #include "db/tables.h"
@@ -50,6 +51,53 @@ bool writeWhole(const std::string& path, const std::string& text) {
   return false;
 }
 
+// The clock of the site's IANA zone (summer time on the right dates), or the profile's old
+// three-group rule where no zone is set.
+db::OalClock siteClock(const settings::Settings& settings) {
+  const std::string zone = settings.site.zoneName;
+  if (zone.empty() || !zoneNameKnown(zone)) return db::oalClockForZone(settings.site.timeZoneText);
+  db::OalClock clock;
+  clock.toUtc = [zone](const std::string& date, const std::string& time) -> std::optional<std::time_t> {
+    int yy, mm, dd, h, mi;
+    char name[16] = "";
+    if (date.size() != 6 || std::sscanf(date.c_str(), "%2d%2d%2d", &yy, &mm, &dd) != 3) return std::nullopt;
+    if (std::sscanf(time.c_str(), "%2d:%2d %15s", &h, &mi, name) < 2) return std::nullopt;
+    const int year = yy < 50 ? 2000 + yy : 1900 + yy;
+    const std::string z = name;
+    if (z == "UT" || z == "UTC" || z == "GMT") {
+      std::tm tm{};
+      tm.tm_year = year - 1900, tm.tm_mon = mm - 1, tm.tm_mday = dd, tm.tm_hour = h, tm.tm_min = mi;
+      return timegm(&tm);
+    }
+    const auto t = siteInstantOfLocal(year, mm, dd, h, mi, 0, zone);
+    if (!t) return std::nullopt;
+    // Of an hour that occurs twice, the one the entry's zone name says.
+    const std::time_t later = static_cast<std::time_t>(*t + 3600);
+    if (siteLocalTime(static_cast<double>(*t), zone).abbreviation != z &&
+        siteLocalTime(static_cast<double>(later), zone).abbreviation == z &&
+        siteLocalTime(static_cast<double>(later), zone).fields.tm_hour == h)
+      return later;
+    return static_cast<std::time_t>(*t);
+  };
+  clock.toLocal = [zone](std::time_t utc) {
+    const SiteLocalTime t = siteLocalTime(static_cast<double>(utc), zone);
+    char date[16], time[16];
+    std::strftime(date, sizeof date, "%y%m%d", &t.fields);
+    std::strftime(time, sizeof time, "%H:%M ", &t.fields);
+    return std::make_pair(std::string(date), (std::string(time) + t.abbreviation).substr(0, 9));
+  };
+  return clock;
+}
+
+db::OalExportOptions exportOptions(const settings::Settings& settings) {
+  db::OalExportOptions options = db::oalOptionsFromSettings(settings);
+  options.clock = siteClock(settings);
+  const std::string zone = settings.site.zoneName;
+  if (!zone.empty() && zoneNameKnown(zone))
+    options.site.timezoneMinutes = zoneStandardOffsetSeconds(zone) / 60;
+  return options;
+}
+
 std::string notesText(const std::vector<std::string>& notes) {
   std::string text;
   const std::size_t shown = std::min<std::size_t>(notes.size(), 12);
@@ -67,7 +115,7 @@ std::string exportLogOal(const std::string& path) {
   db::LogTable& log = db::logTable();
   if (!objects.isOpen() || !log.isOpen()) return "The object table or the observing log is not open: nothing was exported.";
   const db::OalExport out =
-      db::exportOal(*objects.table, *log.table, db::oalOptionsFromSettings(settings::programSettings()));
+      db::exportOal(*objects.table, *log.table, exportOptions(settings::programSettings()));
   if (!out.error.empty()) return "Nothing was exported: " + out.error + ".";
   if (!writeWhole(path, out.xml)) return "Nothing was exported: " + path + " cannot be written (" + std::strerror(errno) + ").";
   std::string text = std::to_string(out.observations) + " observations written to " + path + ".";
@@ -88,7 +136,7 @@ std::string importLogOal(const std::string& path, NewObjectsAnswer (*askNewObjec
   db::LogTable& log = db::logTable();
   if (!objects.isOpen() || !log.isOpen()) return "The object table or the observing log is not open: nothing was imported.";
   db::OalApplyOptions options;
-  options.clock = db::oalClockForZone(settings.site.timeZoneText);
+  options.clock = siteClock(settings);
   const std::vector<std::string> fresh = db::oalNewTargets(*objects.table, in);
   if (!fresh.empty()) {
     std::string names;

@@ -15,6 +15,7 @@
 
 #include "app/window/chartcentre.h"
 #include "app/database/logdetail.h"
+#include "app/database/skyplaceblock.h"
 #include "app/window/slewrequest.h"
 #include "coord/coordtext.h"
 #include "db/busymarks.h"
@@ -100,6 +101,8 @@ ObjectDetail::ObjectDetail(const ListObject& object, const db::ObjectRecord& rec
   layout->addLayout(top);
   // Rise, transit and set today: a block of its own.
   layout->addWidget(riseTransitSetBlock(this, shown));
+  // Where the object stands at the chart's time: a block of its own.
+  layout->addWidget(new SkyPlaceBlock(nameAsRead_, object_.raHours, object_.decDegrees, this));
   layout->addLayout(buttons);
 }
 

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "app/database/tonightlist.h"
+#include "app/window/sitezone.h"
 #include "coord/coordtext.h"
 #include "db/tonight.h"
 #include "resources/resourceids.h"
@@ -19,12 +20,10 @@ QLabel* riseTransitSetBlock(QWidget* parent, const db::ObjectFields& shown) {
   o.raHours = coord::parseRa(shown.DRA);
   o.decDegrees = coord::parseDec(shown.DDEC);
   const double now = tonightInstantJdUt();
-  const std::time_t t = static_cast<std::time_t>((now - 2440587.5) * 86400.0);
-  std::tm local{};
-  localtime_r(&t, &local);
+  const SiteLocalTime local = siteLocalTime((now - 2440587.5) * 86400.0, settings::programSettings().site.zoneName);
   ephem::EphemerisContext context;
   const std::string line = db::riseTransitSetLine(context, settings::programSettings().site.constants, o, now,
-                                                  static_cast<int>(local.tm_gmtoff / 60));
+                                                  static_cast<int>(local.offsetSeconds / 60));
   auto* label = new QLabel(QString::fromStdString("Today: " + line), parent);
   label->setObjectName(QString::number(res::IDC_DETAIL_RISE_SET));
   return label;

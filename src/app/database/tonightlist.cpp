@@ -13,9 +13,11 @@
 #include <cstring>
 #include <ctime>
 
+#include "app/window/sitezone.h"
 #include "chart/catalog.h"
 #include "db/busymarks.h"
 #include "db/orbittable.h"
+#include "ephem/chartclock.h"
 #include "ephem/timescales.h"
 #include "platform/semaphores.h"
 #include "resources/resourceids.h"
@@ -65,18 +67,16 @@ std::vector<db::PlanObject> catalogueSnapshot() {
   return out;
 }
 
-// Local clock of a UT Julian date in the program's zone (the site's, set at start).
+// Local clock of a UT Julian date in the site's zone.
 std::tm localTm(double jdUt, long& offsetSeconds) {
-  const std::time_t t = static_cast<std::time_t>((jdUt - kUnixEpochJd) * 86400.0);
-  std::tm local{};
-  localtime_r(&t, &local);
-  offsetSeconds = local.tm_gmtoff;
-  return local;
+  const SiteLocalTime local = siteLocalTime((jdUt - kUnixEpochJd) * 86400.0, settings::programSettings().site.zoneName);
+  offsetSeconds = local.offsetSeconds;
+  return local.fields;
 }
 
 }  // namespace
 
-double tonightInstantJdUt() { return static_cast<double>(std::time(nullptr)) / 86400.0 + kUnixEpochJd; }
+double tonightInstantJdUt() { return ephem::julianDateUtFromSeconds(ephem::chartInstant()); }
 
 TonightList::TonightList(QWidget* owner) : ObjectListDialog(owner, kIds, db::kPlanHeader) {
   currentList() = this;

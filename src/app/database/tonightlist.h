@@ -22,8 +22,8 @@ class QLineEdit;
 
 namespace vyr::app {
 
-// The instant the Tonight list plans for (UT Julian date): the real clock. The one place to
-// change when the chart's own time is to be followed instead.
+// The instant the Tonight list plans for (UT Julian date): the chart's (ephem::chartInstant),
+// so a night set on the chart is the night planned.
 double tonightInstantJdUt();
 
 class TonightList : public ObjectListDialog {

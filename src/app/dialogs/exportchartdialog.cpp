@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <set>
 
+#include "ephem/chartclock.h"
 #include "chart/catalog.h"
 #include "chart/finderchart.h"
 #include "chart/plotthread.h"
@@ -98,12 +99,13 @@ std::string ExportChartDialog::exportTo(const std::string& path) {
     // last chart.
     MutexHold plot(semaphores().plot);
     const chart::Frame frame = chart::takeFrame(chart::viewState(), chart::Frame{});
-    request.inputs = chart::programChartInputs(frame, nullptr);
+    const chart::ChartMoment moment = chart::chartMoment(settings.site.longitude.signedArcSeconds());
+    request.inputs = chart::programChartInputs(frame, moment, nullptr);
     request.inputs.afterStatusLine = nullptr;
     chart::objectPass(chart::catalogue(), request.inputs);
     request.title = title_->text().trimmed().isEmpty() ? chart::finderTitle(chart::catalogue(), frame)
                                                        : title_->text().trimmed().toStdString();
-    request.subtitle = chart::finderSubtitle(ephem::readChartTime(), settings.site.latitudeText,
+    request.subtitle = chart::finderSubtitle(ephem::chartTimeFromSeconds(request.inputs.instantSeconds), settings.site.latitudeText,
                                              settings.site.longitudeText);
     error = chart::writeFinderChart(path, format, page, chart::catalogue(), request);
   }

@@ -1,30 +1,49 @@
-// The "Vyrlume Setup Location" dialog (2200): the time zone in its three groups (2201 zone
-// name, 2202 hours to GMT, 2203 daylight-saving name), the latitude (2204, +DD:MM:SS north
-// positive), the longitude (2205, +DDD:MM:SS west positive) and the telescope port (2206, a
-// name such as COM1 or a device path).
+// The "Vyrlume Setup Location" dialog (2200): the site's time zone, an IANA name chosen from
+// the system's time-zone database (2208, narrowed by the search field 2207), the latitude
+// (2204) and longitude (2205) in the forms people type them (coord/placeentry.h), and the
+// telescope port (2206, a name such as COM1 or a device path). A profile that still holds
+// only the old three-group rule has the zone it stands for chosen, with a note (2209).
 //
-// Ok stores what was typed: "TZ", "Lat", "Lon", "Com", then "Setup" = "N", so the next start
-// shows no first-run notice. Before it writes, it names every entry the next start will not
-// read as meant (a latitude "+3x:00:00", a time zone "ABC", a short group that ends the time
-// zone early). Then it closes and says a restart is needed.
+// Ok reads every entry before anything is saved: the first one it cannot read as meant is
+// named in a message, selected, and the dialog stays open. Otherwise it stores "Zone", "Lat"
+// and "Lon" in the profile's forms (+DD:MM:SS north positive, +DDD:MM:SS west positive), "Com"
+// and "Setup" = "N", and the chart takes the new site and zone at once.
 //
 // Thread: GUI only.
 #pragma once
 
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "app/dialogs/modelessdialog.h"
+
+class QListWidget;
 
 namespace vyr::app {
 
 // What the Location entries hold, as typed.
 struct LocationEntries {
-  std::string zone, hoursToGmt, daylight, latitude, longitude, port;
+  std::string zone, latitude, longitude, port;
 };
 
-// One line for each entry the next start will not read as meant; empty when all are fine.
-std::vector<std::string> locationWarnings(const LocationEntries& entries);
+// The entries as the profile keeps them.
+struct LocationValues {
+  std::string zone, latitudeText, longitudeText, port;
+};
+
+// The first entry that cannot be read as meant: its control and the message that names it.
+struct LocationFault {
+  int controlId = 0;
+  std::string text;
+};
+
+struct LocationReading {
+  std::optional<LocationFault> fault;
+  LocationValues values;  // when there is no fault
+};
+
+// Reads the entries in the dialog's order: zone, latitude, longitude, port.
+LocationReading readLocationEntries(const LocationEntries& entries);
 
 class LocationDialog : public ModelessDialog {
  public:
@@ -32,13 +51,14 @@ class LocationDialog : public ModelessDialog {
 
  private:
   void onOk();
+  void showZones(const QString& search);
 
-  QLineEdit* zone_;
-  QLineEdit* hoursToGmt_;
-  QLineEdit* daylight_;
+  QLineEdit* zoneSearch_;
+  QListWidget* zones_;
   QLineEdit* latitude_;
   QLineEdit* longitude_;
   QLineEdit* port_;
+  QString chosenZone_;
 };
 
 }  // namespace vyr::app

@@ -17,11 +17,15 @@
 #include "app/start/productinfo.h"
 #include "app/start/programhelp.h"
 #include "app/start/programthreads.h"
+#include "app/start/startoptions.h"
 #include "app/window/telescopelink.h"
+#include "app/window/sitezone.h"
+#include "app/window/timecommands.h"
 #include "settings/settings.h"
 #include "chart/orbitbodies.h"
 #include "db/orbittable.h"
 #include "chart/viewstate.h"
+#include "ephem/chartclock.h"
 #include "platform/gui/guibridge.h"
 #include "platform/messagebox.h"
 #include "platform/semaphores.h"
@@ -31,6 +35,11 @@ namespace vyr::app {
 namespace {
 
 std::atomic<bool> gStartupPhase{true};
+
+std::string currentFolder() {
+  char buffer[4096];
+  return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string(".");
+}
 
 void say(const char* line) {
   std::fputs(line, stdout);
@@ -111,6 +120,29 @@ void clientDestroyed() {
   if (!settings::closeSettingsProfile()) say("Unable to close file vyrlume.ini\n");
 }
 
+// Once a start: the site keys of the profile that are read otherwise than meant, named in one
+// box. A profile with only the old three-group rule is read as before; the start says which
+// zone it stands for, and Setup / Location offers that zone to save in its place.
+void reviewSiteKeys(const settings::Settings& s) {
+  std::vector<std::string> lines = settings::siteMisreadings(s.site);
+  if (!s.site.zoneName.empty() && !zoneNameKnown(s.site.zoneName))
+    lines.push_back("Zone=" + s.site.zoneName + " is not in the system's time-zone database: the old rule TZ=" +
+                    s.site.timeZoneText + " is used instead.");
+  if (!lines.empty()) {
+    std::string text = "VYRLUME.INI in " + currentFolder() + ":";
+    for (const std::string& line : lines) text += "\n\n" + line;
+    text += "\n\nCorrect them in Setup / Location.";
+    informationBox("Vyrlume Setup Location", text);
+  }
+  if (!s.site.zoneName.empty()) return;
+  const std::string zone = zoneForOldRule(s.site.timeZoneText);
+  if (zone.empty()) return;
+  const std::string line = "TZ=" + s.site.timeZoneText +
+                           " is an old three-group rule that cannot say when summer time starts and ends; "
+                           "Setup / Location offers the zone " + zone + " in its place\n";
+  say(line.c_str());
+}
+
 }  // namespace
 
 bool startupPhase() { return gStartupPhase.load(); }
@@ -118,6 +150,13 @@ bool startupPhase() { return gStartupPhase.load(); }
 int runVyrlume(int argc, char** argv) {
   gStartupPhase = true;
   say("\nBeg Vyrlume\n");
+
+  const tools::Parsed<StartOptions> options = parseStartOptions(argc, argv);
+  if (!options.value) {
+    std::fprintf(stderr, "vyrlume: %s\n", options.reason.c_str());
+    say("Initialization Error\n");
+    return 1;
+  }
 
   settings::Settings& s = settings::programSettings();
   std::string failure;
@@ -140,6 +179,19 @@ int runVyrlume(int argc, char** argv) {
     return 1;
   }
   s.site.constants = settings::computeSiteConstants(s.site.latitude, s.site.longitude);
+  // The chart's clock: the real one, or held at the instant asked for.
+  ephem::chartClock().followRealClock();
+  if (const auto& time = options.value->time) {
+    const tools::Parsed<double> instant = startInstant(*time, options.value->timeIsUniversal, s.site.zoneName);
+    if (!instant.value) {
+      std::fprintf(stderr, "vyrlume: bad --time %s: %s\n", options.value->timeText.c_str(), instant.reason.c_str());
+      say("Initialization Error\n");
+      return 1;
+    }
+    const double now = ephem::realClockSeconds();
+    ephem::chartClock().setInstant(*instant.value, now);
+    ephem::chartClock().setRate(0.0, now);
+  }
   chart::initViewState(chart::viewState(), static_cast<float>(s.zoomDegrees), s.display);
   identifyListOpen() = false;
   // The comets and minor planets of the orbit table beside VyrData, for the chart.
@@ -173,6 +225,7 @@ int runVyrlume(int argc, char** argv) {
   applyViewColours(s, &menu);
   menu.setChecked(res::IDM_FLIP_HORIZONTAL, false);
   menu.setChecked(res::IDM_FLIP_VERTICAL, false);
+  showChartClock(menu, ephem::chartClock().stateAt(ephem::realClockSeconds()));
 
   // Clean-up: help, then the frame (whose client runs the thread shutdown). A worker that is
   // waiting on a message box gets its safe answer, so none is left waiting on the loop.
@@ -201,6 +254,7 @@ int runVyrlume(int argc, char** argv) {
     return cleanUp(chart::kCatalogFailureExitStatus);
   }
   startDatabaseThread();
+  if (!s.firstRun()) reviewSiteKeys(s);
 
   placeAndShowFrame(frame.get(), s.minMaxFrame, s.window);
   frame->setWindowTitle(QString::fromUtf8(res::kProductBanner));

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -14,6 +15,7 @@
 #include "app/window/chartmouse.h"
 #include "app/window/identify.h"
 #include "app/window/menucommands.h"
+#include "app/window/skyplace.h"
 #include "app/start/productinfo.h"
 #include "app/start/programhelp.h"
 #include "app/start/programthreads.h"
@@ -135,8 +137,16 @@ void ChartWindow::mousePressEvent(QMouseEvent* event) {
   event->accept();
 }
 
+void ChartWindow::showPointerPlace(QPoint at) {
+  auto* frame = qobject_cast<QMainWindow*>(window());
+  if (!frame) return;
+  const chart::Frame drawn = chart::takeFrame(chart::viewState(), chart::Frame{});
+  frame->statusBar()->showMessage(QString::fromStdString(pointerReadout(drawn, at.x(), height() - 1 - at.y())));
+}
+
 void ChartWindow::mouseMoveEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
+  showPointerPlace(at);
   if (!pressed_ || !(event->buttons() & Qt::LeftButton)) {
     hoverAt_ = at;
     hoverTimer_->start();
@@ -206,6 +216,7 @@ void ChartWindow::wheelEvent(QWheelEvent* event) {
 
 void ChartWindow::leaveEvent(QEvent* event) {
   hoverTimer_->stop();
+  if (auto* frame = qobject_cast<QMainWindow*>(window())) frame->statusBar()->clearMessage();
   QWidget::leaveEvent(event);
 }
 
@@ -301,6 +312,7 @@ MainFrame::MainFrame() : chart_(new ChartWindow(this)) {
   setWindowTitle(QString());
   setWindowIcon(programIcon());
   setCentralWidget(chart_);
+  statusBar()->setObjectName(QStringLiteral("statusbar"));
   menu_ = std::make_unique<MainMenu>(menuBar(), this, [this](int id) { command(id); });
   qApp->installEventFilter(this);
   placeTimer_ = new QTimer(this);

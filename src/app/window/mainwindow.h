@@ -61,6 +61,8 @@ class ChartWindow : public QWidget {
  private:
   // The pointer at rest: the object under it named in a tooltip.
   void showHover();
+  // The place under the pointer, its altitude and azimuth, on the frame's status bar.
+  void showPointerPlace(QPoint at);
 
   std::function<void()> destroyStep_;
   // A drag with the left button: where it began and the centre then; dragging once the

@@ -16,6 +16,8 @@
 #include "app/dialogs/filenamesdialog.h"
 #include "app/dialogs/filterdialog.h"
 #include "app/dialogs/locationdialog.h"
+#include "app/dialogs/sitesdialog.h"
+#include "app/dialogs/timedialog.h"
 #include "app/window/mainwindow.h"
 #include "app/start/productinfo.h"
 #include "app/start/programhelp.h"
@@ -23,6 +25,7 @@
 #include "app/dialogs/telescopesetupdialog.h"
 #include "app/window/slewrequest.h"
 #include "app/window/telescopelink.h"
+#include "app/window/timecommands.h"
 #include "app/window/viewcolours.h"
 #include "scope/telescopethread.h"
 #include "app/dialogs/zoomdialog.h"
@@ -66,10 +69,12 @@ constexpr ModelessCommand kModeless[] = {
     {IDM_LOAD_FILTER, 0, "Could not start Load Filter Dialog."},
     {IDM_BUFFERS, 0, "Could not start Buffers Dialog."},
     {IDM_LOCATION, 0, "Could not start Location Dialog."},
+    {IDM_SITES, 0, "Could not start Sites Dialog."},
     {IDM_ZOOM_SET, 40, "Could not start Zoom Dialog."},
     {IDM_LINES, 40, "Could not start Lines Dialog."},
     {IDM_NAMES, 40, "Could not start Names Dialog."},
     {IDM_DISPLAY_FILTER, 40, "Could not start Display Filter Dialog."},
+    {IDM_TIME_SET, 40, "Could not start Date and Time Dialog."},
     {IDM_QUERY, 95, "Could not start Query Dialog."},
     {IDM_QUERY_FILTER, 95, "Could not start Query Filter Dialog."},
     {IDM_FIND, 95, "Could not start Find Dialog."},
@@ -96,10 +101,18 @@ std::map<int, DialogFactory> defaultFactories() {
       {IDM_LOAD_FILTER, [](MainFrame& f) -> QDialog* { return openFilterDialog(FilterKind::Load, f.chart()); }},
       {IDM_BUFFERS, [](MainFrame& f) -> QDialog* { return new BuffersDialog(f.chart()); }},
       {IDM_LOCATION, [](MainFrame& f) -> QDialog* { return new LocationDialog(f.chart()); }},
+      {IDM_SITES, [](MainFrame& f) -> QDialog* { return new SitesDialog(f.chart()); }},
       {IDM_ZOOM_SET, [](MainFrame& f) -> QDialog* { return new ZoomDialog(f.chart()); }},
       {IDM_LINES, switchesDialog(linesLayout(), IDM_LINES)},
       {IDM_NAMES, switchesDialog(namesLayout(), IDM_NAMES)},
       {IDM_DISPLAY_FILTER, [](MainFrame& f) -> QDialog* { return openFilterDialog(FilterKind::Display, f.chart()); }},
+      {IDM_TIME_SET,
+       [](MainFrame& f) -> QDialog* {
+         MainMenu* menu = &f.menu();
+         return new TimeDialog(f.chart(), [menu] {
+           showChartClock(*menu, ephem::chartClock().stateAt(ephem::realClockSeconds()));
+         });
+       }},
       {IDM_QUERY, [](MainFrame& f) -> QDialog* { return new QueryDialog(f.chart()); }},
       {IDM_QUERY_FILTER, [](MainFrame& f) -> QDialog* { return openFilterDialog(FilterKind::Query, f.chart()); }},
       {IDM_FIND, [](MainFrame& f) -> QDialog* { return new FindBox(f.chart()); }},
@@ -227,6 +240,7 @@ bool runMenuCommand(MainFrame& frame, int id) {
     openModeless(frame, *modeless);
     return true;
   }
+  if (runTimeCommand(menu, id)) return true;
   switch (id) {
     case IDM_EXIT: frame.requestClose(); break;
     case IDM_MANUAL: manualMode(menu); break;

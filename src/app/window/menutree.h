@@ -1,6 +1,6 @@
 // The main window's menu bar: the whole tree with identifiers, labels (mnemonic after "~",
 // accelerator text after a tab), separators and the initial check and enable states, and the
-// accelerators F3, Page Up and Page Down.
+// accelerators: F3, Page Up and Page Down, and the chart time's steps and rates.
 //
 // Thread: GUI only.
 #pragma once
@@ -33,7 +33,7 @@ std::span<const MenuEntry> menuTree();
 QString menuLabelToQt(const char* label);
 
 struct Accelerator {
-  int key;  // Qt::Key
+  int key;  // Qt::Key, with Qt::ControlModifier or Qt::ShiftModifier added where it needs one
   int command;
 };
 std::span<const Accelerator> accelerators();

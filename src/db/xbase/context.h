@@ -21,10 +21,18 @@ struct Context {
   long missingRecords = 0;
 
   bool autoOpen = false;         // open the production index together with the table
-  bool accessExclusive = true;   // refuse a second open of a file (this or another process)
-  // Open tables and indexes for reading only: then other readers may have them open at the
-  // same time (a shared lock), while a writer's exclusive open is refused, and refuses them.
+  // Lock the tables: shared between the opens (readers, and writers between their changes),
+  // exclusive for the moment of each change, so that readers never see half of one.
+  bool accessExclusive = true;
+  // Open tables and indexes for reading only (a shared lock: any number of readers, and a
+  // writer between its changes).
   bool readOnly = false;
+  // Hold each table exclusively from open to close (for maintenance that must be alone with
+  // it); another open of the table is refused meanwhile.
+  bool holdExclusive = false;
+  // How long an open or a change waits for another program's lock before it gives up with
+  // "in use by another program", in milliseconds.
+  int lockWaitMs = 2000;
   bool replaceIndex = true;      // creating an index file replaces an existing one
   bool reportToStdout = true;    // the engine's own error reports go to standard output
 
@@ -37,7 +45,7 @@ struct Context {
 };
 
 // Resets a context to the settings the program uses: index not opened with the table,
-// exclusive opens for reading and writing, index creation replaces an existing file.
+// tables locked (shared, exclusive for each change), index creation replaces an existing file.
 void code4init(Context& ctx);
 
 }  // namespace vyr::xbase

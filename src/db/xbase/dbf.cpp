@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <sys/mman.h>
 
 #include "db/xbase/bytes.h"
 #include "db/xbase/errors.h"
 #include "db/xbase/journal.h"
 #include "db/xbase/mdx.h"
+#include "db/xbase/names.h"
 
 namespace vyr::xbase {
 
@@ -18,37 +18,15 @@ namespace {
 
 constexpr size_t kHeaderFixed = 32;
 constexpr size_t kDescriptor = 32;
-constexpr size_t kWindowBytes = 64 * 1024;  // pack copies in pieces of this size
 constexpr uint8_t kLanguageDriver = 0x1B;  // U.S. code page 437
-
-// Today's date as the header holds it: years since 1900, month, day. The local time is
-// looked up at most once a minute, since every append stamps the header.
-void stampDate(uint8_t* p) {
-  thread_local std::time_t last = 0;
-  thread_local std::tm tm {};
-  const std::time_t now = std::time(nullptr);
-  if (now / 60 != last / 60 || last == 0) {
-    localtime_r(&now, &tm);
-    last = now;
-  }
-  p[0] = static_cast<uint8_t>(tm.tm_year);
-  p[1] = static_cast<uint8_t>(tm.tm_mon + 1);
-  p[2] = static_cast<uint8_t>(tm.tm_mday);
-}
-
-std::string baseAlias(const std::string& path) {
-  std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
-  const auto dot = base.rfind('.');
-  if (dot != std::string::npos && dot > 0) base.resize(dot);
-  for (auto& c : base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return base;
-}
+constexpr size_t kProductionFlagAt = 28;
+constexpr size_t kKeyFieldMarkAt = 31;  // in a field descriptor
 
 }  // namespace
 
 File::Lock Context::lockMode() const {
   if (!accessExclusive) return File::Lock::None;
-  return readOnly ? File::Lock::Shared : File::Lock::Exclusive;
+  return holdExclusive && !readOnly ? File::Lock::Exclusive : File::Lock::Shared;
 }
 
 void Context::note(const std::string& text) {
@@ -79,6 +57,7 @@ const char* errorName(int code) {
     case r4entry: return "r4entry";
     case r4unique: return "r4unique";
     case e4create: return "e4create";
+    case e4lock: return "e4lock";
     case e4open: return "e4open";
     case e4read: return "e4read";
     case e4write: return "e4write";
@@ -97,20 +76,6 @@ const char* errorName(int code) {
 }
 
 Table::~Table() { close(); }
-
-constexpr size_t kMappedHeader = 32;
-
-void Table::mapHeader() {
-  unmapHeader();
-  if (!file_.isOpen() || file_.readOnly()) return;
-  void* p = mmap(nullptr, kMappedHeader, PROT_READ | PROT_WRITE, MAP_SHARED, file_.descriptor(), 0);
-  if (p != MAP_FAILED) headerMap_ = static_cast<uint8_t*>(p);
-}
-
-void Table::unmapHeader() {
-  if (headerMap_) munmap(headerMap_, kMappedHeader);
-  headerMap_ = nullptr;
-}
 
 std::vector<FieldInfo> Table::fieldInfos() const {
   std::vector<FieldInfo> v;
@@ -156,8 +121,7 @@ int Table::parseHeader(int64_t fileSize) {
     if (at + kDescriptor > header_.size())
       return ctx_->fail(e4data, p + ": field descriptors run past the header");
     const uint8_t* d = header_.data() + at;
-    std::string name(reinterpret_cast<const char*>(d), strnlen(reinterpret_cast<const char*>(d), 11));
-    for (auto& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string name = upperCase(std::string_view(reinterpret_cast<const char*>(d), strnlen(reinterpret_cast<const char*>(d), 11)));
     const char type = static_cast<char>(d[11]);
     int width = d[16];
     int decimals = d[17];
@@ -203,25 +167,33 @@ int Table::parseHeader(int64_t fileSize) {
   return 0;
 }
 
-int Table::openFile(const std::string& path) {
-  path_ = path;
-  alias_ = baseAlias(path);
+int Table::openLocked(const std::string& path) {
   const std::string indexPath = productionIndexPath(path);
+  const auto refused = [&](const File& f, const std::string& what) {
+    return ctx_->fail(e4open, path + ": " + what + failureText(f.failure()));
+  };
   for (int attempt = 0;; ++attempt) {
-    if (file_.open(path, ctx_->lockMode(), !ctx_->readOnly) != 0)
-      return ctx_->fail(e4open, path + ": cannot open (missing, no access, or in use)");
-    if (!workLeft(path, indexPath)) break;
-    // A pack or reindex was cut off: it is finished or undone before anything is read, with
-    // the table to ourselves; then the table is opened afresh.
-    const bool alone = file_.lockExclusive();
-    std::string what;
-    const int rc = alone ? finishOrUndo(path, indexPath, what) : e4open;
+    if (file_.open(path, ctx_->lockMode(), !ctx_->readOnly, ctx_->lockWaitMs) != 0) return refused(file_, "");
+    if (!journalLeft(path)) return 0;
+    // A change was cut off: it is undone before anything is read, with the table to
+    // ourselves; then the table is opened afresh.
     file_.close();
-    if (!alone || attempt > 1)
-      return ctx_->fail(e4open, path + ": in use, and a pack or reindex that was cut off waits to be finished");
+    if (attempt > 1) return ctx_->fail(e4open, path + ": a journal of a change that was cut off comes back");
+    File alone;
+    if (alone.open(path, File::Lock::Exclusive, true, ctx_->lockWaitMs) != 0)
+      return refused(alone, "a change that was cut off waits to be undone, and the table is ");
+    std::string what;
+    const int rc = rollBack(path, indexPath, what);
+    alone.close();
     if (rc != 0) return ctx_->fail(rc, what);
     ctx_->note(path + ": " + what);
   }
+}
+
+int Table::openFile(const std::string& path) {
+  path_ = path;
+  alias_ = upperCase(baseName(path));
+  if (const int rc = openLocked(path); rc != 0) return rc;
   const int rc = parseHeader(file_.size());
   if (rc != 0) {
     file_.close();
@@ -229,13 +201,12 @@ int Table::openFile(const std::string& path) {
   }
   record_.assign(static_cast<size_t>(recordLen_), ' ');
   recno_ = 0;
-  mapHeader();
   return 0;
 }
 
 int Table::createFile(const std::string& path, const std::vector<FieldDef>& defs) {
   path_ = path;
-  alias_ = baseAlias(path);
+  alias_ = upperCase(baseName(path));
   if (ctx_->readOnly) return ctx_->fail(e4create, path + ": cannot be created by a context that only reads");
   if (defs.empty() || defs.size() > 255) return ctx_->fail(e4param, path + ": a table needs 1 to 255 fields");
   int recordLen = 1;
@@ -244,8 +215,7 @@ int Table::createFile(const std::string& path, const std::vector<FieldDef>& defs
   stampDate(&header[1]);
   for (size_t i = 0; i < defs.size(); ++i) {
     const FieldDef& d = defs[i];
-    std::string name = d.name;
-    for (auto& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string name = upperCase(d.name);
     const bool typeOk = std::strchr("CNFDL", d.type) != nullptr && d.type != '\0';
     int maxWidth = d.type == 'C' ? 254 : d.type == 'D' ? 8 : d.type == 'L' ? 1 : 20;
     if (name.empty() || name.size() > 10 || !typeOk || d.width < 1 || d.width > maxWidth ||
@@ -253,11 +223,8 @@ int Table::createFile(const std::string& path, const std::vector<FieldDef>& defs
         (d.type == 'C' && d.decimals != 0))
       return ctx_->fail(e4param, path + ": field " + d.name + " cannot be created as " + d.type + "(" +
                                      std::to_string(d.width) + ")");
-    for (size_t j = 0; j < i; ++j) {
-      std::string other = defs[j].name;
-      for (auto& c : other) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      if (other == name) return ctx_->fail(e4param, path + ": field " + name + " appears twice");
-    }
+    for (size_t j = 0; j < i; ++j)
+      if (upperCase(defs[j].name) == name) return ctx_->fail(e4param, path + ": field " + name + " appears twice");
     uint8_t* p = &header[kHeaderFixed + kDescriptor * i];
     std::memcpy(p, name.data(), name.size());
     p[11] = static_cast<uint8_t>(d.type);
@@ -271,41 +238,39 @@ int Table::createFile(const std::string& path, const std::vector<FieldDef>& defs
   put16(header, 10, static_cast<uint32_t>(recordLen));
   header[29] = kLanguageDriver;
 
-  // Work on a table of that name that was cut off is settled first: its journal must not
-  // later move an old replacement over the new table.
-  std::string what;
-  if (finishOrUndo(path, productionIndexPath(path), what) != 0) return ctx_->fail(e4create, what);
+  // A journal left beside an old table of that name belongs to it: it must not later write
+  // its bytes into the new one.
+  if (removeFile(journalName(path)) != 0) return ctx_->fail(e4create, journalName(path) + ": cannot be removed");
   const std::string temp = replacementName(path);
-  File out;
-  if (out.create(temp) != 0) return ctx_->fail(e4create, temp + ": cannot create");
-  const uint8_t eof = 0x1A;
-  if (out.writeAt(header.data(), header.size(), 0) != 0 || out.writeAt(&eof, 1, static_cast<int64_t>(header.size())) != 0 ||
-      out.sync() != 0) {
-    out.close();
-    std::remove(temp.c_str());
-    return ctx_->fail(e4write, temp + ": cannot write");
+  {
+    File out;
+    if (out.create(temp) != 0) return ctx_->fail(e4create, temp + ": cannot create");
+    const uint8_t eof = 0x1A;
+    if (out.writeAt(header.data(), header.size(), 0) != 0 || out.writeAt(&eof, 1, static_cast<int64_t>(header.size())) != 0 ||
+        out.sync() != 0) {
+      const std::string why = writeErrorText();
+      out.close();
+      std::remove(temp.c_str());
+      return ctx_->fail(e4write, temp + ": cannot write (" + why + ")");
+    }
   }
   if (replaceFile(temp, path) != 0) {
-    out.close();
     std::remove(temp.c_str());
     return ctx_->fail(e4create, path + ": cannot replace");
   }
-  file_ = std::move(out);
-  const int rc = parseHeader(file_.size());
-  if (rc != 0) return rc;
-  path_ = path;
-  record_.assign(static_cast<size_t>(recordLen_), ' ');
-  recno_ = 0;
-  mapHeader();
-  return 0;
+  return openFile(path);
 }
 
 int Table::close() {
   int rc = 0;
   if (file_.isOpen()) rc = flush();
+  // A change begun and never ended is undone.
+  if (changeDepth_ > 0) {
+    changeDepth_ = 1;
+    endChange(ctx_->fail(e4param, path_ + ": closed in the middle of a change, which is undone"));
+  }
   index_.reset();
   selected_ = nullptr;
-  unmapHeader();
   file_.close();
   // Nothing read from this file may answer for the next one opened in this object.
   blocks_.clear();
@@ -377,6 +342,14 @@ bool Table::readStreamed(long recno, char* out) const {
 
 int Table::readRecord(long recno, char* out) const {
   if (recno < 1 || recno > recCount_) return e4record;
+  if (changeDepth_ > 0 && !change_.writes.empty()) {
+    // What the change under way wrote is read as it will be.
+    const auto it = change_.writes.find(recordOffset(recno));
+    if (it != change_.writes.end() && it->second.size() >= static_cast<size_t>(recordLen_)) {
+      std::memcpy(out, it->second.data(), static_cast<size_t>(recordLen_));
+      return 0;
+    }
+  }
   const bool streamed = readStreamed(recno, out);
   lastRead_ = recno;
   if (streamed) return 0;
@@ -448,14 +421,8 @@ int Table::writeHeaderCount(long count) {
   std::memcpy(fixed, header_.data(), 8);
   stampDate(fixed + 1);
   put32(MutableBytes(fixed, 8), 4, static_cast<uint32_t>(count));
-  if (headerMap_) {
-    if (writeFaultNow()) return e4write;
-    std::memcpy(headerMap_, fixed, 8);
-  } else if (file_.writeAt(fixed, 8, 0) != 0) {
-    return e4write;
-  }
+  change_.stage(0, fixed, sizeof fixed);
   std::memcpy(header_.data(), fixed, 8);
-  updateCache(0, reinterpret_cast<const char*>(fixed), 8);
   return 0;
 }
 
@@ -463,21 +430,18 @@ int Table::writeRecord(long recno, const char* rec, bool updateTags) {
   if (recno < 1 || recno > recCount_)
     return ctx_->fail(e4record, path_ + ": no record " + std::to_string(recno) + " to write");
   if (file_.readOnly()) return ctx_->fail(e4write, path_ + ": opened read-only");
-  std::vector<char> before;
-  if (updateTags && index_) {
-    before.resize(static_cast<size_t>(recordLen_));
-    if (readRecord(recno, before.data()) != 0)
-      return ctx_->fail(e4read, path_ + ": record " + std::to_string(recno) + " cannot be read");
+  std::vector<char> before(static_cast<size_t>(recordLen_));
+  if (readRecord(recno, before.data()) != 0)
+    return ctx_->fail(e4read, path_ + ": record " + std::to_string(recno) + " cannot be read");
+  if (std::memcmp(before.data(), rec, before.size()) == 0) return 0;  // nothing to change
+  int rc = beginChange();
+  if (rc < 0) {
+    if (changeDepth_ == 0) dropBuffer();
+    return rc;
   }
-  const int64_t offset = recordOffset(recno);
-  if (file_.writeAt(rec, static_cast<size_t>(recordLen_), offset) != 0)
-    return ctx_->fail(e4write, path_ + ": record " + std::to_string(recno) + " cannot be written");
-  updateCache(offset, rec, static_cast<size_t>(recordLen_));
-  if (updateTags && index_) {
-    const int rc = index_->update(recno, before.data(), rec);
-    if (rc < 0) return rc;
-  }
-  return 0;
+  change_.stage(recordOffset(recno), rec, static_cast<size_t>(recordLen_));
+  if (updateTags && index_) rc = index_->update(recno, before.data(), rec);
+  return endChange(rc < 0 ? rc : 0);
 }
 
 int Table::appendStart() {
@@ -493,36 +457,105 @@ int Table::append() {
   if (file_.readOnly()) return ctx_->fail(e4write, path_ + ": opened read-only");
   if (recCount_ >= 0x7FFFFFFE) return ctx_->fail(e4write, path_ + ": table is full");
   if (record_[0] != '*') record_[0] = ' ';
-  const long recno = recCount_ + 1;
-  const int64_t offset = recordOffset(recno);
-  // The record and the end mark go first; the header's count, written last, makes the
-  // record part of the table. A crash in between leaves the old count, and the next open
-  // sees only the records the header promises.
-  record_.push_back(0x1A);
-  const int wrc = file_.writeAt(record_.data(), record_.size(), offset);
-  record_.pop_back();
-  if (wrc != 0)
-    return ctx_->fail(e4write, path_ + ": record " + std::to_string(recno) + " cannot be written");
-  if (writeHeaderCount(recno) != 0) {
-    // Put the end mark back where it was, so the file still ends where the header says.
-    const char eof = 0x1A;
-    file_.writeAt(&eof, 1, offset);
-    file_.truncate(offset + 1);
-    blocks_.clear();
-    streamLen_ = 0;
-    return ctx_->fail(e4write, path_ + ": header cannot be written");
+  int rc = beginChange();
+  if (rc < 0) {
+    dropBuffer();
+    return rc;
   }
+  const long recno = recCount_ + 1;
+  // The record with the end mark after it, the header's count, and every tag.
+  record_.push_back(0x1A);
+  change_.stage(recordOffset(recno), record_.data(), record_.size());
+  record_.pop_back();
   recCount_ = recno;
-  updateCache(offset, record_.data(), static_cast<size_t>(recordLen_));
+  rc = writeHeaderCount(recno);
+  if (rc == 0 && index_) rc = index_->update(recno, nullptr, record_.data());
+  rc = endChange(rc < 0 ? rc : 0);
+  if (rc < 0) return rc;
   appending_ = false;
   changed_ = false;
   recno_ = recno;
   bof_ = eof_ = false;
-  if (index_) {
-    const int rc = index_->update(recno, nullptr, record_.data());
-    if (rc < 0) return rc;
-  }
   return 0;
+}
+
+int Table::beginChange() {
+  if (changeDepth_ > 0) {
+    ++changeDepth_;
+    return 0;
+  }
+  if (!file_.isOpen()) return ctx_->fail(e4param, path_ + ": not open");
+  if (file_.readOnly()) return ctx_->fail(e4write, path_ + ": opened read-only");
+  lockRaised_ = false;
+  if (ctx_->lockMode() == File::Lock::Shared) {
+    // Readers finish what they read before the change begins.
+    if (!file_.lockExclusive(ctx_->lockWaitMs)) return ctx_->fail(e4lock, path_ + ": in use by another program");
+    lockRaised_ = true;
+  }
+  changeDepth_ = 1;
+  changeFailed_ = false;
+  change_ = FileChange{};
+  change_.file = &file_;
+  change_.path = path_;
+  change_.originalSize = file_.size();
+  savedCount_ = recCount_;
+  savedHeader_ = header_;
+  if (index_) index_->beginChange();
+  return 0;
+}
+
+int Table::endChange(int rc) {
+  if (changeDepth_ == 0) return rc;
+  if (rc < 0) changeFailed_ = true;
+  if (--changeDepth_ > 0) return rc;
+  int result = rc;
+  bool written = false, lost = false;
+  if (!changeFailed_) {
+    std::string what;
+    bool undone = true;
+    const int code = commitChange(path_, change_, index_ ? &index_->change() : nullptr, what, undone);
+    written = code == 0;
+    if (!written) {
+      result = ctx_->fail(code, what);
+      lost = !undone;
+    }
+  } else if (result >= 0) {
+    result = ctx_->errorCode < 0 ? ctx_->errorCode : e4write;
+  }
+  FileChange done = std::move(change_);
+  change_ = FileChange{};
+  if (written && done.newSize < 0)
+    for (const auto& [offset, bytes] : done.writes) updateCache(offset, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (index_) index_->endChange(written);
+  if (!written) undoInMemory();
+  if (lockRaised_ && file_.isOpen()) file_.lockShared();
+  lockRaised_ = false;
+  if (lost) loseFiles();
+  return result;
+}
+
+void Table::undoInMemory() {
+  recCount_ = savedCount_;
+  header_ = savedHeader_;
+  dropBuffer();
+}
+
+void Table::dropBuffer() {
+  changed_ = false;
+  appending_ = false;
+  if (recno_ >= 1 && recno_ <= recCount_ && readRecord(recno_, record_.data()) == 0) return;
+  goEof();
+}
+
+// The files could not be put back as they were: the journal beside them does that at the next
+// open. Until then nothing more is read or written through this object.
+void Table::loseFiles() {
+  index_.reset();
+  selected_ = nullptr;
+  file_.close();
+  blocks_.clear();
+  streamLen_ = 0;
+  lastRead_ = 0;
 }
 
 void Table::blank() {
@@ -549,20 +582,14 @@ std::unique_ptr<Index> Table::takeIndex() {
   return std::move(index_);
 }
 
-void Table::setProductionFlag(bool on, const std::vector<std::string>& keyFields) {
-  if (file_.readOnly() || header_.size() < 29) return;
-  const uint8_t flag = on ? 1 : 0;
-  bool dirty = header_[28] != flag;
-  header_[28] = flag;
+void Table::markKeyFields(std::vector<uint8_t>& header, const std::vector<std::string>* keyFields) const {
+  if (!keyFields || header.size() <= kProductionFlagAt) return;
+  header[kProductionFlagAt] = 1;
   for (const auto& f : fields_) {
-    const size_t at = kHeaderFixed + kDescriptor * static_cast<size_t>(f->number) + 31;
-    if (at >= header_.size()) break;
-    const uint8_t mark = on && std::find(keyFields.begin(), keyFields.end(), f->info.name) != keyFields.end() ? 1 : 0;
-    if (header_[at] != mark) dirty = true;
-    header_[at] = mark;
+    const size_t at = kHeaderFixed + kDescriptor * static_cast<size_t>(f->number) + kKeyFieldMarkAt;
+    if (at >= header.size()) break;
+    header[at] = std::find(keyFields->begin(), keyFields->end(), f->info.name) != keyFields->end() ? 1 : 0;
   }
-  if (dirty && file_.writeAt(header_.data(), header_.size(), 0) == 0)
-    updateCache(0, reinterpret_cast<const char*>(header_.data()), header_.size());
 }
 
 int Table::pack() { return rewrite(true, {}); }
@@ -575,104 +602,148 @@ int Table::appendAll(std::span<const std::string> records) {
 }
 
 int Table::rewrite(bool dropDeleted, std::span<const std::string> extra) {
+  // A whole file written anew cannot share a change with pieces written before it.
+  if (changeDepth_ > 0) return ctx_->fail(e4param, path_ + ": cannot be written anew in the middle of a change");
   int rc = flush();
   if (rc < 0) return rc;
   if (file_.readOnly()) return ctx_->fail(e4write, path_ + ": opened read-only");
+  rc = refuseMiscounted(dropDeleted ? "a pack" : "adding records");
+  if (rc < 0) return rc;
   if (static_cast<uint64_t>(recCount_) + extra.size() > 0x7FFFFFFEu) return ctx_->fail(e4write, path_ + ": table is full");
-  const std::string temp = replacementName(path_);
-  File out;
-  if (out.create(temp) != 0) return ctx_->fail(e4create, temp + ": cannot create");
-  std::vector<uint8_t> header = header_;
-  stampDate(&header[1]);
-  // Copy the kept records in large pieces.
-  std::vector<char> buf;
-  buf.reserve(kWindowBytes + static_cast<size_t>(recordLen_));
-  int64_t outAt = headerLen_;
+  std::vector<char> records;
   long kept = 0;
+  rc = collectRecords(dropDeleted, extra, records, kept);
+  if (rc < 0) return rc;
+  std::vector<uint8_t> indexImage;
+  std::vector<std::string> keyFields;
+  if (index_) {
+    const auto record = [&](long r) { return records.data() + static_cast<size_t>(r - 1) * static_cast<size_t>(recordLen_); };
+    rc = Index::buildImage(*ctx_, index_->path(), baseName(path_), fieldInfos(), index_->tagDefs(), index_->blockSize(),
+                           kept, record, indexImage, keyFields);
+    if (rc < 0) return rc;
+  }
+  const std::vector<uint8_t> image = tableImage(records, kept, index_ ? &keyFields : nullptr);
+  rc = writeImages(image, index_ ? &indexImage : nullptr);
+  if (rc < 0) return rc;
+  adoptImage(image, kept);
+  return 0;
+}
+
+// A header whose count disagrees with the records the file holds is a fault to look at: a
+// rewrite from it would keep the count and drop the rest, or invent records.
+int Table::refuseMiscounted(const char* what) {
+  const int64_t room = (file_.size() - headerLen_) / recordLen_;
+  const int64_t count = headerRecordCount();
+  if (room == count) return 0;
+  return ctx_->fail(e4data, path_ + ": the header counts " + std::to_string(count) + " records, the file holds " +
+                                std::to_string(room) + "; " + what + " would lose or invent records (vyrlume-db verify " +
+                                "shows the table's faults)");
+}
+
+int Table::collectRecords(bool dropDeleted, std::span<const std::string> extra, std::vector<char>& records, long& kept) {
+  records.reserve((static_cast<size_t>(recCount_) + extra.size()) * static_cast<size_t>(recordLen_));
   std::vector<char> rec(static_cast<size_t>(recordLen_));
-  const bool hadIndex = index_ != nullptr;
-  const std::string indexPath = hadIndex ? index_->path() : std::string();
-  auto failOut = [&](int code, const std::string& what) {
-    out.close();
-    std::remove(temp.c_str());
-    if (hadIndex) std::remove(replacementName(indexPath).c_str());
-    return ctx_->fail(code, what);
-  };
-  // Header with a zero count first; the real count is written when all records are in.
-  put32(header, 4, 0);
-  if (out.writeAt(header.data(), header.size(), 0) != 0) return failOut(e4write, temp + ": cannot write");
-  auto put = [&](const char* record) {
-    buf.insert(buf.end(), record, record + recordLen_);
-    ++kept;
-    if (buf.size() >= kWindowBytes) {
-      if (out.writeAt(buf.data(), buf.size(), outAt) != 0) return false;
-      outAt += static_cast<int64_t>(buf.size());
-      buf.clear();
-    }
-    return true;
-  };
+  kept = 0;
   for (long r = 1; r <= recCount_; ++r) {
-    if (readRecord(r, rec.data()) != 0) return failOut(e4read, path_ + ": record " + std::to_string(r) + " cannot be read");
+    if (readRecord(r, rec.data()) != 0) return ctx_->fail(e4read, path_ + ": record " + std::to_string(r) + " cannot be read");
     if (dropDeleted && rec[0] == '*') continue;
-    if (!put(rec.data())) return failOut(e4write, temp + ": cannot write");
+    records.insert(records.end(), rec.begin(), rec.end());
+    ++kept;
   }
-  for (const auto& record : extra)
-    if (!put(record.data())) return failOut(e4write, temp + ": cannot write");
-  buf.push_back(0x1A);
-  if (out.writeAt(buf.data(), buf.size(), outAt) != 0) return failOut(e4write, temp + ": cannot write");
-  put32(header, 4, static_cast<uint32_t>(kept));
-  if (out.writeAt(header.data(), 8, 0) != 0) return failOut(e4write, temp + ": cannot write");
-  // An open index is rebuilt for the new records beside the old one.
-  std::unique_ptr<Index> rebuilt;
-  if (hadIndex) {
-    const std::vector<TagDef> tags = index_->tagDefs();
-    const int blockSize = index_->blockSize();
-    Table packed(*ctx_);
-    packed.path_ = path_;
-    packed.alias_ = alias_;
-    packed.file_ = std::move(out);
-    rc = packed.parseHeader(packed.file_.size());
-    if (rc == 0) rc = Index::build(packed, indexPath, tags, rebuilt, blockSize);
-    out = std::move(packed.file_);
-    if (rc == 0) header = packed.header_;  // with the index flags the build set
-    if (rc != 0) return failOut(rc, path_ + ": index for the rewritten table cannot be built");
-    rebuilt->setTable(*this);
+  for (const auto& record : extra) {
+    records.insert(records.end(), record.begin(), record.end());
+    ++kept;
   }
-  if (out.sync() != 0) return failOut(e4write, temp + ": cannot write");
-  if (!hadIndex) {
-    // One rename replaces the table: no crash can leave half of it.
-    if (replaceFile(temp, path_) != 0) return failOut(e4create, path_ + ": cannot replace");
-  } else {
-    // Two renames replace the table and its index: the journal decides them first, and
-    // whatever a crash leaves, the next open finishes them (journal.h).
-    if (writeJournal(path_, indexPath, true) != 0 && !fileExists(journalName(path_)))
-      return failOut(e4write, journalName(path_) + ": cannot write");
-    std::string what;
-    if (finishOrUndo(path_, indexPath, what) != 0) {
-      // Decided but not finished: neither the old files nor the new ones may be written
-      // through this table any more; the next open finishes the pack.
-      rebuilt.reset();
-      close();
-      out.close();
-      return ctx_->fail(e4create, what + "; the next open of the table finishes the work");
+  return 0;
+}
+
+std::vector<uint8_t> Table::tableImage(const std::vector<char>& records, long kept,
+                                       const std::vector<std::string>* keyFields) const {
+  std::vector<uint8_t> image = header_;
+  stampDate(&image[1]);
+  put32(image, 4, static_cast<uint32_t>(kept));
+  markKeyFields(image, keyFields);
+  image.reserve(image.size() + records.size() + 1);
+  image.insert(image.end(), records.begin(), records.end());
+  image.push_back(0x1A);
+  return image;
+}
+
+// The table's file (and the index's, when `index` is given) written whole in one change; the
+// index is read again after it, whichever way the change went.
+int Table::writeImages(const std::vector<uint8_t>& table, const std::vector<uint8_t>* index) {
+  int rc = beginChange();
+  if (rc < 0) return rc;
+  change_.stage(0, table.data(), table.size());
+  change_.newSize = static_cast<int64_t>(table.size());
+  if (index) index_->stageWhole(*index);
+  rc = endChange(0);
+  if (index && index_) {
+    selected_ = nullptr;
+    const int loaded = index_->reload();
+    if (loaded < 0) {
+      index_.reset();
+      if (rc == 0) rc = loaded;
     }
-    rebuilt->committed();
   }
-  index_.reset();
-  selected_ = nullptr;
-  unmapHeader();
-  file_ = std::move(out);
-  mapHeader();
-  header_ = header;
-  recCount_ = kept;
+  return rc;
+}
+
+void Table::adoptImage(const std::vector<uint8_t>& table, long count) {
+  header_.assign(table.begin(), table.begin() + headerLen_);
+  recCount_ = count;
   blocks_.clear();
   streamLen_ = 0;
   lastRead_ = 0;
   goEof();
   recno_ = 0;
   eof_ = false;
-  index_ = std::move(rebuilt);
-  return 0;
+}
+
+int Table::rebuildIndex(std::span<const TagDef> tags, int blockSize) {
+  if (changeDepth_ > 0) return ctx_->fail(e4param, path_ + ": its index cannot be made in the middle of a change");
+  int rc = flush();
+  if (rc < 0) return rc;
+  if (file_.readOnly()) return ctx_->fail(e4write, path_ + ": opened read-only, its index cannot be created");
+  const std::string path = index_ ? index_->path() : productionIndexPath(path_);
+  std::vector<char> buf(static_cast<size_t>(recordLen_));
+  const auto record = [&](long r) -> const char* {
+    if (readRecord(r, buf.data()) == 0) return buf.data();
+    ctx_->fail(e4read, path_ + ": record " + std::to_string(r) + " cannot be read");
+    return nullptr;
+  };
+  std::vector<uint8_t> image;
+  std::vector<std::string> keyFields;
+  rc = Index::buildImage(*ctx_, path, baseName(path_), fieldInfos(), tags, blockSize, recCount_, record, image, keyFields);
+  if (rc < 0) return rc;
+  if (!index_) {
+    // Until the change is written there is no index to use: the new one takes its place.
+    std::unique_ptr<Index> fresh;
+    rc = Index::forRewrite(*this, path, fresh);
+    if (rc < 0) return rc;
+    index_ = std::move(fresh);
+  }
+  selected_ = nullptr;
+  std::vector<uint8_t> header = header_;
+  markKeyFields(header, &keyFields);
+  rc = beginChange();
+  if (rc < 0) {
+    if (index_->tags().empty()) index_.reset();
+    return rc;
+  }
+  if (header != header_) {
+    change_.stage(0, header.data(), header.size());
+    header_ = header;
+  }
+  index_->stageWhole(image);
+  rc = endChange(0);
+  if (!index_) return rc;  // the files are lost to this object until the next open
+  const int loaded = index_->reload();
+  if (loaded < 0) {
+    index_.reset();
+    if (rc == 0) rc = loaded;
+  }
+  return rc;
 }
 
 }  // namespace vyr::xbase

@@ -27,6 +27,7 @@
 #include "db/xbase/bytes.h"
 #include "db/xbase/context.h"
 #include "db/xbase/fileio.h"
+#include "db/xbase/journal.h"
 #include "db/xbase/record.h"
 
 namespace vyr::xbase {
@@ -34,6 +35,7 @@ namespace vyr::xbase {
 class Index;
 class Tag;
 class Table;
+struct TagDef;
 
 // A field handle: valid while its table is open.
 class Field {
@@ -93,7 +95,7 @@ class Table {
   // d4scan: record `recno` straight from the read-ahead window when it lies there (nothing
   // to flush, no copy, the current record unmoved), else the whole way of go().
   const char* scanRecord(long recno) {
-    if (!changed_ && !appending_ && recno >= 1 && recno <= recCount_) {
+    if (!changed_ && !appending_ && changeDepth_ == 0 && recno >= 1 && recno <= recCount_) {
       const int64_t offset = recordOffset(recno);
       if (offset >= streamStart_ && offset + recordLen_ <= streamStart_ + streamLen_) {
         lastRead_ = recno;
@@ -111,6 +113,18 @@ class Table {
   void setDeleted(bool deleted);
   int pack();
   int appendAll(std::span<const std::string> records);
+  // Writes the index anew from the tag list, all records (journal.h), and keeps it open.
+  int rebuildIndex(std::span<const TagDef> tags, int blockSize);
+
+  // A change: every write from the outermost beginChange to its endChange reaches the files
+  // as one step, or none of it does (journal.h). beginChange makes the table's lock exclusive
+  // (waiting a short time for readers) and returns 0, or e4lock / e4write. endChange(rc)
+  // passes rc on; the outermost one commits when neither rc nor a step inside was a failure,
+  // and otherwise undoes the change, in the files and in memory (the record buffer then holds
+  // the record as it is on disk: nothing of the change is written later).
+  int beginChange();
+  int endChange(int rc);
+  bool inChange() const { return changeDepth_ > 0; }
   void goEof();
   void setIndex(std::unique_ptr<Index> index);
   std::unique_ptr<Index> takeIndex();
@@ -120,7 +134,6 @@ class Table {
   void setRecno(long r) { recno_ = r; }
   // Reads record `recno` into the buffer without flushing (used after index moves).
   int load(long recno);
-  void setProductionFlag(bool on, const std::vector<std::string>& keyFields);
 
  private:
   Context* ctx_;
@@ -150,18 +163,33 @@ class Table {
   mutable int64_t streamStart_ = 0;
   mutable int64_t streamLen_ = 0;
   mutable long lastRead_ = 0;
-  // The first bytes of the header, mapped: an append updates the record count there without
-  // a second system call (it reaches the file exactly as a write would).
-  uint8_t* headerMap_ = nullptr;
-
-  void mapHeader();
-  void unmapHeader();
+  // The change under way: its depth, what it writes to the table, and the table as it was.
+  int changeDepth_ = 0;
+  bool changeFailed_ = false;
+  bool lockRaised_ = false;
+  FileChange change_;
+  long savedCount_ = 0;
+  std::vector<uint8_t> savedHeader_;
 
   int parseHeader(int64_t fileSize);
-  // Writes the table anew beside the old file (without the deleted records when
-  // `dropDeleted`, with `extra` after the last one), and an open index rebuilt for it, and
-  // makes both replace the old files as one step (journal.h).
+  // Opens the file under the context's lock, after undoing a change that a journal beside it
+  // says was cut off.
+  int openLocked(const std::string& path);
+  // The table written anew in one change (without the deleted records when `dropDeleted`,
+  // with `extra` after the last one), and an open index rebuilt for it.
   int rewrite(bool dropDeleted, std::span<const std::string> extra);
+  // The stages of rewrite.
+  int refuseMiscounted(const char* what);
+  int collectRecords(bool dropDeleted, std::span<const std::string> extra, std::vector<char>& records, long& kept);
+  std::vector<uint8_t> tableImage(const std::vector<char>& records, long kept, const std::vector<std::string>* keyFields) const;
+  int writeImages(const std::vector<uint8_t>& table, const std::vector<uint8_t>* index);
+  void adoptImage(const std::vector<uint8_t>& table, long count);
+  // The header's production flag and key-field marks for the tags' key fields.
+  void markKeyFields(std::vector<uint8_t>& header, const std::vector<std::string>* keyFields) const;
+  void undoInMemory();
+  // The record buffer as the record is on disk (the end of file off any record).
+  void dropBuffer();
+  void loseFiles();
   int writeHeaderCount(long count);
   void updateCache(int64_t offset, const char* data, size_t len);
   const std::vector<char>* cachedBlock(int64_t block) const;

@@ -17,6 +17,7 @@ inline constexpr int r4unique = 6;    // a key already in a unique tag: the reco
 
 // Failures.
 inline constexpr int e4create = -20;    // a file could not be created (or replaced)
+inline constexpr int e4lock = -50;      // the table is in use by another program (its lock)
 inline constexpr int e4open = -60;      // a file failed to open: missing, no access, or in use
 inline constexpr int e4read = -70;      // a read failed or returned less than the file promised
 inline constexpr int e4write = -80;     // a write failed (full disk, read-only file ...)

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "db/xbase/names.h"
+
 namespace vyr::xbase {
 
 namespace {
@@ -20,12 +22,6 @@ enum class Op {
   Add, Sub, Mul, Div, Neg,
   Substr, Left, Right, Upper, Lower, Trim, Ltrim, Alltrim, Str, Val, Dtos, Dtoc, Ctod, Iif,
 };
-
-std::string upper(std::string_view s) {
-  std::string r(s);
-  for (auto& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return r;
-}
 
 }  // namespace
 
@@ -210,7 +206,7 @@ class Parser {
     if (c == '.') {
       const size_t end = src_.find('.', at_ + 1);
       if (end != std::string_view::npos) {
-        const std::string word = upper(src_.substr(at_ + 1, end - at_ - 1));
+        const std::string word = upperCase(src_.substr(at_ + 1, end - at_ - 1));
         Tok k = Tok::Bad;
         if (word == "NOT") k = Tok::Not;
         else if (word == "AND") k = Tok::And;
@@ -481,7 +477,7 @@ class Parser {
       default: return fail(t.pos, "value expected before \"" + t.text + "\"");
     }
     next();
-    const std::string name = upper(t.text);
+    const std::string name = upperCase(t.text);
     if (tok_.kind != Tok::LParen) {
       for (const auto& f : fields_) {
         if (f.name == name) {

@@ -3,10 +3,12 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "db/xbase/errors.h"
@@ -17,23 +19,67 @@ namespace {
 
 std::atomic<int> g_faultMode{0};
 std::atomic<long> g_writesLeft{0};
+std::atomic<long> g_failuresLeft{0};
+thread_local int t_lastError = 0;
 
-// True when this write must not happen.
+// Remembers why a step failed; returns `code` for the caller to pass on.
+int failedWith(int error, int code) {
+  t_lastError = error;
+  return code;
+}
+
+// True when this step must not happen (errno then tells why, as the system call would).
 bool faultNow() {
   const int mode = g_faultMode.load(std::memory_order_relaxed);
   if (mode == 0) return false;
   if (g_writesLeft.fetch_sub(1) > 0) return false;
   if (mode == static_cast<int>(WriteFault::Exit)) _exit(kFaultExitStatus);
+  if (g_failuresLeft.fetch_sub(1) <= 0) return false;
+  errno = mode == static_cast<int>(WriteFault::FullDisk) ? ENOSPC : EIO;
+  t_lastError = errno;
   return true;
+}
+
+// Takes or changes the open file description lock on the whole file, waiting up to `waitMs`.
+bool setLock(int fd, short type, int waitMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  for (;;) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    if (fcntl(fd, F_OFD_SETLK, &fl) == 0) return true;
+    if (errno != EAGAIN && errno != EACCES && errno != EINTR) return false;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 }  // namespace
 
 bool writeFaultNow() { return faultNow(); }
 
-void setWriteFault(WriteFault mode, long writesBeforeFault) {
+void setWriteFault(WriteFault mode, long writesBeforeFault, long failures) {
   g_writesLeft.store(writesBeforeFault);
+  g_failuresLeft.store(failures);
   g_faultMode.store(static_cast<int>(mode));
+}
+
+int lastWriteError() { return t_lastError; }
+void setLastWriteError(int error) { t_lastError = error; }
+
+std::string writeErrorText() {
+  if (t_lastError == ENOSPC || t_lastError == EDQUOT) return "the disk is full";
+  return t_lastError == 0 ? std::string("it cannot be written") : std::string(std::strerror(t_lastError));
+}
+
+const char* failureText(File::Failure failure) {
+  switch (failure) {
+    case File::Failure::Missing: return "missing";
+    case File::Failure::NoAccess: return "no access";
+    case File::Failure::InUse: return "in use by another program";
+    case File::Failure::NotAFile: return "not a regular file";
+    default: return "cannot be opened";
+  }
 }
 
 File::~File() { close(); }
@@ -54,25 +100,40 @@ File& File::operator=(File&& other) noexcept {
   return *this;
 }
 
-int File::open(const std::string& path, Lock lock, bool writable) {
+int File::open(const std::string& path, Lock lock, bool writable, int waitMs) {
   close();
-  // A pack renames a new file over the table while it holds both locked; the name may lead
-  // to another file by the time the lock is ours, and then that file is the one to open.
+  failure_ = Failure::None;
+  const auto openFailure = [&](int error) {
+    failure_ = error == ENOENT || error == ENOTDIR ? Failure::Missing
+             : error == EACCES || error == EPERM || error == EROFS ? Failure::NoAccess
+                                                                    : Failure::NotAFile;
+    return e4open;
+  };
+  // A writer replaces nothing by rename any more, but a table made anew by d4create is: the
+  // name may lead to another file by the time the lock is ours, and then that file is the one
+  // to open.
   for (int attempt = 0; attempt < 8; ++attempt) {
-    int fd = writable ? ::open(path.c_str(), O_RDWR | O_CLOEXEC) : -1;
+    int fd = writable ? ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK) : -1;
     bool ro = !writable;
     if (writable && fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) ro = true;
-    if (ro) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return e4open;
+    if (ro) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return openFailure(errno);
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
       ::close(fd);
+      failure_ = Failure::NotAFile;
       return e4open;
     }
-    // flock locks belong to the open file description, so a second open in this same
-    // process is refused as well as one from another process.
-    if (lock != Lock::None && flock(fd, (lock == Lock::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
+    // An exclusive lock needs a descriptor open for writing; a file that may only be read
+    // cannot be had alone.
+    if (lock == Lock::Exclusive && ro) {
       ::close(fd);
+      failure_ = Failure::NoAccess;
+      return e4open;
+    }
+    if (lock != Lock::None && !setLock(fd, lock == Lock::Shared ? F_RDLCK : F_WRLCK, waitMs)) {
+      ::close(fd);
+      failure_ = Failure::InUse;
       return e4open;
     }
     struct stat named {};
@@ -85,19 +146,20 @@ int File::open(const std::string& path, Lock lock, bool writable) {
     path_ = path;
     return 0;
   }
+  failure_ = Failure::InUse;
   return e4open;
 }
 
-bool File::lockExclusive() { return fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) == 0; }
+bool File::lockExclusive(int waitMs) { return fd_ >= 0 && !readOnly_ && setLock(fd_, F_WRLCK, waitMs); }
 
-int File::create(const std::string& path) {
+void File::lockShared() {
+  if (fd_ >= 0) setLock(fd_, F_RDLCK, 0);
+}
+
+int File::create(const std::string& path, unsigned mode) {
   close();
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return e4create;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(fd);
-    return e4create;
-  }
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
+  if (fd < 0) return failedWith(errno, e4create);
   fd_ = fd;
   readOnly_ = false;
   path_ = path;
@@ -132,7 +194,7 @@ int64_t File::readAt(void* buf, size_t len, int64_t offset) const {
 }
 
 int File::writeAt(const void* buf, size_t len, int64_t offset) {
-  if (fd_ < 0 || readOnly_ || offset < 0) return e4write;
+  if (fd_ < 0 || readOnly_ || offset < 0) return failedWith(EBADF, e4write);
   if (faultNow()) return e4write;
   size_t done = 0;
   const auto* p = static_cast<const char*>(buf);
@@ -140,7 +202,7 @@ int File::writeAt(const void* buf, size_t len, int64_t offset) {
     const ssize_t n = ::pwrite(fd_, p + done, len - done, offset + static_cast<int64_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
-      return e4write;
+      return failedWith(errno, e4write);
     }
     done += static_cast<size_t>(n);
   }
@@ -148,14 +210,16 @@ int File::writeAt(const void* buf, size_t len, int64_t offset) {
 }
 
 int File::truncate(int64_t len) {
-  if (fd_ < 0 || readOnly_) return e4write;
+  if (fd_ < 0 || readOnly_) return failedWith(EBADF, e4write);
   if (faultNow()) return e4write;
-  return ::ftruncate(fd_, len) == 0 ? 0 : e4write;
+  return ::ftruncate(fd_, len) == 0 ? 0 : failedWith(errno, e4write);
 }
 
-int File::sync() {
-  if (fd_ < 0 || faultNow()) return e4write;
-  return ::fsync(fd_) == 0 ? 0 : e4write;
+// The data and the size, which is all a reader needs of the file after a crash.
+int File::sync(bool countStep) {
+  if (fd_ < 0) return failedWith(EBADF, e4write);
+  if (countStep && faultNow()) return e4write;
+  return ::fdatasync(fd_) == 0 ? 0 : failedWith(errno, e4write);
 }
 
 std::string replacementName(const std::string& path) { return path + ".new"; }
@@ -165,27 +229,34 @@ int syncFolderOf(const std::string& path) {
   const auto slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd < 0) return e4write;
+  if (dfd < 0) return failedWith(errno, e4write);
   const int rc = ::fsync(dfd);
+  const int error = errno;
   ::close(dfd);
-  return rc == 0 ? 0 : e4write;
+  return rc == 0 ? 0 : failedWith(error, e4write);
+}
+
+int unlinkFile(const std::string& path) {
+  if (!fileExists(path)) return 0;
+  if (faultNow()) return e4create;
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return failedWith(errno, e4create);
+  return 0;
 }
 
 // Once renamed or removed, a file is so for every later open; a folder that cannot be
 // flushed only leaves it less sure to survive a power cut, so that is no failure.
 int replaceFile(const std::string& tempPath, const std::string& path) {
   if (faultNow()) return e4create;
-  if (::rename(tempPath.c_str(), path.c_str()) != 0) return e4create;
+  if (::rename(tempPath.c_str(), path.c_str()) != 0) return failedWith(errno, e4create);
   syncFolderOf(path);
   return 0;
 }
 
 int removeFile(const std::string& path) {
   if (!fileExists(path)) return 0;
-  if (faultNow()) return e4create;
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return e4create;
-  syncFolderOf(path);
-  return 0;
+  const int rc = unlinkFile(path);
+  if (rc == 0) syncFolderOf(path);
+  return rc;
 }
 
 bool fileExists(const std::string& path) {

@@ -13,6 +13,7 @@
 #include "db/xbase/bytes.h"
 #include "db/xbase/dbf.h"
 #include "db/xbase/errors.h"
+#include "db/xbase/names.h"
 
 namespace vyr::xbase {
 
@@ -25,26 +26,9 @@ constexpr int kEntryBase = 512;
 constexpr int kEntryLen = 32;
 constexpr int kMaxDepth = 40;
 constexpr int kMaxKeyLen = 100;
-constexpr size_t kExprAt = 24;
-constexpr size_t kExprMax = 220;
-constexpr size_t kFilterAt = 762;
+using namespace mdxfile;
 constexpr size_t kMaxCachedBlocks = 65536;
 constexpr size_t kNumericDigits = 20;  // BCD digits in a 12-byte numeric key
-
-std::string upper(std::string_view s) {
-  std::string r(s);
-  for (auto& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return r;
-}
-
-void stampDate(uint8_t* p) {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm {};
-  localtime_r(&now, &tm);
-  p[0] = static_cast<uint8_t>(tm.tm_year);
-  p[1] = static_cast<uint8_t>(tm.tm_mon + 1);
-  p[2] = static_cast<uint8_t>(tm.tm_mday);
-}
 
 double readDouble(const uint8_t* p) {
   uint64_t bits = 0;
@@ -59,13 +43,6 @@ std::string zstring(Bytes b, size_t at, size_t max) {
   max = std::min(max, b.size() - at);
   const char* p = reinterpret_cast<const char*>(b.data() + at);
   return std::string(p, strnlen(p, max));
-}
-
-std::string baseName(const std::string& path) {
-  std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
-  const auto dot = base.rfind('.');
-  if (dot != std::string::npos && dot > 0) base.resize(dot);
-  return base;
 }
 
 }  // namespace
@@ -227,10 +204,12 @@ int Index::block(uint32_t page, const uint8_t*& out) {
   return 0;
 }
 
+// Pages are written by the change of the table under way: kept here, and in the cache that
+// every read goes through, until the change is committed (journal.h).
 int Index::writeBlock(uint32_t page, const std::vector<uint8_t>& data) {
-  if (file_.writeAt(data.data(), data.size(), static_cast<int64_t>(page) * kPage) != 0)
-    return table_->context().fail(e4write, file_.path() + ": page " + std::to_string(page) + " cannot be written");
-  const int64_t end = static_cast<int64_t>(page) * kPage + static_cast<int64_t>(data.size());
+  const int64_t at = static_cast<int64_t>(page) * kPage;
+  change_.stage(at, data.data(), data.size());
+  const int64_t end = at + static_cast<int64_t>(data.size());
   if (end > fileBytes_) fileBytes_ = end;
   cache_[page] = data;
   return 0;
@@ -247,12 +226,11 @@ int Index::nodeInfo(const uint8_t* b, const Tag& tag, uint32_t page, int& n, boo
 }
 
 int Index::writeFileHeader() {
-  put32(header_, 32, pages_);
-  put32(header_, 36, freeHead_);
-  put32(header_, 40, freeCount_);
-  stampDate(&header_[44]);
-  if (file_.writeAt(header_.data() + 32, 16, 32) != 0)
-    return table_->context().fail(e4write, file_.path() + ": header cannot be written");
+  put32(header_, kPages, pages_);
+  put32(header_, kFreeHead, freeHead_);
+  put32(header_, kFreeCount, freeCount_);
+  stampDate(&header_[kUpdated]);
+  change_.stage(kCountsAt, header_.data() + kCountsAt, kCountsLength);
   return 0;
 }
 
@@ -261,11 +239,11 @@ int Index::writeTagHeader(Tag& tag) {
   int rc = block(tag.headerPage, cur);
   if (rc < 0) return rc;
   std::vector<uint8_t> b(cur, cur + blockSize_);
-  put32(b, 0, tag.root);
-  put32(b, 4, tag.treePages);
-  put32(b, 248, tag.firstLeaf);
-  put32(b, 252, tag.lastLeaf);
-  stampDate(&b[257]);
+  put32(b, kRoot, tag.root);
+  put32(b, kTreePages, tag.treePages);
+  put32(b, kFirstLeaf, tag.firstLeaf);
+  put32(b, kLastLeaf, tag.lastLeaf);
+  stampDate(&b[kTagUpdated]);
   return writeBlock(tag.headerPage, b);
 }
 
@@ -303,7 +281,7 @@ int Index::release(Tag& tag, uint32_t page) {
 // ---- Opening -------------------------------------------------------------------------------
 
 Tag* Index::find(std::string_view name) const {
-  const std::string want = upper(name);
+  const std::string want = upperCase(name);
   for (const auto& t : tags_)
     if (t->name == want) return t.get();
   return nullptr;
@@ -315,15 +293,78 @@ std::vector<TagDef> Index::tagDefs() const {
   return defs;
 }
 
+// The table's lock stands for its index too: every open of an index goes through its table.
 int Index::open(Table& table, const std::string& path, std::unique_ptr<Index>& out) {
   auto index = std::make_unique<Index>(table);
   Context& ctx = table.context();
-  if (index->file_.open(path, ctx.lockMode(), !ctx.readOnly) != 0)
-    return ctx.fail(e4open, path + ": cannot open (missing, no access, or in use)");
+  index->path_ = path;
+  if (index->file_.open(path, File::Lock::None, !ctx.readOnly) != 0)
+    return ctx.fail(e4open, path + ": " + failureText(index->file_.failure()));
   const int rc = index->load();
   if (rc < 0) return rc;
   out = std::move(index);
   return 0;
+}
+
+int Index::forRewrite(Table& table, const std::string& path, std::unique_ptr<Index>& out) {
+  auto index = std::make_unique<Index>(table);
+  index->path_ = path;
+  if (index->file_.open(path, File::Lock::None, true) != 0 && index->file_.failure() != File::Failure::Missing)
+    return table.context().fail(e4create, path + ": " + failureText(index->file_.failure()));
+  if (index->file_.isOpen() && index->file_.readOnly())
+    return table.context().fail(e4create, path + ": no access");
+  out = std::move(index);
+  return 0;
+}
+
+void Index::beginChange() {
+  change_ = FileChange{};
+  change_.file = &file_;
+  change_.path = path_;
+  change_.originalSize = file_.isOpen() ? file_.size() : -1;
+  saved_.pages = pages_;
+  saved_.freeHead = freeHead_;
+  saved_.freeCount = freeCount_;
+  saved_.fileBytes = fileBytes_;
+  saved_.counts.assign(header_.begin() + std::min(header_.size(), kCountsAt),
+                       header_.begin() + std::min(header_.size(), kCountsAt + kCountsLength));
+  saved_.trees.clear();
+  for (const auto& t : tags_) saved_.trees.push_back({t->root, t->treePages, t->firstLeaf, t->lastLeaf});
+}
+
+void Index::endChange(bool written) {
+  if (!written) {
+    for (const auto& [offset, bytes] : change_.writes) cache_.erase(static_cast<uint32_t>(offset / kPage));
+    pages_ = saved_.pages;
+    freeHead_ = saved_.freeHead;
+    freeCount_ = saved_.freeCount;
+    fileBytes_ = saved_.fileBytes;
+    std::copy(saved_.counts.begin(), saved_.counts.end(), header_.begin() + static_cast<long>(kCountsAt));
+    for (size_t i = 0; i < tags_.size() && i < saved_.trees.size(); ++i) {
+      Tag& t = *tags_[i];
+      t.root = saved_.trees[i].root;
+      t.treePages = saved_.trees[i].treePages;
+      t.firstLeaf = saved_.trees[i].firstLeaf;
+      t.lastLeaf = saved_.trees[i].lastLeaf;
+    }
+  }
+  change_ = FileChange{};
+  ++version_;  // every cursor finds its place again
+}
+
+void Index::stageWhole(const std::vector<uint8_t>& image) {
+  change_.writes.clear();
+  change_.stage(0, image.data(), image.size());
+  change_.newSize = static_cast<int64_t>(image.size());
+}
+
+int Index::reload() {
+  cache_.clear();
+  tags_.clear();
+  ++version_;
+  if (!file_.isOpen() && file_.open(path_, File::Lock::None, !table_->context().readOnly) != 0)
+    return table_->context().fail(e4open, path_ + ": " + failureText(file_.failure()));
+  return load();
 }
 
 int Index::load() {
@@ -333,19 +374,19 @@ int Index::load() {
   header_.assign(kHeaderBytes, 0);
   if (file_.readAt(header_.data(), header_.size(), 0) != kHeaderBytes)
     return ctx.fail(e4read, file_.path() + ": header cannot be read");
-  const int adder = le16(header_, 20);
-  const int bs = le16(header_, 22);
+  const int adder = le16(header_, kPagesPerBlock);
+  const int bs = le16(header_, kBlockBytes);
   if (adder < 1 || adder > 32 || bs != adder * kPage)
     return damaged("block size " + std::to_string(bs) + " / " + std::to_string(adder) + " pages is not valid");
   adder_ = adder;
   blockSize_ = bs;
   firstBlockPage_ = static_cast<uint32_t>(std::max(kHeaderBytes / kPage, adder));
-  const int ntags = le16(header_, 28);
+  const int ntags = le16(header_, kTagsInUse);
   if (ntags > kMaxTags) return damaged(std::to_string(ntags) + " tags is more than an index holds");
-  pages_ = std::max<uint32_t>(le32(header_, 32), static_cast<uint32_t>((fileBytes_ + kPage - 1) / kPage));
+  pages_ = std::max<uint32_t>(le32(header_, kPages), static_cast<uint32_t>((fileBytes_ + kPage - 1) / kPage));
   if (pages_ < firstBlockPage_) pages_ = firstBlockPage_;
-  freeHead_ = le32(header_, 36);
-  freeCount_ = le32(header_, 40);
+  freeHead_ = le32(header_, kFreeHead);
+  freeCount_ = le32(header_, kFreeCount);
   if (freeHead_ != 0 && !validChild(freeHead_)) {
     freeHead_ = 0;
     freeCount_ = 0;
@@ -356,30 +397,30 @@ int Index::load() {
     auto tag = std::make_unique<Tag>();
     tag->index = this;
     tag->entry = i;
-    tag->headerPage = le32(e, 0);
-    tag->name = upper(zstring(e, 4, 11));
+    tag->headerPage = le32(e, kEntryHeaderPage);
+    tag->name = upperCase(zstring(e, kEntryName, kEntryNameLength));
     if (tag->name.empty()) return damaged("tag " + std::to_string(i) + " has no name");
     const uint8_t* h = nullptr;
     if (!validChild(tag->headerPage)) return damaged("tag " + tag->name + ": header page outside the file");
     int rc = block(tag->headerPage, h);
     if (rc < 0) return rc;
     const Bytes hb(h, static_cast<size_t>(blockSize_));
-    tag->root = le32(hb, 0);
-    tag->treePages = le32(hb, 4);
-    const uint8_t format = hb[8];
-    tag->keyType = static_cast<char>(hb[9]);
-    tag->keyLen = le16(hb, 12);
-    tag->maxKeys = le16(hb, 14);
-    tag->itemLen = le16(hb, 18);
-    tag->descending = (format & 0x08) != 0;
-    tag->unique = (format & 0x40) != 0 || hb[23] != 0;
-    tag->firstLeaf = le32(hb, 248);
-    tag->lastLeaf = le32(hb, 252);
-    tag->keyExpr = zstring(hb, kExprAt, kExprMax);
-    tag->filterExpr = hb[245] ? zstring(hb, kFilterAt, static_cast<size_t>(blockSize_) - kFilterAt) : std::string();
+    tag->root = le32(hb, kRoot);
+    tag->treePages = le32(hb, kTreePages);
+    const uint8_t format = hb[kFormat];
+    tag->keyType = static_cast<char>(hb[kKeyType]);
+    tag->keyLen = le16(hb, kKeyLength);
+    tag->maxKeys = le16(hb, kKeysPerBlock);
+    tag->itemLen = le16(hb, kItemLength);
+    tag->descending = (format & kFormatDescending) != 0;
+    tag->unique = (format & kFormatUnique) != 0 || hb[kUnique] != 0;
+    tag->firstLeaf = le32(hb, kFirstLeaf);
+    tag->lastLeaf = le32(hb, kLastLeaf);
+    tag->keyExpr = zstring(hb, kKeyExpr, kKeyExprMax);
+    tag->filterExpr = hb[kHasFilter] ? zstring(hb, kFilterExpr, static_cast<size_t>(blockSize_) - kFilterExpr) : std::string();
     const std::string& nm = tag->name;
     if (tag->keyType != 'C' && tag->keyType != 'N' && tag->keyType != 'D')
-      return damaged("tag " + nm + ": key type " + std::to_string(static_cast<int>(hb[9])) + " is not C, N or D");
+      return damaged("tag " + nm + ": key type " + std::to_string(static_cast<int>(hb[kKeyType])) + " is not C, N or D");
     if (tag->keyLen < 1 || tag->keyLen > kMaxKeyLen) return damaged("tag " + nm + ": key length " + std::to_string(tag->keyLen));
     if ((tag->keyType == 'N' && tag->keyLen != 12) || (tag->keyType == 'D' && tag->keyLen != 8))
       return damaged("tag " + nm + ": key length " + std::to_string(tag->keyLen) + " does not suit key type " + tag->keyType);
@@ -641,12 +682,39 @@ struct Index::Walk {
   std::unordered_set<uint32_t> seen;
   std::vector<uint8_t> previous;  // the key of the entry before, empty before the first
   bool stopped = false;
+  uint32_t highestRecno;
 };
 
-int Index::forEach(Tag& tag, const std::function<bool(const uint8_t*, long)>& fn, const Problem& problem) {
-  Walk w{tag, fn, problem, {}, {}, false};
+int Index::forEach(Tag& tag, const std::function<bool(const uint8_t*, long)>& fn, const Problem& problem, WalkStats* stats) {
+  Walk w{tag, fn, problem, {}, {}, false, 0};
   std::vector<uint8_t> highest;
-  return walkNode(w, tag.root, 0, highest);
+  const int rc = walkNode(w, tag.root, 0, highest);
+  if (stats) {
+    stats->pages = std::move(w.seen);
+    stats->highestRecno = w.highestRecno;
+  }
+  return rc;
+}
+
+int Index::freeList(std::vector<uint32_t>& pages, std::string& damage) {
+  pages.clear();
+  std::unordered_set<uint32_t> seen;
+  for (uint32_t page = le32(header_, kFreeHead); page != 0;) {
+    if (!validChild(page)) {
+      damage = "the free list leads to page " + std::to_string(page) + ", outside the file";
+      return 0;
+    }
+    if (!seen.insert(page).second) {
+      damage = "the free list comes back to page " + std::to_string(page);
+      return 0;
+    }
+    pages.push_back(page);
+    const uint8_t* b = nullptr;
+    const int rc = block(page, b);
+    if (rc < 0) return rc;
+    page = le32(Bytes(b, static_cast<size_t>(blockSize_)), 4);
+  }
+  return 0;
 }
 
 int Index::walkProblem(Walk& w, const std::string& what) {
@@ -684,6 +752,7 @@ int Index::walkNode(Walk& w, uint32_t page, int depth, std::vector<uint8_t>& hig
         }
       }
       w.previous.assign(key, key + kl);
+      w.highestRecno = std::max(w.highestRecno, r);
       if (r < 1 || r > static_cast<uint32_t>(table_->recordCount())) {
         rc = walkProblem(w, where + ": record number " + std::to_string(r) + " is not in the table");
         if (rc < 0) return rc;
@@ -938,8 +1007,9 @@ int Index::removeKey(Tag& tag, const std::string& key, long recno) {
 }
 
 void Index::trimCache() {
-  // Only between operations: no block pointer is held then.
-  if (cache_.size() > kMaxCachedBlocks) cache_.clear();
+  // Only between operations (no block pointer is held then), and never while the cache holds
+  // pages a change has written but not yet committed.
+  if (cache_.size() > kMaxCachedBlocks && change_.writes.empty()) cache_.clear();
 }
 
 int Index::update(long recno, const char* before, const char* after) {
@@ -987,92 +1057,55 @@ int Index::update(long recno, const char* before, const char* after) {
 
 // ---- Creating ------------------------------------------------------------------------------
 
-int Index::create(Table& table, const std::string& path, std::span<const TagDef> defs,
-                  std::unique_ptr<Index>& out, int blockSize) {
-  std::unique_ptr<Index> index;
-  int rc = build(table, path, defs, index, blockSize);
-  if (rc < 0) return rc;
-  rc = index->commit();
-  if (rc < 0) return rc;
-  out = std::move(index);
-  return 0;
-}
-
-int Index::commit() {
-  if (finalPath_.empty()) return 0;
-  const std::string temp = file_.path();
-  if (replaceFile(temp, finalPath_) != 0) {
-    std::remove(temp.c_str());
-    return table_->context().fail(e4create, finalPath_ + ": cannot replace");
-  }
-  committed();
-  return 0;
-}
-
-void Index::committed() {
-  // The open descriptor (and its lock) now belongs to the final name.
-  file_.renamed(finalPath_);
-  finalPath_.clear();
-}
-
-
 namespace {
 
 struct TagBuild {
-  TagDef def;
   Tag tag;
   std::vector<char> keys;      // keyLen bytes per entry
   std::vector<uint32_t> recnos;
 };
 
-// Inserts tag names into the tag-name search tree (entries 1-based, 0 = none).
-void threadNames(std::vector<uint8_t>& header, const std::vector<std::string>& names) {
-  auto entry = [&](int i) { return header.data() + kEntryBase + kEntryLen * i; };
-  for (int i = 1; i <= static_cast<int>(names.size()); ++i) {
-    if (i == 1) {
-      entry(0)[17] = 1;
-      continue;
-    }
-    int at = 1;
-    for (int guard = 0; guard < 64; ++guard) {
-      const bool less = names[static_cast<size_t>(i - 1)] < names[static_cast<size_t>(at - 1)];
-      uint8_t& link = entry(at)[less ? 16 : 17];
-      if (link == 0) {
-        link = static_cast<uint8_t>(i);
-        entry(i)[18] = static_cast<uint8_t>(at);
-        break;
-      }
-      at = link;
-    }
+// The image of a new file, growing block by block.
+struct Image {
+  int blockSize;
+  uint32_t pages;
+  std::vector<uint8_t> bytes;
+
+  Image(int blockBytes, uint32_t firstBlock)
+      : blockSize(blockBytes), pages(firstBlock), bytes(static_cast<size_t>(firstBlock) * kPage, 0) {}
+  uint32_t newBlock() {
+    const uint32_t p = pages;
+    pages += static_cast<uint32_t>(blockSize / kPage);
+    bytes.resize(static_cast<size_t>(pages) * kPage, 0);
+    return p;
   }
-}
+  MutableBytes at(uint32_t page) {
+    return MutableBytes(bytes.data() + static_cast<size_t>(page) * kPage, static_cast<size_t>(blockSize));
+  }
+};
 
-}  // namespace
-
-int Index::build(Table& table, const std::string& path, std::span<const TagDef> defs,
-                 std::unique_ptr<Index>& out, int blockSize) {
-  Context& ctx = table.context();
+// Stage 1: each tag of the list checked and compiled against the fields.
+int prepareTags(Context& ctx, const std::string& path, const std::vector<FieldInfo>& fields,
+                std::span<const TagDef> defs, int blockSize, std::vector<TagBuild>& builds) {
   if (defs.empty() || defs.size() > static_cast<size_t>(kMaxTags))
     return ctx.fail(e4param, path + ": an index holds 1 to 47 tags");
   if (blockSize < kPage || blockSize > 32 * kPage || blockSize % kPage != 0)
     return ctx.fail(e4param, path + ": block size must be 512 times 1 to 32");
-  const std::vector<FieldInfo> fields = table.fieldInfos();
-  std::vector<TagBuild> builds(defs.size());
-  std::vector<std::string> names;
+  builds.clear();
+  builds.resize(defs.size());
   for (size_t i = 0; i < defs.size(); ++i) {
-    TagBuild& tb = builds[i];
-    tb.def = defs[i];
-    Tag& t = tb.tag;
-    t.name = upper(defs[i].name);
-    if (t.name.empty() || t.name.size() > 10) return ctx.fail(e4param, path + ": tag name \"" + defs[i].name + "\" must have 1 to 10 characters");
-    if (std::find(names.begin(), names.end(), t.name) != names.end()) return ctx.fail(e4param, path + ": tag " + t.name + " appears twice");
-    names.push_back(t.name);
+    Tag& t = builds[i].tag;
+    t.name = upperCase(defs[i].name);
+    if (t.name.empty() || t.name.size() > 10)
+      return ctx.fail(e4param, path + ": tag name \"" + defs[i].name + "\" must have 1 to 10 characters");
+    for (size_t j = 0; j < i; ++j)
+      if (builds[j].tag.name == t.name) return ctx.fail(e4param, path + ": tag " + t.name + " appears twice");
     t.keyExpr = defs[i].key;
     t.filterExpr = defs[i].filter;
     t.unique = defs[i].unique;
     t.descending = defs[i].descending;
-    if (t.keyExpr.size() > kExprMax - 1) return ctx.fail(e4expr, path + ": tag " + t.name + ": key expression too long");
-    if (t.filterExpr.size() >= static_cast<size_t>(blockSize) - kFilterAt || (blockSize < 1024 && !t.filterExpr.empty()))
+    if (t.keyExpr.size() > kKeyExprMax - 1) return ctx.fail(e4expr, path + ": tag " + t.name + ": key expression too long");
+    if (t.filterExpr.size() >= static_cast<size_t>(blockSize) - kFilterExpr || (blockSize < 1024 && !t.filterExpr.empty()))
       return ctx.fail(e4expr, path + ": tag " + t.name + ": filter expression too long for the block size");
     std::string why;
     t.key = Expression::compile(t.keyExpr, fields, &why);
@@ -1099,14 +1132,15 @@ int Index::build(Table& table, const std::string& path, std::span<const TagDef> 
     t.maxKeys = (blockSize - 12) / t.itemLen;
     if (t.maxKeys < 2) return ctx.fail(e4param, path + ": tag " + t.name + ": block too small for its keys");
   }
+  return 0;
+}
 
-  // Every record once, every tag's key.
-  const long count = table.recordCount();
-  std::vector<char> rec(static_cast<size_t>(table.recordLength()));
+// Stage 2: every record once, every tag's key.
+int collectKeys(Context& ctx, long count, const Index::RecordSource& record, std::vector<TagBuild>& builds) {
   for (long r = 1; r <= count; ++r) {
-    if (table.readRecord(r, rec.data()) != 0)
-      return ctx.fail(e4read, table.path() + ": record " + std::to_string(r) + " cannot be read");
-    const RecordView view{rec.data(), r};
+    const char* rec = record(r);
+    if (!rec) return ctx.errorCode < 0 ? ctx.errorCode : ctx.fail(e4read, "record " + std::to_string(r) + " cannot be read");
+    const RecordView view{rec, r};
     for (auto& tb : builds) {
       if (!tb.tag.passes(view)) continue;
       const std::string k = tb.tag.keyOf(view);
@@ -1114,158 +1148,153 @@ int Index::build(Table& table, const std::string& path, std::span<const TagDef> 
       tb.recnos.push_back(static_cast<uint32_t>(r));
     }
   }
+  return 0;
+}
 
-  const int adder = blockSize / kPage;
-  const uint32_t firstBlock = static_cast<uint32_t>(std::max(kHeaderBytes / kPage, adder));
-  std::vector<uint8_t> file(static_cast<size_t>(firstBlock) * kPage, 0);
-  uint32_t pages = firstBlock;
-  auto newBlock = [&]() {
-    const uint32_t p = pages;
-    pages += static_cast<uint32_t>(adder);
-    file.resize(static_cast<size_t>(pages) * kPage, 0);
-    return p;
+// Stage 3: one tag's keys in tag order, as full leaves left to right and the interior levels
+// above them, then its tag header.
+void layOutTree(TagBuild& tb, Image& image) {
+  Tag& t = tb.tag;
+  const size_t kl = static_cast<size_t>(t.keyLen), il = static_cast<size_t>(t.itemLen);
+  std::vector<uint32_t> order(tb.recnos.size());
+  std::iota(order.begin(), order.end(), 0u);
+  const char* keys = tb.keys.data();
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    return t.compare(reinterpret_cast<const uint8_t*>(keys + a * kl), reinterpret_cast<const uint8_t*>(keys + b * kl)) < 0;
+  });
+  if (t.unique) {
+    std::vector<uint32_t> kept;
+    for (uint32_t i : order)
+      if (kept.empty() || t.compare(reinterpret_cast<const uint8_t*>(keys + kept.back() * kl),
+                                    reinterpret_cast<const uint8_t*>(keys + i * kl)) != 0)
+        kept.push_back(i);
+    order.swap(kept);
+  }
+  struct Child {
+    uint32_t page;
+    uint32_t lastEntry;  // index into order of the subtree's highest key
   };
-  auto at = [&](uint32_t page) { return MutableBytes(file.data() + static_cast<size_t>(page) * kPage, static_cast<size_t>(blockSize)); };
-  for (auto& tb : builds) tb.tag.headerPage = newBlock();
-
-  for (auto& tb : builds) {
-    Tag& t = tb.tag;
-    const size_t kl = static_cast<size_t>(t.keyLen), il = static_cast<size_t>(t.itemLen);
-    std::vector<uint32_t> order(tb.recnos.size());
-    std::iota(order.begin(), order.end(), 0u);
-    const char* keys = tb.keys.data();
-    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-      return t.compare(reinterpret_cast<const uint8_t*>(keys + a * kl), reinterpret_cast<const uint8_t*>(keys + b * kl)) < 0;
-    });
-    if (t.unique) {
-      std::vector<uint32_t> kept;
-      for (uint32_t i : order)
-        if (kept.empty() || t.compare(reinterpret_cast<const uint8_t*>(keys + kept.back() * kl),
-                                      reinterpret_cast<const uint8_t*>(keys + i * kl)) != 0)
-          kept.push_back(i);
-      order.swap(kept);
+  std::vector<Child> level;
+  const uint32_t treeStart = image.pages;
+  size_t i = 0;
+  do {
+    const uint32_t page = image.newBlock();
+    const size_t n = std::min(order.size() - i, static_cast<size_t>(t.maxKeys));
+    MutableBytes b = image.at(page);
+    put32(b, 0, static_cast<uint32_t>(n));
+    for (size_t j = 0; j < n; ++j) {
+      const uint32_t e = order[i + j];
+      put32(b, 8 + j * il, tb.recnos[e]);
+      std::memcpy(b.data() + 8 + j * il + 4, keys + e * kl, kl);
     }
-    // Leaves, full, left to right.
-    struct Child {
-      uint32_t page;
-      uint32_t lastEntry;  // index into order of the subtree's highest key
-    };
-    std::vector<Child> level;
-    const uint32_t treeStart = pages;
-    size_t i = 0;
-    do {
-      const uint32_t page = newBlock();
-      const size_t n = std::min(order.size() - i, static_cast<size_t>(t.maxKeys));
-      MutableBytes b = at(page);
-      put32(b, 0, static_cast<uint32_t>(n));
+    level.push_back({page, n ? order[i + n - 1] : 0});
+    i += n;
+  } while (i < order.size());
+  t.firstLeaf = level.front().page;
+  t.lastLeaf = level.back().page;
+  // Interior levels until one block holds them all.
+  const size_t fan = static_cast<size_t>(t.maxKeys) + 1;
+  while (level.size() > 1) {
+    std::vector<Child> up;
+    size_t s = 0;
+    while (s < level.size()) {
+      size_t n = std::min(fan, level.size() - s);
+      // Leave no interior block with a single child when a neighbour can share.
+      if (level.size() - s - n == 1 && n > 2) --n;
+      const uint32_t page = image.newBlock();
+      MutableBytes b = image.at(page);
+      put32(b, 0, static_cast<uint32_t>(n - 1));
       for (size_t j = 0; j < n; ++j) {
-        const uint32_t e = order[i + j];
-        put32(b, 8 + j * il, tb.recnos[e]);
-        std::memcpy(b.data() + 8 + j * il + 4, keys + e * kl, kl);
+        put32(b, 8 + j * il, level[s + j].page);
+        if (j + 1 < n) std::memcpy(b.data() + 8 + j * il + 4, keys + level[s + j].lastEntry * kl, kl);
       }
-      level.push_back({page, n ? order[i + n - 1] : 0});
-      i += n;
-    } while (i < order.size());
-    t.firstLeaf = level.front().page;
-    t.lastLeaf = level.back().page;
-    // Interior levels until one block holds them all.
-    const size_t fan = static_cast<size_t>(t.maxKeys) + 1;
-    while (level.size() > 1) {
-      std::vector<Child> up;
-      size_t s = 0;
-      while (s < level.size()) {
-        size_t n = std::min(fan, level.size() - s);
-        // Leave no interior block with a single child when a neighbour can share.
-        if (level.size() - s - n == 1 && n > 2) --n;
-        const uint32_t page = newBlock();
-        MutableBytes b = at(page);
-        put32(b, 0, static_cast<uint32_t>(n - 1));
-        for (size_t j = 0; j < n; ++j) {
-          put32(b, 8 + j * il, level[s + j].page);
-          if (j + 1 < n) std::memcpy(b.data() + 8 + j * il + 4, keys + level[s + j].lastEntry * kl, kl);
-        }
-        up.push_back({page, level[s + n - 1].lastEntry});
-        s += n;
-      }
-      level.swap(up);
+      up.push_back({page, level[s + n - 1].lastEntry});
+      s += n;
     }
-    t.root = level.front().page;
-    t.treePages = pages - treeStart;
-
-    MutableBytes h = at(t.headerPage);
-    put32(h, 0, t.root);
-    put32(h, 4, t.treePages);
-    h[8] = static_cast<uint8_t>(0x10 | (t.descending ? 0x08 : 0) | (t.unique ? 0x40 : 0));
-    h[9] = static_cast<uint8_t>(t.keyType);
-    put16(h, 12, static_cast<uint32_t>(t.keyLen));
-    put16(h, 14, static_cast<uint32_t>(t.maxKeys));
-    put16(h, 16, t.keyType == 'D' ? 1 : 0);
-    put16(h, 18, static_cast<uint32_t>(t.itemLen));
-    h[23] = t.unique ? 1 : 0;
-    std::memcpy(h.data() + kExprAt, t.keyExpr.data(), t.keyExpr.size());
-    h[245] = t.filterExpr.empty() ? 0 : 1;
-    h[246] = 1;
-    put32(h, 248, t.firstLeaf);
-    put32(h, 252, t.lastLeaf);
-    stampDate(h.data() + 257);
-    h[480] = t.key->plainField() >= 0 ? 1 : 0;
-    if (!t.filterExpr.empty()) std::memcpy(h.data() + kFilterAt, t.filterExpr.data(), t.filterExpr.size());
+    level.swap(up);
   }
+  t.root = level.front().page;
+  t.treePages = image.pages - treeStart;
 
-  // File header and tag table.
-  MutableBytes fh(file.data(), kHeaderBytes);
-  fh[0] = 2;
-  stampDate(fh.data() + 1);
-  const std::string base = baseName(table.path());
-  std::memcpy(fh.data() + 4, base.data(), std::min<size_t>(base.size(), 16));
-  put16(fh, 20, static_cast<uint32_t>(adder));
-  put16(fh, 22, static_cast<uint32_t>(blockSize));
-  fh[24] = 1;
-  fh[25] = 48;
-  fh[26] = kEntryLen;
-  put16(fh, 28, static_cast<uint32_t>(builds.size()));
-  put32(fh, 32, pages);
-  stampDate(fh.data() + 44);
+  MutableBytes h = image.at(t.headerPage);
+  put32(h, kRoot, t.root);
+  put32(h, kTreePages, t.treePages);
+  h[kFormat] = static_cast<uint8_t>(kFormatBase | (t.descending ? kFormatDescending : 0) | (t.unique ? kFormatUnique : 0));
+  h[kKeyType] = static_cast<uint8_t>(t.keyType);
+  put16(h, kKeyLength, static_cast<uint32_t>(t.keyLen));
+  put16(h, kKeysPerBlock, static_cast<uint32_t>(t.maxKeys));
+  put16(h, kSecondaryType, t.keyType == 'D' ? 1 : 0);
+  put16(h, kItemLength, static_cast<uint32_t>(t.itemLen));
+  h[kUnique] = t.unique ? 1 : 0;
+  std::memcpy(h.data() + kKeyExpr, t.keyExpr.data(), t.keyExpr.size());
+  h[kHasFilter] = t.filterExpr.empty() ? 0 : 1;
+  h[kOne] = 1;
+  put32(h, kFirstLeaf, t.firstLeaf);
+  put32(h, kLastLeaf, t.lastLeaf);
+  stampDate(h.data() + kTagUpdated);
+  h[kPlainKey] = t.key->plainField() >= 0 ? 1 : 0;
+  if (!t.filterExpr.empty()) std::memcpy(h.data() + kFilterExpr, t.filterExpr.data(), t.filterExpr.size());
+}
+
+// Stage 4: the file header and the tag table, whose entries form a binary search tree on the
+// tag names (entries 1-based, 0 = none).
+void writeHeaderAndTagTable(const std::vector<TagBuild>& builds, const std::string& tableBase, Image& image) {
+  MutableBytes fh(image.bytes.data(), kHeaderBytes);
+  fh[kVersion] = 2;
+  stampDate(fh.data() + kCreated);
+  std::memcpy(fh.data() + kBaseName, tableBase.data(), std::min(tableBase.size(), kBaseNameLength));
+  put16(fh, kPagesPerBlock, static_cast<uint32_t>(image.blockSize / kPage));
+  put16(fh, kBlockBytes, static_cast<uint32_t>(image.blockSize));
+  fh[kProduction] = 1;
+  fh[kSlots] = 48;
+  fh[kEntryLength] = kEntryLen;
+  put16(fh, kTagsInUse, static_cast<uint32_t>(builds.size()));
+  put32(fh, kPages, image.pages);
+  stampDate(fh.data() + kUpdated);
+  auto entry = [&](size_t i) { return fh.data() + kEntryBase + kEntryLen * i; };
   for (size_t i = 0; i < builds.size(); ++i) {
-    uint8_t* e = fh.data() + kEntryBase + kEntryLen * (i + 1);
+    uint8_t* e = entry(i + 1);
     const Tag& t = builds[i].tag;
-    put32(MutableBytes(e, 4), 0, t.headerPage);
-    std::memcpy(e + 4, t.name.data(), t.name.size());
-    e[15] = 0x10;
-    e[19] = 0x02;
-    e[20] = static_cast<uint8_t>(t.keyType);
-  }
-  threadNames(file, names);
-
-  const std::string temp = replacementName(path);
-  auto index = std::make_unique<Index>(table);
-  if (index->file_.create(temp) != 0) return ctx.fail(e4create, temp + ": cannot create");
-  // Written in large pieces so that an interrupted build stops part-way through the file.
-  constexpr size_t kChunk = 64 * 1024;
-  for (size_t off = 0; off < file.size(); off += kChunk) {
-    if (index->file_.writeAt(file.data() + off, std::min(kChunk, file.size() - off), static_cast<int64_t>(off)) != 0) {
-      index->file_.close();
-      std::remove(temp.c_str());
-      return ctx.fail(e4write, temp + ": cannot write");
+    put32(MutableBytes(e, kEntryLen), kEntryHeaderPage, t.headerPage);
+    std::memcpy(e + kEntryName, t.name.data(), t.name.size());
+    e[kEntryFormat] = kFormatBase;
+    e[kEntryMark] = 0x02;
+    e[kEntryKeyType] = static_cast<uint8_t>(t.keyType);
+    if (i == 0) {
+      entry(0)[kEntryRight] = 1;
+      continue;
+    }
+    size_t at = 1;
+    for (int guard = 0; guard < 64; ++guard) {
+      const bool less = t.name < builds[at - 1].tag.name;
+      uint8_t& link = entry(at)[less ? kEntryLeft : kEntryRight];
+      if (link == 0) {
+        link = static_cast<uint8_t>(i + 1);
+        e[kEntryParent] = static_cast<uint8_t>(at);
+        break;
+      }
+      at = link;
     }
   }
-  if (index->file_.sync() != 0) {
-    index->file_.close();
-    std::remove(temp.c_str());
-    return ctx.fail(e4write, temp + ": cannot write");
-  }
-  index->finalPath_ = path;
-  const int rc = index->load();
-  if (rc < 0) {
-    index->file_.close();
-    std::remove(temp.c_str());
-    return rc;
-  }
-  std::vector<std::string> keyFields;
-  for (const auto& t : index->tags_)
-    if (t->key->plainField() >= 0) keyFields.push_back(upper(t->keyExpr));
-  table.setProductionFlag(true, keyFields);
-  out = std::move(index);
+}
+
+}  // namespace
+
+int Index::buildImage(Context& ctx, const std::string& path, const std::string& tableBase,
+                      const std::vector<FieldInfo>& fields, std::span<const TagDef> defs, int blockSize, long count,
+                      const RecordSource& record, std::vector<uint8_t>& image, std::vector<std::string>& keyFields) {
+  std::vector<TagBuild> builds;
+  int rc = prepareTags(ctx, path, fields, defs, blockSize, builds);
+  if (rc == 0) rc = collectKeys(ctx, count, record, builds);
+  if (rc < 0) return rc;
+  Image file(blockSize, static_cast<uint32_t>(std::max(kHeaderBytes / kPage, blockSize / kPage)));
+  for (auto& tb : builds) tb.tag.headerPage = file.newBlock();
+  for (auto& tb : builds) layOutTree(tb, file);
+  writeHeaderAndTagTable(builds, tableBase, file);
+  keyFields.clear();
+  for (const auto& tb : builds)
+    if (tb.tag.key->plainField() >= 0) keyFields.push_back(upperCase(tb.tag.keyExpr));
+  image = std::move(file.bytes);
   return 0;
 }
 

@@ -50,12 +50,35 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "db/xbase/context.h"
 #include "db/xbase/expr.h"
 #include "db/xbase/fileio.h"
+#include "db/xbase/journal.h"
 
 namespace vyr::xbase {
+
+// Where the fields of the layout above lie: the reader and the writer use these names.
+namespace mdxfile {
+// File header.
+inline constexpr size_t kVersion = 0, kCreated = 1, kBaseName = 4, kBaseNameLength = 16, kPagesPerBlock = 20,
+                        kBlockBytes = 22, kProduction = 24, kSlots = 25, kEntryLength = 26, kTagsInUse = 28,
+                        kPages = 32, kFreeHead = 36, kFreeCount = 40, kUpdated = 44;
+// The part of the file header a change of the trees rewrites (pages, free list, date).
+inline constexpr size_t kCountsAt = kPages, kCountsLength = 16;
+// Tag table entry.
+inline constexpr size_t kEntryHeaderPage = 0, kEntryName = 4, kEntryNameLength = 11, kEntryFormat = 15,
+                        kEntryLeft = 16, kEntryRight = 17, kEntryParent = 18, kEntryMark = 19, kEntryKeyType = 20;
+// Tag header.
+inline constexpr size_t kRoot = 0, kTreePages = 4, kFormat = 8, kKeyType = 9, kKeyLength = 12, kKeysPerBlock = 14,
+                        kSecondaryType = 16, kItemLength = 18, kUnique = 23, kKeyExpr = 24, kKeyExprMax = 220,
+                        kHasFilter = 245, kOne = 246, kFirstLeaf = 248, kLastLeaf = 252, kTagUpdated = 257,
+                        kPlainKey = 480, kFilterExpr = 762;
+// Key format bits.
+inline constexpr uint8_t kFormatBase = 0x10, kFormatDescending = 0x08, kFormatUnique = 0x40;
+}  // namespace mdxfile
 
 class Table;
 class Index;
@@ -122,24 +145,36 @@ class Index {
   Index& operator=(const Index&) = delete;
 
   static int open(Table& table, const std::string& path, std::unique_ptr<Index>& out);
-  // Writes a new index file for the table from the tag list, rebuilding every tag from all
-  // records, and renames it over `path`.
-  static int create(Table& table, const std::string& path, std::span<const TagDef> tags,
-                    std::unique_ptr<Index>& out, int blockSize = 1024);
-  // The first half of create: writes the new file beside `path` but does not rename it yet.
-  static int build(Table& table, const std::string& path, std::span<const TagDef> tags,
-                   std::unique_ptr<Index>& out, int blockSize = 1024);
-  // The second half: renames the file written by build over `path`.
-  int commit();
-  // The file written by build has been renamed over `path` by other means (a pack's journal).
-  void committed();
-  // Points the index at another table object over the same records (after a pack).
-  void setTable(Table& table) { table_ = &table; }
+  // An index for `path` whose file is written by the change of the table under way (made
+  // anew when it is not there): stageWhole() gives its bytes, and reload() reads it after.
+  static int forRewrite(Table& table, const std::string& path, std::unique_ptr<Index>& out);
+
+  // The records an index is built from: record `recno` (1..count), recordLength() bytes.
+  using RecordSource = std::function<const char*(long recno)>;
+  // The bytes of a whole index file for `count` records of a table with these fields, every
+  // tag of the list built from them; and the fields that are a tag's key by themselves, which
+  // the table's header marks. `path` names the file in messages; `tableBase` is the data
+  // file's base name, which the header holds.
+  static int buildImage(Context& ctx, const std::string& path, const std::string& tableBase,
+                        const std::vector<FieldInfo>& fields, std::span<const TagDef> tags, int blockSize,
+                        long count, const RecordSource& record, std::vector<uint8_t>& image,
+                        std::vector<std::string>& keyFields);
+
+  // The change of the table under way: what it writes to this file (journal.h).
+  void beginChange();
+  FileChange& change() { return change_; }
+  // The change is on disk (`written`), or was undone: the pages read or written for it are
+  // forgotten in the second case, and the trees are as before it.
+  void endChange(bool written);
+  // The change writes the whole file anew.
+  void stageWhole(const std::vector<uint8_t>& image);
+  // Reads the file again after a change wrote it whole. 0 or the error of the load.
+  int reload();
   // The tag list the index holds, to rebuild it.
   std::vector<TagDef> tagDefs() const;
 
   Table& table() const { return *table_; }
-  const std::string& path() const { return file_.path(); }
+  const std::string& path() const { return path_; }
   int blockSize() const { return blockSize_; }
   int pagesPerBlock() const { return adder_; }
   uint32_t filePages() const { return pages_; }
@@ -170,8 +205,19 @@ class Index {
   // a separator that is not the highest key below it, a key below the one before it (or equal
   // to it in a unique tag), a record number outside the table (that entry is not handed to
   // `fn`). Without `problem`, the first of those stops the walk as damage.
+  // With `stats`, the walk also gives the pages it reached and the highest record number the
+  // tag holds (in the table or not).
   using Problem = std::function<void(const std::string& what)>;
-  int forEach(Tag& tag, const std::function<bool(const uint8_t* key, long recno)>& fn, const Problem& problem = {});
+  struct WalkStats {
+    std::unordered_set<uint32_t> pages;
+    uint32_t highestRecno = 0;
+  };
+  int forEach(Tag& tag, const std::function<bool(const uint8_t* key, long recno)>& fn, const Problem& problem = {},
+              WalkStats* stats = nullptr);
+  // The pages of the free list as the file's header gives it; where it leads outside the file
+  // or comes back to itself, that is said in `damage` and the list ends there. 0 or a read
+  // error.
+  int freeList(std::vector<uint32_t>& pages, std::string& damage);
 
   int insertKey(Tag& tag, const std::string& key, long recno);
   // Returns 1 when the entry was there and is gone, 0 when it was not there.
@@ -190,9 +236,20 @@ class Index {
   std::vector<std::unique_ptr<Tag>> tags_;
   std::unordered_map<uint32_t, std::vector<uint8_t>> cache_;
   uint64_t version_ = 0;
-
-  std::string finalPath_;  // set between build and commit
+  std::string path_;
   int64_t fileBytes_ = 0;
+
+  // The change under way, and the trees as they were before it (to undo it in memory).
+  FileChange change_;
+  struct TreeState {
+    uint32_t root, treePages, firstLeaf, lastLeaf;
+  };
+  struct Saved {
+    uint32_t pages, freeHead, freeCount;
+    int64_t fileBytes;
+    std::vector<uint8_t> counts;  // the file header's counts and date
+    std::vector<TreeState> trees;
+  } saved_{};
 
   int load();
   void trimCache();

@@ -14,6 +14,13 @@ void problem(Findings& c, const std::string& what) {
   if (c.details.size() < kMaxDetails) c.details.push_back(what);
 }
 
+// A problem that explains the ones found before it: said first.
+void leadingProblem(Findings& c, const std::string& what) {
+  ++c.problems;
+  c.details.insert(c.details.begin(), what);
+  if (c.details.size() > kMaxDetails) c.details.pop_back();
+}
+
 void note(Findings& c, const std::string& what) {
   ++c.noteCount;
   if (c.notes.size() < kMaxDetails) c.notes.push_back(what);
@@ -25,12 +32,9 @@ Findings verifyTable(const Table& table) {
   Findings f;
   const int64_t room = (table.fileSize() - table.headerLength()) / table.recordLength();
   const int64_t count = table.headerRecordCount();
-  if (count > room) {
-    problem(f, "the header counts " + std::to_string(count) + " records, the file holds " + std::to_string(room));
-  } else if (count < room) {
-    note(f, "the file holds " + std::to_string(room - count) + " whole record(s) after the " + std::to_string(count) +
-                " the header counts (an append that was cut off; the next append writes over them)");
-  }
+  if (count != room)
+    problem(f, "the header counts " + std::to_string(count) + " records, the file holds " + std::to_string(room) +
+                   (count < room ? " (the records past the count are not read)" : ""));
   const int64_t fieldsEnd = 32 + 32 * static_cast<int64_t>(table.fields().size()) + 1;
   if (table.headerLength() != fieldsEnd)
     problem(f, "the header length is " + std::to_string(table.headerLength()) + ", its " +
@@ -49,6 +53,7 @@ TagCheck verifyTag(Table& table, Tag& tag) {
   std::vector<char> rec(static_cast<size_t>(table.recordLength()));
   const std::string blankDate = tag.keyType == 'D' ? dateKey(0) : std::string();
   int readError = 0;
+  Index::WalkStats stats;
   const int rc = tag.index->forEach(
       tag,
       [&](const uint8_t* key, long recno) {
@@ -79,7 +84,26 @@ TagCheck verifyTag(Table& table, Tag& tag) {
         keys.push_back(std::move(k));
         return true;
       },
-      [&](const std::string& what) { problem(c, what); });
+      [&](const std::string& what) { problem(c, what); }, &stats);
+  if (stats.highestRecno > table.headerRecordCount())
+    leadingProblem(c, "the tag holds record numbers up to " + std::to_string(stats.highestRecno) + ", the header counts " +
+                   std::to_string(table.headerRecordCount()) + " records");
+  // The tag must be one that could be made again from its definition (a reindex does that).
+  {
+    Context probe = table.context();
+    probe.reportToStdout = false;
+    std::vector<uint8_t> image;
+    std::vector<std::string> keyFields;
+    const TagDef def{tag.name, tag.keyExpr, tag.filterExpr, tag.unique, tag.descending};
+    if (Index::buildImage(probe, tag.index->path(), "", table.fieldInfos(), std::span<const TagDef>(&def, 1),
+                          tag.index->blockSize(), 0, nullptr, image, keyFields) < 0)
+      problem(c, "the tag reads, but could not be made again: " + probe.errorText);
+  }
+  if (!tag.index->freeList(c.freePages, c.freeListDamage)) {
+    for (const uint32_t page : c.freePages)
+      if (page == tag.headerPage || stats.pages.count(page))
+        problem(c, "page " + std::to_string(page) + " is in the free list and in the tag");
+  }
   if (rc < 0 || readError) {
     c.error = rc < 0 ? rc : readError;
     problem(c, "the tag cannot be walked: " + (rc < 0 ? table.context().errorText : std::string(errorName(readError))));
@@ -124,6 +148,7 @@ std::vector<TagCheck> verifyIndex(Table& table) {
   std::vector<TagCheck> all;
   if (!table.index()) return all;
   for (const auto& t : table.index()->tags()) all.push_back(verifyTag(table, *t));
+  if (!all.empty() && !all.front().freeListDamage.empty()) problem(all.front(), all.front().freeListDamage);
   return all;
 }
 

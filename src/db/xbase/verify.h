@@ -26,11 +26,16 @@ struct TagCheck : Findings {
   long keys = 0;       // entries in the tag
   long expected = 0;   // records (unique tags: distinct keys) that belong in it
   int error = 0;       // an engine error that stopped the walk, or 0
+  std::vector<uint32_t> freePages;  // the index's free list
+  std::string freeListDamage;       // where the free list goes wrong, or empty
 };
 
 // The data file's header against the file: the record count it gives against the records the
 // file holds, and its length against its field list.
 Findings verifyTable(const Table& table);
+// A tag against its table (above), and also: no page of its tree is in the index's free list,
+// it holds no record number above the header's count, and it could be made again from its
+// definition (its reason when not).
 TagCheck verifyTag(Table& table, Tag& tag);
 // Every tag of the table's open index, in index order.
 std::vector<TagCheck> verifyIndex(Table& table);

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "db/xbase/names.h"
+
 namespace vyr::xbase {
 
 namespace {
@@ -31,6 +33,19 @@ int syncCursor(Table& t, Tag& tag, bool& between) {
   if (rc < 0) return rc;
   between = !found;
   return rc;  // 0 on an entry, r4eof past the end
+}
+
+// A step back from past the last entry: onto the last entry, which is one step of `count`.
+// 0 to go on, or the result (r4bof when the tag is empty, or an error).
+int stepBackFromEnd(Table& t, Tag& tag, long& count) {
+  const int rc = tag.index->last(tag);
+  if (rc < 0) return rc;
+  if (rc == r4eof) {
+    t.goEof();
+    return r4bof;
+  }
+  ++count;
+  return 0;
 }
 
 }  // namespace
@@ -84,11 +99,26 @@ int d4write(Table& t, long recno) {
 int d4flush(Table& t) { return t.flush(); }
 
 int d4pack(Table& t) { return t.pack(); }
+
+int d4changeStart(Table& t) {
+  const int rc = t.flush();
+  return rc < 0 ? rc : t.beginChange();
+}
+int d4changeCommit(Table& t) {
+  if (!t.inChange()) return t.context().fail(e4param, t.path() + ": no change to commit");
+  const int rc = t.flush();
+  return t.endChange(rc < 0 ? rc : 0);
+}
+int d4changeAbandon(Table& t) {
+  if (!t.inChange()) return 0;
+  const int rc = t.endChange(t.context().fail(e4param, t.path() + ": the change is abandoned"));
+  t.context().errorCode = 0;
+  return rc == e4param ? 0 : rc;
+}
 int d4appendAll(Table& t, std::span<const std::string> records) { return t.appendAll(records); }
 
 Field* d4field(Table& t, std::string_view name) {
-  std::string want(name);
-  for (auto& c : want) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string want = upperCase(name);
   for (const auto& f : t.fields())
     if (f->info.name == want) return f.get();
   t.context().fail(e4field, t.path() + ": no field " + want);
@@ -134,19 +164,12 @@ Index* i4create(Table& t, std::span<const TagDef> tags, int blockSize) {
     t.context().fail(e4write, t.path() + ": opened read-only, its index cannot be created");
     return nullptr;
   }
-  if (t.flush() < 0) return nullptr;
-  const std::string path = t.index() ? t.index()->path() : productionIndexPath(t.path());
-  if (!t.context().replaceIndex && !t.index() && fileExists(path)) {
-    t.context().fail(e4create, path + ": exists");
+  if (!t.context().replaceIndex && !t.index() && fileExists(productionIndexPath(t.path()))) {
+    t.context().fail(e4create, productionIndexPath(t.path()) + ": exists");
     return nullptr;
   }
-  std::unique_ptr<Index> index;
-  if (Index::build(t, path, tags, index, blockSize) != 0) return nullptr;
-  // The new file takes the name; until then the old index (if open) stays in use.
-  if (index->commit() != 0) return nullptr;
-  t.takeIndex();
-  t.setIndex(std::move(index));
-  return t.index();
+  // Until the new index is written the old one (if open) stays in use.
+  return t.rebuildIndex(tags, blockSize) == 0 ? t.index() : nullptr;
 }
 
 int i4close(Table& t) {
@@ -266,13 +289,8 @@ int d4skip(Table& t, long count) {
       t.goEof();
       return count == 0 ? 0 : r4eof;
     }
-    rc = index.last(*tag);
-    if (rc < 0) return rc;
-    if (rc == r4eof) {
-      t.goEof();
-      return r4bof;
-    }
-    ++count;
+    rc = stepBackFromEnd(t, *tag, count);
+    if (rc != 0) return rc;
   } else {
     rc = syncCursor(t, *tag, between);
     if (rc < 0) return rc;
@@ -282,13 +300,8 @@ int d4skip(Table& t, long count) {
         t.goEof();
         return count == 0 ? 0 : r4eof;
       }
-      rc = index.last(*tag);
-      if (rc < 0) return rc;
-      if (rc == r4eof) {
-        t.goEof();
-        return r4bof;
-      }
-      ++count;
+      rc = stepBackFromEnd(t, *tag, count);
+      if (rc != 0) return rc;
     } else if (between && count > 0) {
       // The cursor stands on the entry after the current record: that is the first step.
       --count;

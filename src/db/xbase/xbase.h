@@ -20,6 +20,13 @@
 // was changed, before the table moves to another record (d4go, d4skip, d4seek,
 // d4append_start) and when it is closed. A table and its handles are used by one thread at a
 // time.
+//
+// Every change (a record written or appended with its tags, a pack, records added, an index
+// made) reaches the files whole or not at all, through a rollback journal (journal.h): after
+// a crash, a full disk or an input/output error the table and its index hold what they held
+// before it. A change that fails is undone in memory too: the record buffer then holds the
+// record as it is on disk, and nothing of the refused change is written later. Several
+// changes are made one with d4changeStart ... d4changeCommit.
 #pragma once
 
 #include <memory>
@@ -37,10 +44,13 @@ namespace vyr::xbase {
 
 // ---- Tables -------------------------------------------------------------------------------
 
-// Opens a .dbf: exclusively when ctx.accessExclusive, or with ctx.readOnly for reading only,
-// shared with other readers (writes then fail with e4write). An interrupted pack or reindex
-// is finished or undone first (journal.h). Null on failure, with ctx.errorCode
-// e4open (missing, no access, in use), e4data (damaged) or e4read. A table whose
+// Opens a .dbf under a shared lock (other readers and writers may open it too; each change
+// takes the lock exclusively for its moment), or an exclusive one for the whole time with
+// ctx.holdExclusive; with ctx.readOnly for reading only (writes then fail with e4write). A
+// lock held by another program is waited for up to ctx.lockWaitMs. A change that was cut off
+// (a crash, a full disk) is undone first (journal.h). Null on failure, with ctx.errorCode
+// e4open (the text says: missing, no access, in use by another program), e4data (damaged)
+// or e4read. A table whose
 // record count disagrees with its length opens with the records really there and puts a
 // notice in ctx.notice. With ctx.autoOpen the production index is opened too (a failure
 // there leaves the table open without an index and the code in ctx.errorCode).
@@ -79,14 +89,19 @@ int d4append(Table& t);
 int d4write(Table& t, long recno);
 // Writes a changed record buffer to the current record now.
 int d4flush(Table& t);
-// Removes the records marked deleted: writes the packed table to a new file and renames it
-// over the old one; an open production index is rebuilt the same way. With an index the two
-// renames are one step: after a failure or a crash, the table and its index hold the records
-// of before or of after (journal.h).
+// Removes the records marked deleted: the table is written anew, and an open production index
+// rebuilt for it, in one change. A table whose header's record count disagrees with its size
+// is refused (e4data): the pack would drop or invent records.
 int d4pack(Table& t);
+// Makes the changes up to d4changeCommit one change: all of them reach the files, or none
+// (a failure of any of them undoes all, and d4changeCommit returns it). The table is locked
+// exclusively meanwhile. d4changeAbandon undoes what was changed since d4changeStart.
+int d4changeStart(Table& t);
+int d4changeCommit(Table& t);
+int d4changeAbandon(Table& t);
 // Adds whole records (deletion mark and fields, the record length each) after the last one
-// in one step: the table and its open index are written anew and replace the old files as a
-// pack does, so that all of the records are added or, after a failure or a crash, none.
+// in one change: the table and its open index are written anew as a pack does, so that all of
+// the records are added or, after a failure or a crash, none. Refused as d4pack refuses.
 int d4appendAll(Table& t, std::span<const std::string> records);
 
 // ---- Fields -------------------------------------------------------------------------------
@@ -114,7 +129,7 @@ void f4blank(Field& f);
 // e4expr when a tag expression cannot be handled; the table stays usable without it.
 Index* i4open(Table& t);
 // Creates the production index from a tag list, rebuilding every tag from all records and
-// replacing an existing file (written to a new file and renamed over the old one).
+// writing over an existing file in one change (the file keeps its name, links and mode).
 // `blockSize` is 512 times a number from 1 to 32 (dBASE IV writes 1024).
 Index* i4create(Table& t, std::span<const TagDef> tags, int blockSize = 1024);
 // Closes the table's production index.

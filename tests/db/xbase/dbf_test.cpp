@@ -185,129 +185,199 @@ TEST(DataFile, PackRemovesDeletedRecords) {
   EXPECT_EQ(d4recCount(*t), 2);
 }
 
-TEST(DataFile, OpenIsExclusive) {
-  ScratchDir dir;
+Context readerContext() {
   Context ctx = quietContext();
-  const std::string path = makeTable(dir);
-  auto first = d4open(ctx, path);
-  ASSERT_TRUE(first);
-  ctx.errorCode = 0;
-  EXPECT_FALSE(d4open(ctx, path));
-  EXPECT_EQ(ctx.errorCode, e4open);
-  // Another process is refused too.
+  ctx.readOnly = true;
+  ctx.lockWaitMs = 50;
+  return ctx;
+}
+
+Context holderContext() {
+  Context ctx = quietContext();
+  ctx.holdExclusive = true;
+  ctx.lockWaitMs = 50;
+  return ctx;
+}
+
+// Opens the table in a child process with the context `kind` makes: its exit status is 0 when
+// it opened, 1 when it was refused with e4open and the words for the reason.
+int openInChild(const std::string& path, const std::function<Context()>& kind, const std::string& words) {
   const pid_t child = fork();
-  ASSERT_GE(child, 0);
   if (child == 0) {
-    Context c = quietContext();
-    auto t = d4open(c, path);
-    _exit(!t && c.errorCode == e4open ? 0 : 1);
+    Context ctx = kind();
+    auto t = d4open(ctx, path);
+    _exit(t ? 0 : ctx.errorCode == e4open && ctx.errorText.find(words) != std::string::npos ? 1 : 2);
   }
   int status = 0;
   waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  d4close(first);
-  EXPECT_TRUE(d4open(ctx, path));
-  ctx.errorCode = 0;
-  EXPECT_FALSE(d4open(ctx, dir.path("missing.dbf")));
-  EXPECT_EQ(ctx.errorCode, e4open);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// What an interrupted pack leaves is settled by the next open: a journal that is cut off or
-// damaged undoes the pack (the replacement is removed, the table stays); one whose
-// replacement is not the size it gives is refused, and everything is left for a person.
-TEST(DataFile, AJournalThatIsNotWholeUndoesThePack) {
+// Readers and writers share a table (a writer takes it alone only for the moment of a change);
+// an open that holds it exclusively is alone with it, in this process and in any other. Each
+// refusal says why: missing, no access, in use by another program.
+TEST(DataFile, OpensShareATableAndOnlyAHolderHasItAlone) {
   ScratchDir dir;
   const std::string path = makeTable(dir);
+  const std::function<Context()> reader = readerContext, writer = [] {
+    Context c = quietContext();
+    c.lockWaitMs = 50;
+    return c;
+  }, holder = holderContext;
+  struct Case {
+    const char* what;
+    std::function<Context()> first, second;
+    bool secondOpens;
+  } cases[] = {
+      {"reader, reader", reader, reader, true},  {"reader, writer", reader, writer, true},
+      {"writer, reader", writer, reader, true},  {"writer, writer", writer, writer, true},
+      {"holder, reader", holder, reader, false}, {"reader, holder", reader, holder, false},
+      {"writer, holder", writer, holder, false}, {"holder, writer", holder, writer, false},
+  };
+  for (const auto& c : cases) {
+    Context first = c.first();
+    auto held = d4open(first, path);
+    ASSERT_TRUE(held) << c.what;
+    Context second = c.second();
+    auto again = d4open(second, path);
+    EXPECT_EQ(again != nullptr, c.secondOpens) << c.what;
+    if (!c.secondOpens) {
+      EXPECT_EQ(second.errorCode, e4open) << c.what;
+      EXPECT_NE(second.errorText.find("in use by another program"), std::string::npos) << c.what << ": " << second.errorText;
+    }
+    again.reset();
+    EXPECT_EQ(openInChild(path, c.second, "in use by another program"), c.secondOpens ? 0 : 1) << c.what;
+  }
+  Context ctx = quietContext();
+  EXPECT_FALSE(d4open(ctx, dir.path("missing.dbf")));
+  EXPECT_EQ(ctx.errorCode, e4open);
+  EXPECT_NE(ctx.errorText.find("missing"), std::string::npos) << ctx.errorText;
+  fs::create_directory(dir.path("folder.dbf"));
+  EXPECT_FALSE(d4open(ctx, dir.path("folder.dbf")));
+  EXPECT_NE(ctx.errorText.find("not a regular file"), std::string::npos) << ctx.errorText;
+  fs::remove(dir.path("folder.dbf"));
+  if (geteuid() != 0) {
+    fs::permissions(path, fs::perms::none);
+    EXPECT_FALSE(d4open(ctx, path));
+    EXPECT_NE(ctx.errorText.find("no access"), std::string::npos) << ctx.errorText;
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+  }
+}
+
+// A change waits for the readers of the table a short time and then gives up, saying the
+// table is in use; the record buffer is then as on disk and nothing is written later. Once
+// the reader is gone, the same change goes through.
+TEST(DataFile, AChangeWaitsForReadersAndThenSaysTheTableIsInUse) {
+  ScratchDir dir;
+  const std::string path = makeTable(dir);
+  const auto before = readBytes(path);
+  Context ctx = quietContext();
+  ctx.lockWaitMs = 50;
+  auto t = d4open(ctx, path);
+  ASSERT_TRUE(t);
+  {
+    Context r = readerContext();
+    auto reader = d4open(r, path);
+    ASSERT_TRUE(reader);
+    ASSERT_EQ(d4go(*t, 1), 0);
+    f4assign(*d4field(*t, "NAME"), "Zed");
+    EXPECT_EQ(d4write(*t, 1), e4lock);
+    EXPECT_NE(ctx.errorText.find("in use by another program"), std::string::npos) << ctx.errorText;
+    EXPECT_EQ(f4str(*d4field(*t, "NAME")), "Ann  ");
+    EXPECT_EQ(d4go(*t, 2), 0);  // nothing of the refused change is written on the move
+    EXPECT_EQ(readBytes(path), before);
+  }
+  ASSERT_EQ(d4go(*t, 1), 0);
+  f4assign(*d4field(*t, "NAME"), "Zed");
+  EXPECT_EQ(d4write(*t, 1), 0);
+  EXPECT_EQ(d4close(t), 0);
+  t = d4open(ctx, path);
+  ASSERT_EQ(d4go(*t, 1), 0);
+  EXPECT_EQ(f4str(*d4field(*t, "NAME")), "Zed  ");
+}
+
+// Several changes made one: written together at the commit, undone together when abandoned; a
+// pack, which writes the table anew, is refused inside such a change.
+TEST(DataFile, ChangesMadeOneAreWrittenOrUndoneTogether) {
+  ScratchDir dir;
+  const std::string path = makeTable(dir);
+  const auto before = readBytes(path);
+  Context ctx = quietContext();
+  auto t = d4open(ctx, path);
+  ASSERT_EQ(d4changeStart(*t), 0);
+  ASSERT_EQ(appendRecord(*t, {"Dee"}), 0);
+  ASSERT_EQ(d4go(*t, 1), 0);
+  d4delete(*t);
+  ASSERT_EQ(d4write(*t, 1), 0);
+  EXPECT_EQ(d4pack(*t), e4param);
+  EXPECT_EQ(readBytes(path), before);  // nothing reaches the file before the commit
+  EXPECT_EQ(d4recCount(*t), 4);
+  ASSERT_EQ(d4changeAbandon(*t), 0);
+  EXPECT_EQ(d4recCount(*t), 3);
+  EXPECT_EQ(readBytes(path), before);
+  ASSERT_EQ(d4go(*t, 1), 0);
+  EXPECT_FALSE(d4deleted(*t));
+  ASSERT_EQ(d4changeStart(*t), 0);
+  ASSERT_EQ(appendRecord(*t, {"Dee"}), 0);
+  d4go(*t, 1);
+  d4delete(*t);
+  ASSERT_EQ(d4changeCommit(*t), 0);
+  d4close(t);
+  t = d4open(ctx, path);
+  EXPECT_EQ(d4recCount(*t), 4);
+  ASSERT_EQ(d4go(*t, 1), 0);
+  EXPECT_TRUE(d4deleted(*t));
+  ASSERT_EQ(d4go(*t, 4), 0);
+  EXPECT_EQ(f4str(*d4field(*t, "NAME")), "Dee  ");
+}
+
+// What a journal holds is put back by the next open when the journal is whole; a journal cut
+// off or damaged was cut off while it was written, before anything of its change reached the
+// table: it is removed, and the table is left as it is.
+TEST(DataFile, AWholeJournalIsUndoneAndOneCutOffIsRemoved) {
+  ScratchDir dir;
+  const std::string path = makeTable(dir);
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
   const auto table = readBytes(path);
-  const std::string other = makeTable(dir, "O.dbf");
-  std::vector<uint8_t> packed = readBytes(other);
-  packed[4] = 2;  // anything that differs from the table
-  // A whole journal, as a pack writes it, for a replacement of the table alone.
-  std::vector<uint8_t> journal(40, 0);
-  std::memcpy(journal.data(), "VYRJRNL1", 8);
-  journal[8] = 1;
-  put32At(journal, 16, static_cast<uint32_t>(packed.size()));
-  uint32_t h = 2166136261u;
-  for (size_t i = 0; i < 32; ++i) h = (h ^ journal[i]) * 16777619u;
-  put32At(journal, 32, h);
+  // A rename of record 1 killed after its journal and its record were written (step 3 is
+  // the record's write: the journal's write, sync and folder sync come first).
+  ASSERT_EQ(crashpoint::runWithCrashAt(4, [&] {
+              Context ctx = quietContext();
+              auto t = d4open(ctx, path);
+              d4go(*t, 1);
+              f4assign(*d4field(*t, "NAME"), "Zed");
+              d4write(*t, 1);
+            }),
+            crashpoint::Outcome::Crashed);
+  const auto changed = readBytes(path);
+  ASSERT_NE(changed, table);
+  // The journal holds the table's bytes: it is no more readable than the table.
+  EXPECT_EQ(fs::status(path + ".jnl").permissions() & fs::perms::all, fs::status(path).permissions() & fs::perms::all);
+  const auto journal = readBytes(path + ".jnl");
+  ASSERT_GT(journal.size(), 48u);
   struct Case {
     const char* what;
     std::function<void(std::vector<uint8_t>&)> damage;
-    bool finished;
-    int code;  // of the open: 0, or the refusal
+    bool undone;
   } cases[] = {
-      {"whole", [](auto&) {}, true, 0},
-      {"cut off", [](auto& j) { j.resize(20); }, false, 0},
-      {"empty", [](auto& j) { j.clear(); }, false, 0},
-      {"a byte changed", [](auto& j) { j[17] ^= 1; }, false, 0},
-      {"another magic", [](auto& j) { j[0] = 'X'; }, false, 0},
-      {"the replacement's size differs", [&](auto& j) {
-         put32At(j, 16, static_cast<uint32_t>(packed.size() + 1));
-         uint32_t hh = 2166136261u;
-         for (size_t i = 0; i < 32; ++i) hh = (hh ^ j[i]) * 16777619u;
-         put32At(j, 32, hh);
-       }, false, e4data},
+      {"whole", [](auto&) {}, true},
+      {"cut off", [](auto& j) { j.resize(j.size() - 3); }, false},
+      {"header only", [](auto& j) { j.resize(20); }, false},
+      {"empty", [](auto& j) { j.clear(); }, false},
+      {"a byte changed", [](auto& j) { j[45] ^= 1; }, false},
+      {"another magic", [](auto& j) { j[0] = 'X'; }, false},
   };
   for (const auto& c : cases) {
-    writeBytes(path, table);
-    writeBytes(replacementName(path), packed);
+    writeBytes(path, c.undone ? changed : table);
     auto j = journal;
     c.damage(j);
     writeBytes(path + ".jnl", j);
     Context ctx = quietContext();
     auto t = d4open(ctx, path);
-    EXPECT_EQ(ctx.errorCode, c.code) << c.what << ": " << ctx.errorText;
-    if (c.code != 0) {
-      EXPECT_FALSE(t) << c.what;
-      EXPECT_TRUE(fileExists(path + ".jnl")) << c.what;
-      fs::remove(path + ".jnl");
-      fs::remove(replacementName(path));
-      continue;
-    }
-    ASSERT_TRUE(t) << c.what;
-    EXPECT_EQ(readBytes(path), c.finished ? packed : table) << c.what;
-    EXPECT_EQ(ctx.notice.find(c.finished ? "finished a pack" : "removed what a pack"), path.size() + 2) << c.what << ": " << ctx.notice;
+    ASSERT_TRUE(t) << c.what << ": " << ctx.errorText;
+    EXPECT_EQ(readBytes(path), table) << c.what;
+    EXPECT_NE(ctx.notice.find(c.undone ? "undid a change" : "removed the journal"), std::string::npos) << c.what << ": " << ctx.notice;
     EXPECT_FALSE(fileExists(path + ".jnl")) << c.what;
-    EXPECT_FALSE(fileExists(replacementName(path))) << c.what;
-  }
-}
-
-Context readerContext() {
-  Context ctx = quietContext();
-  ctx.readOnly = true;
-  return ctx;
-}
-
-// Readers share a table, writers have it alone: an open in another process and a second one
-// in this process, each after a first open that stays.
-TEST(DataFile, ReadersShareATableAndWritersHaveItAlone) {
-  ScratchDir dir;
-  const std::string path = makeTable(dir);
-  struct Case {
-    bool firstReads, secondReads, secondOpens;
-  } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}, {false, false, false}};
-  for (const auto& c : cases) {
-    Context first = c.firstReads ? readerContext() : quietContext();
-    auto held = d4open(first, path);
-    ASSERT_TRUE(held);
-    Context second = c.secondReads ? readerContext() : quietContext();
-    auto again = d4open(second, path);
-    EXPECT_EQ(again != nullptr, c.secondOpens) << c.firstReads << c.secondReads;
-    if (!c.secondOpens) {
-      EXPECT_EQ(second.errorCode, e4open);
-    }
-    again.reset();
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      Context ctx = c.secondReads ? readerContext() : quietContext();
-      auto t = d4open(ctx, path);
-      _exit(t ? 0 : ctx.errorCode == e4open ? 1 : 2);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), c.secondOpens ? 0 : 1) << c.firstReads << c.secondReads;
   }
 }
 
@@ -470,10 +540,13 @@ TEST(DataFile, CrashDuringAppendOrWriteKeepsCountAndData) {
         Context ctx = quietContext();
         auto t = d4open(ctx, path);
         ASSERT_TRUE(t) << n;
-        // At most an unfinished append is reported; the count never promises more than is there.
-        EXPECT_TRUE(ctx.notice.empty() || ctx.notice.find("unfinished") != std::string::npos) << n << ": " << ctx.notice;
+        // At most a change that was cut off is reported, undone; the table is one of before,
+        // between or after the two changes.
+        EXPECT_TRUE(ctx.notice.empty() || ctx.notice.find("cut off") != std::string::npos) << n << ": " << ctx.notice;
+        EXPECT_FALSE(fileExists(path + ".jnl")) << n;
         const long count = d4recCount(*t);
         EXPECT_TRUE(count == 3 || count == 4) << n;
+        EXPECT_EQ(readBytes(path).size(), static_cast<size_t>(kHeaderLen + count * kRecordLen + 1)) << n;
         if (finished) {
           EXPECT_EQ(count, 4);
         }
@@ -482,7 +555,7 @@ TEST(DataFile, CrashDuringAppendOrWriteKeepsCountAndData) {
         EXPECT_EQ(f4str(*d4field(*t, "NAME")), "Bob  ") << n;
         ASSERT_EQ(d4go(*t, 1), 0);
         const std::string first(f4str(*d4field(*t, "NAME")));
-        EXPECT_TRUE(first == "Ann  " || first == "Ama  ") << n;
+        EXPECT_TRUE(first == "Ann  " || (first == "Ama  " && count == 4)) << n;
         const auto b = readBytes(path);
         EXPECT_GE(b.size(), static_cast<size_t>(kHeaderLen + count * kRecordLen)) << n;
       });
@@ -494,12 +567,14 @@ TEST(DataFile, FullDiskDuringAppendLeavesTableAsItWas) {
   const std::string path = makeTable(dir);
   const auto before = readBytes(path);
   const size_t records = static_cast<size_t>(kHeaderLen + 3 * kRecordLen);
-  for (long n = 0; n < 2; ++n) {  // the record's write, then the count's
+  for (long n = 0; n < 7; ++n) {  // every step of the append: journal, record, count, syncs
     Context ctx = quietContext();
     auto t = d4open(ctx, path);
-    setWriteFault(WriteFault::Fail, n);
+    setWriteFault(WriteFault::FullDisk, n, 1);
     EXPECT_EQ(appendRecord(*t, {"New"}), e4write) << n;
+    EXPECT_NE(ctx.errorText.find("the disk is full"), std::string::npos) << n << ": " << ctx.errorText;
     setWriteFault(WriteFault::None, 0);
+    EXPECT_FALSE(fileExists(path + ".jnl")) << n;
     EXPECT_EQ(d4recCount(*t), 3);
     d4close(t);
     // The three records and the header's count are as they were (the date may differ).
@@ -509,7 +584,7 @@ TEST(DataFile, FullDiskDuringAppendLeavesTableAsItWas) {
     t = d4open(ctx, path);
     ASSERT_TRUE(t);
     EXPECT_EQ(d4recCount(*t), 3);
-    EXPECT_TRUE(ctx.notice.empty() || ctx.notice.find("unfinished") != std::string::npos) << ctx.notice;
+    EXPECT_TRUE(ctx.notice.empty()) << ctx.notice;
     ASSERT_EQ(appendRecord(*t, {"New"}), 0);
     EXPECT_EQ(d4recno(*t), 4);
     ASSERT_EQ(d4go(*t, 4), 0);
@@ -521,8 +596,8 @@ TEST(DataFile, FullDiskDuringAppendLeavesTableAsItWas) {
   }
 }
 
-// Without an index a pack replaces the table with one rename: cut off at any step before it,
-// the table is the old one byte for byte, and the next open removes what the pack left.
+// Cut off at any step, a pack leaves the table as it was, byte for byte, or packed, once the
+// next open has undone what was cut off; nothing else is left beside it.
 TEST(DataFile, InterruptedPackLeavesOldFile) {
   ScratchDir dir;
   const std::string path = makeTable(dir);
@@ -546,10 +621,10 @@ TEST(DataFile, InterruptedPackLeavesOldFile) {
         d4close(t);
       },
       [&](long n, bool finished) {
-        const bool packed = readBytes(path) != before;
         Context ctx = quietContext();
         auto t = d4open(ctx, path);
         ASSERT_TRUE(t) << n;
+        const bool packed = readBytes(path) != before;
         EXPECT_EQ(d4recCount(*t), packed ? 2 : 3) << n;
         if (finished) {
           EXPECT_TRUE(packed);
@@ -559,7 +634,8 @@ TEST(DataFile, InterruptedPackLeavesOldFile) {
       });
   EXPECT_GE(steps, 4);
 
-  // In-process: a pack that fails at any step reports it, and the table goes on unchanged.
+  // In-process: a pack whose step fails at any point reports it, puts the table back, and the
+  // table goes on unchanged.
   for (long n = 0;; ++n) {
     dir.empty();
     writeBytes(path, before);
@@ -568,8 +644,9 @@ TEST(DataFile, InterruptedPackLeavesOldFile) {
     d4go(*t, 1);
     d4delete(*t);
     d4go(*t, 2);
+    d4flush(*t);
     const auto marked = readBytes(path);
-    setWriteFault(WriteFault::Fail, n);
+    setWriteFault(WriteFault::Fail, n, 1);
     const int rc = d4pack(*t);
     setWriteFault(WriteFault::None, 0);
     if (rc == 0) {

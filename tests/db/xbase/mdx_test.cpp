@@ -601,6 +601,45 @@ TEST(Index, VerifyReportsAStaleSeparator) {
   EXPECT_EQ(d4recno(*t), 43);
 }
 
+// Faults that a walk of each tag alone does not show: a free list that leads into a live tree
+// (the next split would hand the page out twice), a tag whose definition could not be made
+// again (a name longer than ten characters reads, but a reindex refuses it), and tags that
+// hold record numbers past the header's count.
+TEST(Index, VerifyFindsWhatAWalkAloneDoesNotShow) {
+  ScratchDir dir;
+  const std::string path = bigIndexedTable(dir);
+  const std::string mdx = dir.path("VyrData.mdx");
+  const auto good = readBytes(mdx), table = readBytes(path);
+  const uint32_t root = le32At(good, 512 * static_cast<size_t>(le32At(good, 544)));  // DNAME1's root
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<uint8_t>& dbf, std::vector<uint8_t>& index)> damage;
+    std::string says;
+  } cases[] = {
+      {"free list into a tree", [&](auto&, auto& b) { put32At(b, 36, root); put32At(b, 40, 1); },
+       "page " + std::to_string(root) + " is in the free list and in the tag"},
+      {"free list outside the file", [&](auto&, auto& b) { put32At(b, 36, 1u << 30); put32At(b, 40, 1); },
+       "the free list leads to page " + std::to_string(1u << 30) + ", outside the file"},
+      {"a name too long to be made again", [&](auto&, auto& b) { std::memcpy(&b[544 + 4], "DNAME1XXXXX", 11); },
+       "the tag reads, but could not be made again"},
+      {"records past the count", [&](auto& d, auto&) { put32At(d, 4, 150); }, "the tag holds record numbers up to 200, the header counts 150"},
+  };
+  for (const auto& c : cases) {
+    auto d = table, b = good;
+    c.damage(d, b);
+    writeBytes(path, d);
+    writeBytes(mdx, b);
+    Context ctx = quietContext();
+    auto t = d4open(ctx, path);
+    ASSERT_NE(i4open(*t), nullptr) << c.what << ": " << ctx.errorText;
+    const auto checks = verifyIndex(*t);
+    std::string all;
+    for (const auto& check : checks)
+      for (const auto& detail : check.details) all += detail + "\n";
+    EXPECT_NE(all.find(c.says), std::string::npos) << c.what << ": " << all;
+  }
+}
+
 TEST(Index, CreateReplacesAndAnInterruptedRebuildKeepsTheOldFile) {
   ScratchDir dir;
   const std::string path = bigIndexedTable(dir);
@@ -620,10 +659,11 @@ TEST(Index, CreateReplacesAndAnInterruptedRebuildKeepsTheOldFile) {
         _exit(t->index() ? 0 : 1);
       },
       [&](long n, bool finished) {
-        // Either the old file, byte for byte, or a complete new one; nothing else is left.
-        const bool rebuilt = readBytes(mdx) != before;
+        // Either the old file, byte for byte, or a complete new one, once the next open has
+        // undone what was cut off; nothing else is left.
         Context ctx = quietContext();
         auto t = d4open(ctx, path);
+        const bool rebuilt = readBytes(mdx) != before;
         ASSERT_NE(i4open(*t), nullptr) << n;
         EXPECT_EQ(t->index()->tags().size(), rebuilt ? 1u : 6u) << n;
         expectVerified(*t);
@@ -637,14 +677,14 @@ TEST(Index, CreateReplacesAndAnInterruptedRebuildKeepsTheOldFile) {
   dir.empty();
   writeBytes(path, dbfBefore);
   writeBytes(mdx, before);
-  // In-process failures at any step before the rename report the error, keep the old file
-  // and the open index (a failure after it, to flush the folder, leaves the new one).
+  // A step that fails in the process at any point reports the error, puts the old file back
+  // and keeps the open index.
   Context ctx = quietContext();
   auto t = d4open(ctx, path);
   ASSERT_NE(i4open(*t), nullptr);
   for (long n = 0;; ++n) {
     ASSERT_LT(n, steps);
-    setWriteFault(WriteFault::Fail, n);
+    setWriteFault(WriteFault::Fail, n, 1);
     Index* rebuilt = i4create(*t, only);
     setWriteFault(WriteFault::None, 0);
     if (rebuilt) {

@@ -173,23 +173,31 @@ TEST(IndependentReader, FindsEveryKeyAfterRandomChangesByTheSeparators) {
     std::snprintf(buf, sizeof buf, "%04u%02u%02u", 1980 + pick(50), 1 + pick(12), 1 + pick(28));
     f4assign(*d4field(*t, "WHEN"), pick(10) ? buf : "");
   };
+  // The changes go to the files 500 at a time (one change each, as a batch would): the tags
+  // are kept exactly as with one change each, without a flush to the disk for every one.
   for (int step = 1; step <= 20000; ++step) {
+    if (step % 500 == 1) {
+      ASSERT_EQ(d4changeStart(*t), 0);
+    }
     const unsigned op = pick(20);
     if (op < 8 || d4recCount(*t) < 20) {
       ASSERT_EQ(d4append_start(*t, 1), 0);
       d4blank(*t);
       fill();
       ASSERT_EQ(d4append(*t), 0);
-      continue;
-    }
-    ASSERT_EQ(d4go(*t, 1 + static_cast<long>(pick(static_cast<unsigned>(d4recCount(*t))))), 0);
-    if (op < 14) {
-      fill();
-      ASSERT_EQ(d4write(*t, d4recno(*t)), 0);
-    } else if (op < 17) {
-      d4delete(*t);
     } else {
-      d4recall(*t);
+      ASSERT_EQ(d4go(*t, 1 + static_cast<long>(pick(static_cast<unsigned>(d4recCount(*t))))), 0);
+      if (op < 14) {
+        fill();
+        ASSERT_EQ(d4write(*t, d4recno(*t)), 0);
+      } else if (op < 17) {
+        d4delete(*t);
+      } else {
+        d4recall(*t);
+      }
+    }
+    if (step % 500 == 0) {
+      ASSERT_EQ(d4changeCommit(*t), 0) << ctx.errorText;
     }
     if (step % 5000 == 0) {
       ASSERT_EQ(d4flush(*t), 0);

@@ -15,13 +15,14 @@ using namespace xbtest;
 std::unique_ptr<Table> makeNumbered(Context& ctx, const std::string& path, long count, char tag) {
   const std::vector<FieldDef> defs = {{"NUM", 'C', 8, 0}, {"TEXT", 'C', 88, 0}};
   auto t = d4create(ctx, path, defs);
-  if (!t) return nullptr;
+  // All the records in one change: one flush to the disk, not one for each.
+  if (!t || d4changeStart(*t) != 0) return nullptr;
   for (long r = 1; r <= count; ++r) {
     std::string text = std::to_string(r * 7);
     text.insert(text.begin(), tag);
     if (appendRecord(*t, {std::to_string(r), text}) != 0) return nullptr;
   }
-  return t;
+  return d4changeCommit(*t) == 0 ? std::move(t) : nullptr;
 }
 
 std::string recordText(const Table& t, const char* rec) { return std::string(rec, static_cast<size_t>(t.recordLength())); }

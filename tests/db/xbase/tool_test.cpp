@@ -104,8 +104,9 @@ TEST(Tool, ReindexBuildsTheProgramsTagsWhenTheIndexIsMissing) {
   EXPECT_NE(r.err.find("not one of the program's"), std::string::npos) << r.err;
 }
 
-// The verbs that only read share a table that another reader holds; the verbs that write,
-// and every verb while a writer holds it, are refused.
+// The verbs that only read share a table that another program holds, reading or writing (as
+// the program does while it runs); the verbs that write have it alone, so they are refused
+// while it is held, saying so.
 TEST(Tool, ReadingVerbsShareTheTable) {
   ScratchDir dir;
   fs::copy_file(samplePath("INCR.DBF"), dir.path("INCR.DBF"));
@@ -117,13 +118,12 @@ TEST(Tool, ReadingVerbsShareTheTable) {
     auto held = d4open(ctx, dbf);
     ASSERT_TRUE(held);
     ASSERT_NE(i4open(*held), nullptr);
-    for (const std::string& verb : {"info " + dbf, "walk " + dbf + " DNAME1", "seek " + dbf + " DNAME1 Gik", "verify " + dbf})
-      EXPECT_EQ(tool(verb, dir).exitCode, holderReads ? 0 : 1) << verb << " " << holderReads;
-    for (const std::string& verb : {"reindex " + dbf, "pack " + dbf}) {
-      const Result r = tool(verb, dir);
-      EXPECT_EQ(r.exitCode, 1) << verb;
-      EXPECT_NE(r.err.find("e4open"), std::string::npos) << verb << ": " << r.err;
-    }
+    for (const std::string& verb : {"info " + dbf, "walk " + dbf + " DNAME1", "seek " + dbf + " DNAME1 Gik", "verify " + dbf,
+                                    "export " + dbf})
+      EXPECT_EQ(tool(verb, dir).exitCode, 0) << verb << " " << holderReads;
+    const Result r = tool("pack " + dbf, dir);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("in use by another program"), std::string::npos) << r.err;
   }
 }
 
@@ -261,6 +261,11 @@ TEST(Tool, ImportRefusesARowThatDoesNotFit) {
       {"NAME,AMOUNT\nVega,1.5\nDeneb,1,5\n", "row 3 has 3 fields, the header 2"},
       {"AMOUNT\n12x\n", "row 2, field AMOUNT: \"12x\" is not a number"},
       {"AMOUNT\n123456789\n", "row 2, field AMOUNT: \"123456789\" does not fit the field's 8 characters with 2 decimals"},
+      {"AMOUNT\n" + std::string(400, '9') + "\n",
+       "row 2, field AMOUNT: \"" + std::string(40, '9') + "...\" (400 characters) does not fit the field's 8 characters with 2 decimals"},
+      {"AMOUNT\n12.345\n", "row 2, field AMOUNT: \"12.345\" has 3 decimals, the field holds 2"},
+      {"NAME\n" + std::string(1 << 20, 'x') + "\n",
+       "row 2, field NAME: \"" + std::string(40, 'x') + "...\" (1048576 characters) has 1048576 characters, the field holds 12"},
       {"WHEN\n20260230\n", "row 2, field WHEN: \"20260230\" is not a date (YYYYMMDD)"},
       {"OK\nyes\n", "row 2, field OK: \"yes\" is not a logical (T, F, Y, N or ?)"},
       {"NAME\n\xE2\x82\xAC 5\n", "row 2, field NAME: \"\xE2\x82\xAC 5\" holds U+20AC, which code page 437 has no code for"},
@@ -279,6 +284,79 @@ TEST(Tool, ImportRefusesARowThatDoesNotFit) {
     EXPECT_EQ(readBytes(dbf), before) << c.csv;
     EXPECT_EQ(readBytes(dir.path("T.mdx")), mdx) << c.csv;
   }
+}
+
+// Numbers are taken digit for digit: trailing zeros of the decimals and a sign are fine.
+TEST(Tool, ImportTakesNumbersAsWritten) {
+  ScratchDir dir;
+  const std::string dbf = tableToExport(dir, "T.dbf");
+  const std::string csv = "NAME,AMOUNT\na,12.340\nb,-0.5\nc,+7\nd,99999.99\n";
+  writeBytes(dir.path("in.csv"), std::vector<uint8_t>(csv.begin(), csv.end()));
+  ASSERT_EQ(tool("import " + dbf + " " + dir.path("in.csv"), dir).exitCode, 0);
+  const Result r = tool("export " + dbf, dir);
+  EXPECT_NE(r.out.find("a,,12.34,"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("b,,-0.50,"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("c,,7.00,"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("d,,99999.99,"), std::string::npos) << r.out;
+}
+
+// A header whose record count disagrees with the file's size is a fault that pack and import
+// refuse to build on (they would drop the records past the count, or invent some), naming
+// verify, which reports it.
+TEST(Tool, PackAndImportRefuseATableWhoseCountDisagreesWithItsSize) {
+  ScratchDir dir;
+  const std::string dbf = tableToExport(dir, "T.dbf");
+  fillTableToExport(dbf);
+  const std::string csv = "NAME\nVega\n";
+  writeBytes(dir.path("in.csv"), std::vector<uint8_t>(csv.begin(), csv.end()));
+  auto b = readBytes(dbf);
+  const uint32_t count = le32At(b, 4);
+  ASSERT_GT(count, 1u);
+  put32At(b, 4, count - 1);
+  writeBytes(dbf, b);
+  for (const std::string& verb : {"pack " + dbf, "import " + dbf + " " + dir.path("in.csv")}) {
+    const Result r = tool(verb, dir);
+    EXPECT_EQ(r.exitCode, 1) << verb;
+    EXPECT_NE(r.err.find("the header counts " + std::to_string(count - 1) + " records, the file holds " + std::to_string(count)),
+              std::string::npos) << verb << ": " << r.err;
+    EXPECT_NE(r.err.find("verify"), std::string::npos) << r.err;
+    EXPECT_EQ(readBytes(dbf), b) << verb;
+  }
+  const Result v = tool("verify " + dbf, dir);
+  EXPECT_EQ(v.exitCode, 1);
+  EXPECT_NE(v.out.find("BAD table"), std::string::npos) << v.out;
+}
+
+// Pack, import and reindex write the table and its index in place: through symbolic links the
+// files they lead to change and the links stay, and the files keep their mode.
+TEST(Tool, RewritesKeepLinksAndMode) {
+  ScratchDir dir;
+  fs::create_directory(dir.path("real"));
+  const std::string real = tableToExport(dir, "real/T.dbf");
+  fillTableToExport(real);
+  fs::create_symlink(real, dir.path("T.dbf"));
+  fs::create_symlink(dir.path("real/T.mdx"), dir.path("T.mdx"));
+  const auto mode = fs::perms::owner_read | fs::perms::owner_write;
+  fs::permissions(real, mode);
+  fs::permissions(dir.path("real/T.mdx"), mode);
+  const std::string csv = "NAME\nVega\n";
+  writeBytes(dir.path("in.csv"), std::vector<uint8_t>(csv.begin(), csv.end()));
+  const std::string dbf = dir.path("T.dbf");
+  for (const std::string& verb : {"delete " + dbf + " 1", "pack " + dbf, "import " + dbf + " " + dir.path("in.csv"), "reindex " + dbf}) {
+    const auto before = readBytes(real);
+    const auto indexBefore = readBytes(dir.path("real/T.mdx"));
+    const Result r = tool(verb, dir);
+    ASSERT_EQ(r.exitCode, 0) << verb << ": " << r.err;
+    for (const char* name : {"T.dbf", "T.mdx"}) {
+      EXPECT_TRUE(fs::is_symlink(dir.path(name))) << verb << ": " << name;
+      EXPECT_EQ(fs::status(dir.path(name)).permissions() & fs::perms::all, mode) << verb << ": " << name;
+    }
+    // (A reindex of a whole index writes the same bytes again.)
+    EXPECT_TRUE(verb.rfind("reindex", 0) == 0 || readBytes(real) != before || readBytes(dir.path("real/T.mdx")) != indexBefore)
+        << verb;
+  }
+  EXPECT_NE(tool("export " + dbf, dir).out.find("Vega"), std::string::npos);
+  EXPECT_EQ(tool("verify " + dbf, dir).exitCode, 0);
 }
 
 TEST(Tool, DeleteAndRecallKeepEveryTag) {
