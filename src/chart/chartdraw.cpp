@@ -188,7 +188,8 @@ ChartResult drawChart(QImage& image, Catalogue& cat, const ChartInputs& in) {
     drawSymbol(canvas, view, object.chartX, object.chartY, object.displayType, objectName(object),
                in.nameFit ? objectCommonName(object) : shownCommonName(object, in, *result.grownTexts));
   }
-  drawOrbitMarks(canvas, in.frame, view, in.displayFilter, in.orbitMarks);
+  result.orbitsDrawn = placeOrbitMarks(in.frame, in.displayFilter, in.orbitMarks);
+  drawOrbitMarks(canvas, view, result.orbitsDrawn);
   if (in.nameFit) result.labels = labelsThatFit(canvas, cat, in, view, result.drawnCount, marks, *result.grownTexts);
   canvas.setTextLog(nullptr);
   return result;

@@ -86,6 +86,8 @@ struct ChartResult {
   // The label texts that are not the catalogue's own ("Moon below horizon"); the labels'
   // texts view them, so they live as long as this result and its copies.
   std::shared_ptr<std::deque<std::string>> grownTexts = std::make_shared<std::deque<std::string>>();
+  // The orbit table's bodies drawn, with their pels.
+  std::vector<DrawnOrbitMark> orbitsDrawn;
 };
 
 // The object pass alone: chart positions to (0, 0), the display filter, the solar-system

@@ -365,6 +365,21 @@ void drawFinderChart(QPainter& p, const QRectF& page, Catalogue& cat, const Find
   SymbolView view;
   view.zoomDegrees = frame.zoomDegrees;
   view.display = request.inputs.display;
+  // To the right of the figure, else to its left, below or above it: the first place inside
+  // the chart that no other name takes.
+  auto placeName = [&](QPointF c, double r, const QString& text, const QColor& colour) {
+    const double w = nameMetrics.horizontalAdvance(text), h = nameMetrics.height(), gap = r + unit * 0.6;
+    const QRectF places[] = {QRectF(c.x() + gap, c.y() - h / 2, w, h), QRectF(c.x() - gap - w, c.y() - h / 2, w, h),
+                             QRectF(c.x() - w / 2, c.y() + gap, w, h), QRectF(c.x() - w / 2, c.y() - gap - h, w, h)};
+    for (const QRectF& box : places) {
+      if (!layout.chart.contains(box) || overlaps(taken, box)) continue;
+      taken.push_back(box);
+      p.setFont(nameFont);
+      p.setPen(colour);
+      p.drawText(QPointF(box.left(), box.top() + nameMetrics.ascent()), text);
+      return;
+    }
+  };
   for (const CatalogObject* o : order) {
     const QPointF c = finderPagePoint(layout, frame, o->chartX, o->chartY);
     double r = unit * 2.2;
@@ -386,23 +401,21 @@ void drawFinderChart(QPainter& p, const QRectF& page, Catalogue& cat, const Find
     const SymbolLabel label = symbolLabel(view, o->displayType, objectName(*o), objectCommonName(*o));
     if (label.text.empty() || !worthNaming(label.text, frame.zoomDegrees)) continue;
     const QString text = QString::fromLatin1(label.text.data(), static_cast<int>(trimmed(label.text).size()));
-    // To the right of the figure, else to its left, below or above it: the first place
-    // inside the chart that no other name takes.
-    const double w = nameMetrics.horizontalAdvance(text), h = nameMetrics.height(), gap = r + unit * 0.6;
-    const QRectF places[] = {QRectF(c.x() + gap, c.y() - h / 2, w, h), QRectF(c.x() - gap - w, c.y() - h / 2, w, h),
-                             QRectF(c.x() - w / 2, c.y() + gap, w, h), QRectF(c.x() - w / 2, c.y() - gap - h, w, h)};
-    const QRectF* chosen = nullptr;
-    for (const QRectF& place : places)
-      if (layout.chart.contains(place) && !overlaps(taken, place)) {
-        chosen = &place;
-        break;
-      }
-    if (!chosen) continue;
-    const QRectF box = *chosen;
-    taken.push_back(box);
-    p.setFont(nameFont);
-    p.setPen(request.style == FinderStyle::Print ? ink.names : QColor(label.colour ? label.colour : CLR_WHITE));
-    p.drawText(QPointF(box.left(), box.top() + nameMetrics.ascent()), text);
+    placeName(c, r, text, request.style == FinderStyle::Print ? ink.names : QColor(label.colour ? label.colour : CLR_WHITE));
+  }
+  // The orbit table's comets and minor planets where the screen chart draws them, over the
+  // objects: a comet's disk with its tail, a minor planet's disk, and the name as on the
+  // screen (the solar-system names).
+  const bool orbitNames = view.display.on(settings::kNamesMaster) && view.display.on(settings::kNamesSolarSystem);
+  const QColor orbitInk = request.style == FinderStyle::Print ? ink.stars : QColor(CLR_CYAN);
+  for (const DrawnOrbitMark& d : placeOrbitMarks(frame, request.inputs.displayFilter, request.inputs.orbitMarks)) {
+    const QPointF c = finderPagePoint(layout, frame, d.pel.x, d.pel.y);
+    const double r = unit * 0.9;
+    p.setPen(QPen(orbitInk, unit * 0.3));
+    p.setBrush(orbitInk);
+    p.drawEllipse(c, r, r);
+    if (d.mark.comet) p.drawLine(c, c + QPointF(unit * 3.0, -unit * 2.0));
+    if (orbitNames) placeName(c, r, QString::fromLatin1(d.mark.name.c_str()), request.style == FinderStyle::Print ? ink.names : QColor(CLR_WHITE));
   }
   // Constellation names.
   QFont conFont = nameFont;

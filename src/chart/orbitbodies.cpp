@@ -47,23 +47,45 @@ std::vector<OrbitMark> orbitMarks(ephem::EphemerisContext& context, const std::v
   return marks;
 }
 
-void drawOrbitMarks(Canvas& canvas, const Frame& frame, const SymbolView& view, const settings::ObjectFilter& filter,
-                    const std::vector<OrbitMark>& marks) {
-  const bool names = view.labels && view.display.on(settings::kNamesMaster) && view.display.on(settings::kNamesSolarSystem);
+std::optional<OrbitMark> orbitMarkAt(const ephem::MpcOrbit& body, const ephem::ChartTime& time,
+                                     const ephem::SiteConstants& site) {
+  ephem::EphemerisContext context;
+  std::vector<OrbitMark> one = orbitMarks(context, {body}, time, site);
+  if (one.empty()) return std::nullopt;
+  return std::move(one.front());
+}
+
+std::vector<DrawnOrbitMark> placeOrbitMarks(const Frame& frame, const settings::ObjectFilter& filter,
+                                            const std::vector<OrbitMark>& marks) {
+  std::vector<DrawnOrbitMark> placed;
   for (const OrbitMark& m : marks) {
     if (!db::passesFilter(filter, "", m.raHours, m.decDegrees, m.magnitude, '*')) continue;
     Pel pel;
     if (!projectObjectTo(frame, m.raHours, m.decDegrees, pel)) continue;
+    placed.push_back({m, pel});
+  }
+  return placed;
+}
+
+void drawOrbitMarks(Canvas& canvas, const SymbolView& view, const std::vector<DrawnOrbitMark>& placed) {
+  const bool names = view.labels && view.display.on(settings::kNamesMaster) && view.display.on(settings::kNamesSolarSystem);
+  for (const DrawnOrbitMark& d : placed) {
+    const Pel pel = d.pel;
     // In the chart's palette: the comet's colour, a minor planet as a middling star.
     const Palette& p = *view.palette;
-    if (m.comet) {
+    if (d.mark.comet) {
       canvas.fillDisk(pel.x, pel.y, 2, p.comet);
       canvas.line(pel.x, pel.y, pel.x + 6, pel.y - 4, p.comet);
     } else {
       canvas.fillDisk(pel.x, pel.y, 2, p.starMid);
     }
-    if (names) canvas.text(pel.x + kLabelOffsetX, pel.y + kLabelOffsetY, m.name, p.bodyLabel);
+    if (names) canvas.text(pel.x + kLabelOffsetX, pel.y + kLabelOffsetY, d.mark.name, p.bodyLabel);
   }
+}
+
+std::vector<DrawnOrbitMark>& lastChartOrbitMarks() {
+  static std::vector<DrawnOrbitMark> marks;
+  return marks;
 }
 
 }  // namespace vyr::chart

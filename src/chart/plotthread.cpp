@@ -151,8 +151,9 @@ void plotThread() {
           moment = chartMoment(settings::programSettings().site.longitude.signedArcSeconds());
         }
         previous = frame;
-        const ChartResult r = drawChart(*image, catalogue(), programChartInputs(frame, moment, &ephemeris));
+        ChartResult r = drawChart(*image, catalogue(), programChartInputs(frame, moment, &ephemeris));
         displayListCount() = r.drawnCount;
+        lastChartOrbitMarks() = std::move(r.orbitsDrawn);
         outsideEphemeris = r.outsideEphemeris;
         ++drawings;
         surface.invalidate();

@@ -24,6 +24,31 @@ NameMatch matchFolded(std::string_view folded, std::string_view query) {
 
 }  // namespace
 
+ObjectNames orbitBodyNames(std::string_view name) {
+  auto trim = [](std::string_view t) {
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    return t;
+  };
+  name = trim(name);
+  // A numbered minor planet: "(1) Ceres".
+  if (name.starts_with('(')) {
+    const std::size_t close = name.find(')');
+    if (close != std::string_view::npos) return {name, trim(name.substr(close + 1)), {}};
+    return {name, {}, {}};
+  }
+  // A comet with its discoverers' name in brackets: "C/2023 A3 (Tsuchinshan-ATLAS)".
+  const std::size_t open = name.find(" (");
+  if (open != std::string_view::npos && name.ends_with(')'))
+    return {name, trim(name.substr(0, open)), trim(name.substr(open + 2, name.size() - open - 3))};
+  // A periodic comet: "12P/Pons-Brooks".
+  const std::size_t slash = name.find('/');
+  if (slash != std::string_view::npos && slash > 0 && name.substr(0, slash).find(' ') == std::string_view::npos &&
+      (name[slash - 1] == 'P' || name[slash - 1] == 'D'))
+    return {name, name.substr(0, slash), name.substr(slash + 1)};
+  return {name, {}, {}};
+}
+
 std::string foldName(std::string_view text) {
   std::string out;
   foldInto(text, out);

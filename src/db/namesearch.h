@@ -22,6 +22,12 @@ namespace vyr::db {
 // The names a candidate is known by: DNAME1, DNAME2, DCOMON (any may be empty or blank-padded).
 using ObjectNames = std::array<std::string_view, 3>;
 
+// The names a comet or minor planet of the orbit table is found by, views into its readable
+// name: the whole name, its designation or number's name ("(1) Ceres" gives "Ceres",
+// "C/2023 A3 (Tsuchinshan-ATLAS)" gives "C/2023 A3" and "Tsuchinshan-ATLAS", "12P/Pons-Brooks"
+// gives "12P" and "Pons-Brooks"); the parts a name does not have are empty.
+ObjectNames orbitBodyNames(std::string_view name);
+
 // The text as it is compared: ASCII letters in lower case, every blank, tab and other
 // control character left out.
 std::string foldName(std::string_view text);

@@ -5,7 +5,9 @@
 
 #include "coord/coordtext.h"
 #include "db/busymarks.h"
+#include "db/namesearch.h"
 #include "db/recordedits.h"
+#include "ephem/mpcorbit.h"
 #include "settings/settings.h"
 
 namespace vyr::db {
@@ -147,9 +149,52 @@ QueryListResult fillQueryList(ObjectTable& objects, LogTable& log, const QueryRe
   return result;
 }
 
+void addOrbitLines(QueryListResult& result, const QueryRequest& request, const OrbitBodiesAt& orbits) {
+  const QuerySequence* sequence = nullptr;
+  for (std::size_t i = 0; i < kQuerySequences.size(); ++i)
+    if (request.sequence[i] != 0) sequence = &kQuerySequences[i];
+  if (sequence == nullptr || sequence->logMode || !orbits.bodies) return;
+  const std::string_view tag = sequence->objectTag;
+  if (tag != "DNAME1" && tag != "DNAME2" && tag != "DCOMON") return;
+
+  const std::string key = foldName(request.searchKey);
+  std::vector<const ephem::MpcOrbit*> matching;
+  for (const ephem::MpcOrbit& b : *orbits.bodies) {
+    const ObjectNames names = orbitBodyNames(b.name);
+    if (std::any_of(names.begin(), names.end(), [&](std::string_view n) { return !n.empty() && foldName(n).starts_with(key); }))
+      matching.push_back(&b);
+  }
+  std::stable_sort(matching.begin(), matching.end(),
+                   [](const ephem::MpcOrbit* a, const ephem::MpcOrbit* b) { return a->name < b->name; });
+
+  std::vector<ListLine> lines;
+  ephem::EphemerisContext context;
+  ephem::setEphemerisTime(context.state.time, ephem::chartTimeJulianDateUt(orbits.time));
+  const std::int32_t limit = clampSearchLimit(request.limit);
+  for (const ephem::MpcOrbit* b : matching) {
+    if (static_cast<std::int32_t>(lines.size()) >= limit) break;
+    const ephem::SolarSystemUpdate u = ephem::computeOrbitBody(context, *b, orbits.site);
+    if (u.status != ephem::SolarSystemStatus::kComputed) continue;
+    std::string line(kListLineChars, ' ');
+    put(line, 7, b->name, 32);
+    line[45] = '*';
+    put(line, 48, coord::formatRa(u.j2000Place.raHours), 10);
+    put(line, 59, coord::formatDec(u.j2000Place.decDegrees), 9);
+    put(line, 69, magnitudeText(u.j2000Place.magnitude), 4);
+    put(line, 74, "orbit table", 11);
+    if (linePasses(line, request.filter)) lines.push_back({std::move(line), 0, true});
+  }
+  if (lines.empty()) return;
+  const bool ended = !result.lines.empty();
+  result.lines.insert(ended ? result.lines.end() - 1 : result.lines.end(), std::make_move_iterator(lines.begin()),
+                      std::make_move_iterator(lines.end()));
+  if (!ended) result.lines.push_back({kEndOfListLine, 0});
+}
+
 void serveQueryList(const QueryListClient& client, ObjectTable& objects, LogTable& log) {
-  QueryListResult result =
-      fillQueryList(objects, log, queryRequestFrom(settings::settingsSnapshot()), client.currentPlace);
+  const QueryRequest request = queryRequestFrom(settings::settingsSnapshot());
+  QueryListResult result = fillQueryList(objects, log, request, client.currentPlace);
+  addOrbitLines(result, request, client.orbits);
   LogDetailOpen = false;
   DatabaseBusy = false;
   ListBusy = false;

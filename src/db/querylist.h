@@ -13,6 +13,14 @@
 //   48 10  DRA         59  9  DDEC        69  4  DMAG1            74 11  DDATA
 //   86  3  DCON        90  1  OBG (log)   92  3  OBHER (log)      96  1  OBT (log)
 //
+// The name sequences of objects (Name 1, Name 2, Common name) list the comets and minor
+// planets of the orbit table after the objects, before the end line: each body whose name
+// (db::orbitBodyNames) starts with the search key, the name over columns 7 to 38, "*" at 45,
+// the place and magnitude for the chart's time at 48, 59 and 69, and "orbit table" at 74. Such
+// a line has no VyrData record: Center and Slew take its place, it opens no detail. The log
+// and the other sequences have none of them (the bodies are neither logged nor of a
+// constellation's or a type's order).
+//
 // Thread: the fill runs on the database thread (or a test's own); it uses the tables alone
 // while DatabaseBusy is set.
 #pragma once
@@ -21,6 +29,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +37,9 @@
 
 #include "db/objectfilter.h"
 #include "db/tables.h"
+#include "ephem/charttime.h"
+#include "ephem/mpcorbit.h"
+#include "ephem/site.h"
 
 namespace vyr::settings {
 struct Settings;
@@ -90,7 +102,8 @@ std::string magnitudeText(float magnitude);
 
 struct ListLine {
   std::string text;
-  std::int32_t recordNumber;  // the line's VyrData record; 0 on the end line
+  std::int32_t recordNumber;  // the line's VyrData record; 0 on the end line and a body's line
+  bool orbitBody = false;     // a body of the orbit table (its place in the line's columns)
 };
 
 struct QueryListResult {
@@ -108,13 +121,28 @@ struct QueryListResult {
 QueryListResult fillQueryList(ObjectTable& objects, LogTable& log, const QueryRequest& request,
                               const CurrentPlaceLookup& currentPlace);
 
+// The orbit table's bodies for a fill and the instant and site their places are for.
+struct OrbitBodiesAt {
+  std::shared_ptr<const std::vector<ephem::MpcOrbit>> bodies;  // none: no bodies
+  ephem::ChartTime time;
+  ephem::SiteConstants site;
+};
+
+// Puts the bodies' lines (see above) before the end line of a name sequence's result, in name
+// order, at most request.limit of them, each passing the query filter as a solar-system
+// object; a result without lines gets its end line after them. The places are computed for
+// the matching bodies alone. Any thread.
+void addOrbitLines(QueryListResult& result, const QueryRequest& request, const OrbitBodiesAt& orbits);
+
 // What a selection list hands the database thread for its fill.
 struct QueryListClient {
   CurrentPlaceLookup currentPlace;                // called on the database thread
+  OrbitBodiesAt orbits;                           // the bodies listed by the name sequences
   std::function<void(QueryListResult)> filled;    // called on the database thread at the end
 };
 
-// UM_QUERY's work on the database thread: the fill of the query the settings hold, then
+// UM_QUERY's work on the database thread: the fill of the query the settings hold with the
+// client's orbit bodies, then
 // LogDetailOpen, DatabaseBusy and ListBusy cleared, then `filled` with the lines (also when
 // nothing was found, so the list can restore its pointer).
 void serveQueryList(const QueryListClient& client, ObjectTable& objects = objectTable(),

@@ -43,7 +43,7 @@ TEST(IdentifyList, ShowsTheHitsAndReportsItsClosing) {
   cat.Vdat_cnt = 1;
 
   bool closed = false;
-  QPointer<QDialog> list = openIdentifyList(nullptr, {0}, [&] { closed = true; });
+  QPointer<QDialog> list = openIdentifyList(nullptr, {0}, {}, [&] { closed = true; });
   ASSERT_TRUE(list);
   EXPECT_EQ(list->windowTitle(), "Database Selection List");
   auto* box = list->findChild<QListWidget*>("2294");
@@ -55,7 +55,7 @@ TEST(IdentifyList, ShowsTheHitsAndReportsItsClosing) {
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(closed);
   EXPECT_FALSE(list);
-  EXPECT_EQ(openIdentifyList(nullptr, {1, -1}, [] {}), nullptr) << "no kept object among the hits";
+  EXPECT_EQ(openIdentifyList(nullptr, {1, -1}, {}, [] {}), nullptr) << "no kept object among the hits";
 }
 
 }  // namespace

@@ -106,6 +106,38 @@ TEST_F(FinderChart, ThePdfHasTheStarsWhereTheChartPutsThemAndTextAReaderFinds) {
     EXPECT_NE(text.find(name), std::string::npos) << name << " not found in the PDF's text";
 }
 
+// A comet of the orbit table stands on the page where the screen chart draws it, with its
+// name a reader finds, and stays off the page when the display filter leaves the solar-system
+// bodies out, as on the screen.
+TEST_F(FinderChart, TheOrbitBodiesStandWhereTheScreenChartDrawsThem) {
+  if (!have("pdftoppm") || !have("pdftotext")) GTEST_SKIP() << "poppler-utils is not installed";
+  struct Case {
+    bool solarSystemOn;
+    bool drawn;
+  };
+  for (const Case c : {Case{true, true}, Case{false, false}}) {
+    const std::string pdf = dir_.path().string() + "/comet.pdf";
+    FinderRequest r = request();
+    r.inputs.orbitMarks = {{"C/2099 Q1 (Finder)", true, 6.05f, -5.2f, 7.0f}};
+    r.inputs.displayFilter.groups[settings::kGroupSolarSystem].on = c.solarSystemOn ? 1 : 0;
+    ASSERT_FALSE(writeFinderChart(pdf, FinderFormat::Pdf, {}, *catalogue_, r).has_value());
+    const QPageLayout page(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(12, 12, 12, 12),
+                           QPageLayout::Millimeter);
+    const QRectF paint = page.paintRectPoints();
+    const FinderLayout layout = finderLayout(QRectF(QPointF(0, 0), paint.size()), r.inputs.frame);
+    run("pdftoppm -png -r 144 -singlefile '" + pdf + "' '" + dir_.path().string() + "/comet'");
+    const QImage image(QString::fromStdString(dir_.path().string() + "/comet.png"));
+    ASSERT_FALSE(image.isNull());
+    const auto pel = projectObject(r.inputs.frame, 6.05f, -5.2f);
+    ASSERT_TRUE(pel);
+    const QPointF at = (finderPagePoint(layout, r.inputs.frame, pel->x, pel->y) + paint.topLeft()) * (144.0 / 72.0);
+    const int gray = qGray(image.pixel(static_cast<int>(std::lround(at.x())), static_cast<int>(std::lround(at.y()))));
+    const std::string text = run("pdftotext '" + pdf + "' -");
+    EXPECT_EQ(gray < 80, c.drawn) << "grey " << gray;
+    EXPECT_EQ(text.find("C/2099 Q1 (Finder)") != std::string::npos, c.drawn) << text;
+  }
+}
+
 TEST_F(FinderChart, ThePrintStyleIsOnWhitePaperAndTheScreenStyleOnBlack) {
   for (FinderStyle style : {FinderStyle::Print, FinderStyle::Screen}) {
     const std::string png = dir_.path().string() + "/page.png";

@@ -40,7 +40,7 @@ TEST(OrbitMarks, PlacedForTheChartTimeAndDrawnThere) {
   QImage image = blackImage();
   {
     Canvas canvas(image);
-    drawOrbitMarks(canvas, frame, view, settings::ObjectFilter{}, marks);
+    drawOrbitMarks(canvas, view, placeOrbitMarks(frame, settings::ObjectFilter{}, marks));
   }
   EXPECT_EQ(chartPel(image, pel.x, pel.y), CLR_CYAN);
   EXPECT_FALSE(within(pelsOf(image, CLR_WHITE), pel.x, pel.y - 20, pel.x + 200, pel.y + 20).empty());  // its name
@@ -51,8 +51,9 @@ TEST(OrbitMarks, PlacedForTheChartTimeAndDrawnThere) {
   QImage blank = blackImage();
   {
     Canvas canvas(blank);
-    drawOrbitMarks(canvas, frame, view, off, marks);
+    drawOrbitMarks(canvas, view, placeOrbitMarks(frame, off, marks));
   }
+  EXPECT_TRUE(placeOrbitMarks(frame, off, marks).empty());
   EXPECT_TRUE(pelsOf(blank).empty());
   setOrbitBodies({});
 }

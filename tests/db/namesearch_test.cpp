@@ -64,3 +64,24 @@ TEST(NameSearch, TheLimitKeepsTheBestMatches) {
 
 }  // namespace
 }  // namespace vyr::db
+
+namespace vyr::db {
+namespace {
+
+TEST(NameSearch, OrbitBodiesAreKnownByTheirDesignationAndName) {
+  const std::pair<const char*, ObjectNames> cases[] = {
+      {"(1) Ceres", {"(1) Ceres", "Ceres", ""}},
+      {"C/2023 A3 (Tsuchinshan-ATLAS)", {"C/2023 A3 (Tsuchinshan-ATLAS)", "C/2023 A3", "Tsuchinshan-ATLAS"}},
+      {"12P/Pons-Brooks", {"12P/Pons-Brooks", "12P", "Pons-Brooks"}},
+      {"2024 AB12", {"2024 AB12", "", ""}},
+      {"C/2020 F3", {"C/2020 F3", "", ""}},
+      {"(99942", {"(99942", "", ""}},
+      {"", {"", "", ""}},
+  };
+  for (const auto& [name, expected] : cases) EXPECT_EQ(orbitBodyNames(name), expected) << name;
+  // "ceres" is then the whole of one of its names.
+  EXPECT_EQ(matchNames(orbitBodyNames("(1) Ceres"), foldName("ceres")), NameMatch::kWhole);
+}
+
+}  // namespace
+}  // namespace vyr::db

@@ -7,6 +7,7 @@
 
 #include <utility>
 
+#include "coord/coordtext.h"
 #include "db/busymarks.h"
 #include "settings/settings.h"
 #include "listline.h"
@@ -231,7 +232,7 @@ TEST_F(QueryListTest, ServingClearsTheMarksThenHandsOverTheLines) {
   s.queryFilter = ObjectFilter{};
   DatabaseBusy = ListBusy = LogDetailOpen = true;
   bool handed = false;
-  serveQueryList({sunNow_,
+  serveQueryList({sunNow_, {},
                   [&](QueryListResult r) {
                     handed = true;
                     EXPECT_FALSE(DatabaseBusy || ListBusy || LogDetailOpen);
@@ -240,6 +241,88 @@ TEST_F(QueryListTest, ServingClearsTheMarksThenHandsOverTheLines) {
                   }},
                  objects_, log_);
   EXPECT_TRUE(handed);
+}
+
+}  // namespace
+}  // namespace vyr::db
+
+namespace vyr::db {
+namespace {
+
+// The orbit table's bodies in the name sequences: three bodies on 12P's elements under three
+// names, listed by name before the end line; not in the other sequences, not past the limit,
+// not when the filter leaves the solar-system bodies out.
+TEST(QueryListOrbits, TheNameSequencesListTheBodiesThatStartWithTheKey) {
+  std::string reason;
+  const std::optional<ephem::MpcOrbit> pons = ephem::parseOrbitLine(
+      "0012P         2024 04 21.1400  0.780798  0.954677  199.0213  255.8534   74.1916  20240404   5.0  6.0  "
+      "12P/Pons-Brooks                                          MPEC 2024-G03",
+      reason);
+  ASSERT_TRUE(pons) << reason;
+  auto bodies = std::make_shared<std::vector<ephem::MpcOrbit>>(3, *pons);
+  (*bodies)[1].name = "C/2099 Q1 (Query)";
+  (*bodies)[2].name = "(433) Eros";
+  OrbitBodiesAt orbits{bodies, ephem::ChartTime{2024, 4, 1, 0}, ephem::makeSiteConstants(30.0, 97.0)};
+  ObjectFilter noSolarSystem;
+  noSolarSystem.groups[settings::kGroupSolarSystem].on = 0;
+  struct Case {
+    std::size_t sequence;
+    const char* key;
+    std::int32_t limit;
+    ObjectFilter filter;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {0, "", 256, {}, {"(433) Eros", "12P/Pons-Brooks", "C/2099 Q1 (Query)"}},
+      {0, "pons", 256, {}, {"12P/Pons-Brooks"}},
+      {1, "EROS", 256, {}, {"(433) Eros"}},
+      {9, "c/2099", 256, {}, {"C/2099 Q1 (Query)"}},
+      {0, "", 1, {}, {"(433) Eros"}},
+      {0, "zz", 256, {}, {}},
+      {0, "", 256, noSolarSystem, {}},
+      {2, "", 256, {}, {}},  // Constellation
+      {5, "", 256, {}, {}},  // Observed Object
+  };
+  const ListLine object{"an object's line", 4};
+  for (const Case& c : cases) {
+    QueryRequest q;
+    q.sequence.fill(0);
+    q.sequence[c.sequence] = 1;
+    q.searchKey = c.key;
+    q.limit = c.limit;
+    q.filter = c.filter;
+    QueryListResult r;
+    r.lines = {object, {kEndOfListLine, 0}};
+    addOrbitLines(r, q, orbits);
+    ASSERT_EQ(r.lines.size(), c.names.size() + 2) << c.key;
+    EXPECT_EQ(r.lines.front().text, object.text);
+    EXPECT_EQ(r.lines.back().text, kEndOfListLine);
+    for (std::size_t i = 0; i < c.names.size(); ++i) {
+      const ListLine& l = r.lines[i + 1];
+      EXPECT_TRUE(l.orbitBody);
+      EXPECT_EQ(l.recordNumber, 0);
+      ASSERT_EQ(l.text.size(), kListLineChars);
+      std::string name = l.text.substr(7, 32);
+      name.erase(name.find_last_not_of(' ') + 1);
+      EXPECT_EQ(name, c.names[i]) << c.key;
+      EXPECT_EQ(l.text[45], '*');
+      EXPECT_EQ(l.text.substr(74, 11), "orbit table");
+    }
+  }
+  // The place is the body's for the instant asked: the chart's, not the epoch's.
+  QueryRequest q;
+  q.sequence.fill(0);
+  q.sequence[0] = 1;
+  q.searchKey = "12p";
+  QueryListResult r;  // the seek found no object: the body's line and the end line
+  addOrbitLines(r, q, orbits);
+  ASSERT_EQ(r.lines.size(), 2u);
+  ephem::EphemerisContext context;
+  ephem::setEphemerisTime(context.state.time, ephem::chartTimeJulianDateUt(orbits.time));
+  const ephem::SolarSystemUpdate u = ephem::computeOrbitBody(context, *pons, orbits.site);
+  EXPECT_EQ(r.lines[0].text.substr(48, 10), coord::formatRa(u.j2000Place.raHours));
+  EXPECT_EQ(r.lines[0].text.substr(59, 9), coord::formatDec(u.j2000Place.decDegrees));
+  EXPECT_EQ(r.lines[1].text, kEndOfListLine);
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ TEST_F(DetailsTest, ARecordThatCannotBeReadOpensNothingAndSaysSo) {
   // Through a list: an object whose record a purge removed.
   db::DatabaseBusy = db::ListBusy = false;
   kept(testing::kKeptGone).recordNumber = 0;
-  QDialog* list = openIdentifyList(frame_->chart(), {testing::kKeptGone}, [] {});
+  QDialog* list = openIdentifyList(frame_->chart(), {testing::kKeptGone}, {}, [] {});
   doubleClick(listIn(list, res::IDC_IDENTIFY_LIST), 0);
   EXPECT_EQ(dialog(res::IDD_OBJECT_DETAIL), nullptr);
   EXPECT_EQ(boxes().back(), "Could not start DataDtl Dialog.");

@@ -263,7 +263,7 @@ TEST_F(ListsTest, APurgeRenumbersTheCatalogueAndClosesTheList) {
 }
 
 TEST_F(ListsTest, TheIdentifyListReadsTheRecordsWhileTheTablesAreFree) {
-  IdentifyList* free = openIdentifyList(frame_->chart(), {testing::kKeptM42, testing::kKeptSun}, [] {});
+  IdentifyList* free = openIdentifyList(frame_->chart(), {testing::kKeptM42, testing::kKeptSun}, {}, [] {});
   ASSERT_NE(free, nullptr);
   EXPECT_EQ(lines(listIn(free, res::IDC_IDENTIFY_LIST)),
             (std::vector<std::string>{"M 42       NGC 1976   Orion Nebula   ", "Sun                                  "}));
@@ -271,7 +271,7 @@ TEST_F(ListsTest, TheIdentifyListReadsTheRecordsWhileTheTablesAreFree) {
   delete free;
 
   db::DatabaseBusy = true;  // a purge runs: the names as the catalogue keeps them
-  IdentifyList* busy = openIdentifyList(frame_->chart(), {testing::kKeptM42}, [] {});
+  IdentifyList* busy = openIdentifyList(frame_->chart(), {testing::kKeptM42}, {}, [] {});
   EXPECT_EQ(lines(listIn(busy, res::IDC_IDENTIFY_LIST)), std::vector<std::string>{"M 42                  Orion Nebula"});
   EXPECT_TRUE(db::DatabaseBusy);
   delete busy;
@@ -281,7 +281,7 @@ TEST_F(ListsTest, TheIdentifyListLeavesListBusyAsItFoundIt) {
   // During a fill both marks are set: the identify list neither clears them nor opens a detail.
   db::DatabaseBusy = db::ListBusy = true;
   bool closed = false;
-  IdentifyList* list = openIdentifyList(frame_->chart(), {testing::kKeptM42}, [&] { closed = true; });
+  IdentifyList* list = openIdentifyList(frame_->chart(), {testing::kKeptM42}, {}, [&] { closed = true; });
   EXPECT_TRUE(db::ListBusy);
   doubleClick(listIn(list, res::IDC_IDENTIFY_LIST), 0);
   EXPECT_EQ(dialog(res::IDD_OBJECT_DETAIL), nullptr);
@@ -299,7 +299,7 @@ TEST_F(ListsTest, AnIdentifyDoubleClickOpensTheDetailOppositeTheList) {
     bool detailRight, detailTop;
   };
   for (const Case& c : {Case{true, true, true, true}, Case{false, false, false, false}}) {
-    IdentifyList* list = openIdentifyList(frame_->chart(), {testing::kKeptNgc7000}, [] {});
+    IdentifyList* list = openIdentifyList(frame_->chart(), {testing::kKeptNgc7000}, {}, [] {});
     list->setListSides(c.atLeft, c.atTop);
     doubleClick(listIn(list, res::IDC_IDENTIFY_LIST), 0);
     QDialog* detail = dialog(res::IDD_OBJECT_DETAIL);

@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "support/eventwait.h"
+#include "app/window/chartcentre.h"
 #include "app/window/identify.h"
 #include "app/window/mainwindow.h"
 #include "app/start/startup.h"
@@ -25,10 +26,13 @@
 #include "chart/chartsurface.h"
 #include "chart/charttexts.h"
 #include "chart/colours.h"
+#include "chart/orbitbodies.h"
+#include "ephem/chartclock.h"
 #include "chart/plotthread.h"
 #include "chart/viewstate.h"
 #include "platform/semaphores.h"
 #include "resources/resourceids.h"
+#include "settings/settings.h"
 #include "support/tempdir.h"
 
 namespace vyr::app {
@@ -207,6 +211,7 @@ TEST(ChartWindowPaint, DoubleClickOnABrightStarListsIt) {
       MutexHold hold(semaphores().plot);
       const chart::Catalogue& cat = chart::catalogue();
       for (const DrawnObject& d : identifyHooks().displayList()) {
+        if (d.catalogueIndex < 0) continue;  // a body of the orbit table
         const chart::CatalogObject& o = cat.objects[d.catalogueIndex];
         const bool inside = d.x > 20 && d.x < w - 20 && d.y > 30 && d.y < h - 30;
         if (inside && o.displayType >= '0' && o.displayType <= '9' && o.magnitude < brightest) {
@@ -248,6 +253,48 @@ TEST(ChartWindowPaint, DoubleClickOnABrightStarListsIt) {
     list->findChild<QPushButton*>("2291")->click();
     ASSERT_TRUE(waitFor([&] { return !identifyListOpen(); }, 5000));
     EXPECT_EQ(chart::positionMarker().newX, 0);
+  });
+  EXPECT_EQ(status, 0);
+}
+
+// A comet of the orbit table the chart draws is listed by a double click on it.
+TEST(ChartWindowPaint, DoubleClickOnAnOrbitBodyListsIt) {
+  const int status = runWithWindow([](MainFrame& frame) {
+    waitForFirstChart();
+    ChartWindow& window = *frame.chart();
+    std::string reason;
+    const std::optional<ephem::MpcOrbit> pons = ephem::parseOrbitLine(
+        "0012P         2024 04 21.1400  0.780798  0.954677  199.0213  255.8534   74.1916  20240404   5.0  6.0  "
+        "12P/Pons-Brooks                                          MPEC 2024-G03",
+        reason);
+    ASSERT_TRUE(pons) << reason;
+    chart::setOrbitBodies({*pons});
+    const std::optional<chart::OrbitMark> place =
+        chart::orbitMarkAt(*pons, ephem::chartTimeFromSeconds(ephem::chartInstant()), settings::settingsSnapshot().site.constants);
+    ASSERT_TRUE(place);
+    centreChartOn(place->raHours, place->decDegrees);
+    chart::Pel at;
+    ASSERT_TRUE(waitFor([&] {
+      MutexHold hold(semaphores().plot);
+      const auto& drawn = chart::lastChartOrbitMarks();
+      if (drawn.empty()) return false;
+      at = drawn.front().pel;
+      return true;
+    }));
+    const QPointF point(at.x, window.height() - 1 - at.y);
+    QMouseEvent click(QEvent::MouseButtonDblClick, point, window.mapToGlobal(point), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &click);
+    auto* list = window.findChild<QDialog*>(QString::number(res::IDD_SELECTION_LIST));
+    ASSERT_NE(list, nullptr);
+    auto* box = list->findChild<QListWidget*>("2294");
+    ASSERT_NE(box, nullptr);
+    bool listed = false;
+    for (int i = 0; i < box->count(); ++i) listed |= box->item(i)->text().startsWith("12P/Pons-Brooks       comet");
+    EXPECT_TRUE(listed);
+    list->findChild<QPushButton*>("2291")->click();
+    ASSERT_TRUE(waitFor([&] { return !identifyListOpen(); }, 5000));
+    chart::setOrbitBodies({});
   });
   EXPECT_EQ(status, 0);
 }

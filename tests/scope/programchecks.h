@@ -45,7 +45,7 @@ inline bool drawnAtCentre(const chart::CatalogObject* object, QSize size) {
   const chart::Catalogue& cat = chart::catalogue();
   MutexHold hold(semaphores().plot);
   for (const DrawnObject& d : identifyHooks().displayList()) {
-    if (&cat.objects[d.catalogueIndex] != object) continue;
+    if (d.catalogueIndex < 0 || &cat.objects[d.catalogueIndex] != object) continue;  // < 0: an orbit body
     return std::abs(d.x - size.width() / 2) <= 2 && std::abs(d.y - size.height() / 2) <= 2;
   }
   return false;

@@ -10,10 +10,13 @@
 
 #include "app/window/chartcentre.h"
 #include "chart/chartdraw.h"
+#include "chart/orbitbodies.h"
+#include "ephem/chartclock.h"
 #include "chart/symbols.h"
 #include "db/namesearch.h"
 #include "platform/semaphores.h"
 #include "resources/resourceids.h"
+#include "settings/settings.h"
 
 namespace vyr::app {
 namespace {
@@ -26,24 +29,33 @@ QString trimmed(std::string_view text) {
 
 }  // namespace
 
-std::vector<const chart::CatalogObject*> findObjects(const chart::Catalogue& cat, const QString& text,
-                                                     std::size_t limit) {
-  std::vector<const chart::CatalogObject*> found;
-  if (!cat.objects) return found;
+std::vector<FindMatch> findObjects(const chart::Catalogue& cat, const std::vector<ephem::MpcOrbit>& bodies,
+                                   const QString& text, std::size_t limit) {
+  std::vector<FindMatch> found;
   const std::string query = db::foldName(text.toLatin1().toStdString());
-  const auto count = static_cast<std::size_t>(std::max(0, std::min(cat.Vdat_cnt.load(), cat.Vdat_max.load())));
+  const auto count =
+      cat.objects ? static_cast<std::size_t>(std::max(0, std::min(cat.Vdat_cnt.load(), cat.Vdat_max.load()))) : 0;
   const chart::CatalogObject* objects = cat.objects.get();
+  // The kept objects, then the bodies, ranked together.
   const auto hits = db::findByName(
-      count,
-      [objects](std::size_t i) -> db::ObjectNames {
+      count + bodies.size(),
+      [objects, count, &bodies](std::size_t i) -> db::ObjectNames {
+        if (i >= count) return db::orbitBodyNames(bodies[i - count].name);
         const chart::CatalogObject& o = objects[i];
         if (!findable(o)) return {};
         return {chart::objectName(o), chart::objectSecondName(o), chart::objectCommonName(o)};
       },
       query, limit);
   found.reserve(hits.size());
-  for (const db::NameHit& h : hits) found.push_back(&objects[h.index]);
+  for (const db::NameHit& h : hits)
+    found.push_back(h.index < count ? FindMatch{&objects[h.index], nullptr} : FindMatch{nullptr, &bodies[h.index - count]});
   return found;
+}
+
+QString findLine(const ephem::MpcOrbit& body) {
+  return QString::fromLatin1(body.name.c_str()) +
+         (body.kind == ephem::OrbitKind::kComet ? QStringLiteral("  (Comet, orbit table)")
+                                                : QStringLiteral("  (Minor planet, orbit table)"));
 }
 
 QString findLine(const chart::CatalogObject& o) {
@@ -85,9 +97,18 @@ FindBox::FindBox(QWidget* owner) : ModelessDialog(res::IDD_FIND, "Find", owner) 
 void FindBox::refill() {
   list_->clear();
   records_.clear();
-  for (const chart::CatalogObject* o : findObjects(chart::catalogue(), text_->text(), kMaxMatches)) {
-    list_->addItem(findLine(*o));
-    records_.push_back(o->recordNumber);
+  bodies_.clear();
+  const std::shared_ptr<const std::vector<ephem::MpcOrbit>> orbits = chart::orbitBodies();
+  for (const FindMatch& m : findObjects(chart::catalogue(), *orbits, text_->text(), kMaxMatches)) {
+    if (m.body != nullptr) {
+      list_->addItem(findLine(*m.body));
+      records_.push_back(0);
+      bodies_.push_back(*m.body);
+    } else {
+      list_->addItem(findLine(*m.object));
+      records_.push_back(m.object->recordNumber);
+      bodies_.emplace_back();
+    }
   }
 }
 
@@ -95,6 +116,15 @@ void FindBox::centreOn(int row) {
   if (records_.empty()) return;
   if (row < 0 || static_cast<std::size_t>(row) >= records_.size()) row = 0;
   float ra = 0.0f, dec = 0.0f;
+  const auto index = static_cast<std::size_t>(row);
+  if (records_[index] == 0) {
+    // A body of the orbit table: its place for the instant the chart shows.
+    const settings::Settings s = settings::settingsSnapshot();
+    const std::optional<chart::OrbitMark> place =
+        chart::orbitMarkAt(bodies_[index], ephem::chartTimeFromSeconds(ephem::chartInstant()), s.site.constants);
+    if (place && placeInRange(place->raHours, place->decDegrees)) centreChartOn(place->raHours, place->decDegrees);
+    return;
+  }
   {
     // A body's place is rewritten by PlotThread under the PLOT mutex.
     MutexHold hold(semaphores().plot);

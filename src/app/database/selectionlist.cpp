@@ -3,6 +3,8 @@
 #include <QListWidget>
 #include <QPointer>
 
+#include "chart/orbitbodies.h"
+#include "ephem/chartclock.h"
 #include "coord/coordtext.h"
 #include "db/busymarks.h"
 #include "db/databasethread.h"
@@ -10,6 +12,7 @@
 #include "platform/messages.h"
 #include "platform/workers.h"
 #include "resources/resourceids.h"
+#include "settings/settings.h"
 
 namespace vyr::app {
 namespace {
@@ -17,6 +20,7 @@ namespace {
 constexpr ObjectListIds kIds{res::IDD_QUERY_LIST, res::IDC_LIST_BOX, res::IDC_LIST_EXIT, res::IDC_LIST_CENTER,
                              res::IDC_LIST_SLEW};
 constexpr int kRecordRole = Qt::UserRole;
+constexpr int kOrbitBodyRole = Qt::UserRole + 1;  // a body of the orbit table: no record
 
 QPointer<SelectionList>& currentList() {
   static QPointer<SelectionList> list;
@@ -54,6 +58,10 @@ bool SelectionList::startFill() {
   setCursor(Qt::WaitCursor);
   db::QueryListClient client;
   client.currentPlace = keptPlace;
+  // The orbit table's bodies at the instant the chart shows, placed on the database thread.
+  client.orbits.bodies = chart::orbitBodies();
+  client.orbits.time = ephem::chartTimeFromSeconds(ephem::chartInstant());
+  client.orbits.site = settings::settingsSnapshot().site.constants;
   client.filled = [fill](db::QueryListResult result) {
     postToGui([fill, result = std::move(result)] {
       SelectionList* list = current();
@@ -71,17 +79,27 @@ void SelectionList::takeLines(const db::QueryListResult& result) {
   for (const db::ListLine& line : result.lines) {
     auto* item = new QListWidgetItem(fieldText(line.text), list_);
     if (line.recordNumber > 0) item->setData(kRecordRole, line.recordNumber);
+    if (line.orbitBody) item->setData(kOrbitBodyRole, true);
   }
   filling_ = false;
   unsetCursor();
 }
 
+bool SelectionList::lineHasDetail(int row) const {
+  const QListWidgetItem* item = list_->item(row);
+  return item == nullptr || !item->data(kOrbitBodyRole).toBool();
+}
+
 std::optional<ListObject> SelectionList::objectOfLine(int row) const {
   const QListWidgetItem* item = list_->item(row);
-  if (item == nullptr || !item->data(kRecordRole).isValid()) return std::nullopt;
-  const std::int32_t recordNumber = item->data(kRecordRole).toInt();
-  if (chart::CatalogObject* kept = chart::findCatalogObject(chart::catalogue(), recordNumber)) return listObjectOf(*kept);
-  // Not in memory (the load filter left it out): the place as the line shows it.
+  if (item == nullptr) return std::nullopt;
+  const bool body = item->data(kOrbitBodyRole).toBool();
+  if (!body && !item->data(kRecordRole).isValid()) return std::nullopt;
+  const std::int32_t recordNumber = body ? 0 : item->data(kRecordRole).toInt();
+  if (!body)
+    if (chart::CatalogObject* kept = chart::findCatalogObject(chart::catalogue(), recordNumber)) return listObjectOf(*kept);
+  // A body of the orbit table, or an object not in memory (the load filter left it out): the
+  // place as the line shows it.
   std::string text = item->text().toLatin1().toStdString();
   text.resize(db::kListLineChars, ' ');
   return ListObject{recordNumber, coord::parseRa(std::string_view(text).substr(48, 10)),

@@ -1,6 +1,7 @@
 // The selection list of a query (dialog 2350, "Database Selection List"): the lines the
 // database thread's fill hands over, in a fixed-pitch font under the column header, each
-// data line with its VyrData record number. At most one exists (QueryListOpen).
+// data line with its VyrData record number, or marked as a body of the orbit table (Center
+// and Slew go to its place, a double click opens nothing). At most one exists (QueryListOpen).
 //
 //   if (!vyr::app::openSelectionList(chartWindow)) { /* no database thread to fill it */ }
 //
@@ -33,6 +34,8 @@ class SelectionList : public ObjectListDialog {
 
  protected:
   std::optional<ListObject> objectOfLine(int row) const override;
+  // Not a body of the orbit table.
+  bool lineHasDetail(int row) const override;
   Placement detailPlacement() const override { return {HorizontalSide::Right, VerticalSide::Top}; }
   // Not while its own fill runs.
   bool mayClose() const override { return !filling_ && ObjectListDialog::mayClose(); }

@@ -38,6 +38,11 @@ bool& identifyListOpen() {
   return open;
 }
 
+std::vector<chart::DrawnOrbitMark>& identifyOrbitMarks() {
+  static std::vector<chart::DrawnOrbitMark> marks;
+  return marks;
+}
+
 std::vector<std::int32_t>& identifyHits() {
   static std::vector<std::int32_t> hits;
   return hits;

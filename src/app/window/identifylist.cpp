@@ -8,6 +8,7 @@
 #include "app/window/identify.h"
 #include "app/window/mainwindow.h"
 #include "chart/chartdraw.h"
+#include "coord/coordtext.h"
 #include "chart/charttexts.h"
 #include "db/busymarks.h"
 #include "db/recordedits.h"
@@ -50,14 +51,43 @@ std::string identifyLine(const db::ObjectFields& fields) {
   return line;
 }
 
-IdentifyList::IdentifyList(QWidget* owner, std::vector<std::int32_t> hits, std::function<void()> onClosed)
+std::string identifyLine(const chart::OrbitMark& body) {
+  std::string line = body.name.substr(0, 21);
+  line.resize(22, ' ');
+  line += body.comet ? "comet" : "minor planet";
+  line.resize(kLineChars + 1, ' ');
+  return line + coord::formatRa(body.raHours) + ' ' + coord::formatDec(body.decDegrees);
+}
+
+namespace {
+
+// The hits the list can show: kept objects and bodies of orbits.
+bool listable(std::int32_t hit, std::int32_t kept, std::size_t orbits) {
+  if (const auto k = orbitOfReference(hit)) return *k < orbits;
+  return hit < kept;
+}
+
+std::int32_t keptCount() {
+  const chart::Catalogue& cat = chart::catalogue();
+  return cat.objects ? cat.Vdat_cnt.load() : 0;
+}
+
+}  // namespace
+
+IdentifyList::IdentifyList(QWidget* owner, std::vector<std::int32_t> hits, std::vector<chart::DrawnOrbitMark> orbits,
+                           std::function<void()> onClosed)
     : ObjectListDialog(owner, kIds, "Name1      Name2      Common Name"),
       hits_(std::move(hits)),
+      orbits_(std::move(orbits)),
       onClosed_(std::move(onClosed)) {
   const chart::Catalogue& cat = chart::catalogue();
-  const std::int32_t kept = cat.objects ? cat.Vdat_cnt.load() : 0;
-  std::erase_if(hits_, [kept](std::int32_t i) { return i < 0 || i >= kept; });
+  const std::int32_t kept = keptCount();
+  std::erase_if(hits_, [&](std::int32_t i) { return !listable(i, kept, orbits_.size()); });
   for (std::int32_t index : hits_) {
+    if (const auto k = orbitOfReference(index)) {
+      list_->addItem(fieldText(identifyLine(orbits_[*k].mark)));
+      continue;
+    }
     const chart::CatalogObject& object = cat.objects[static_cast<std::size_t>(index)];
     std::string line = identifyLine(object);
     // The record's names when nothing else uses the tables just now.
@@ -78,14 +108,22 @@ IdentifyList::~IdentifyList() {
 
 std::optional<ListObject> IdentifyList::objectOfLine(int row) const {
   if (row < 0 || static_cast<std::size_t>(row) >= hits_.size()) return std::nullopt;
-  return listObjectOf(chart::catalogue().objects[static_cast<std::size_t>(hits_[static_cast<std::size_t>(row)])]);
+  const std::int32_t hit = hits_[static_cast<std::size_t>(row)];
+  // A body of the orbit table: no VyrData record, its place as the chart drew it.
+  if (const auto k = orbitOfReference(hit)) return ListObject{0, orbits_[*k].mark.raHours, orbits_[*k].mark.decDegrees, nullptr};
+  return listObjectOf(chart::catalogue().objects[static_cast<std::size_t>(hit)]);
+}
+
+bool IdentifyList::lineHasDetail(int row) const {
+  return row >= 0 && static_cast<std::size_t>(row) < hits_.size() && !orbitOfReference(hits_[static_cast<std::size_t>(row)]);
 }
 
 IdentifyList* openIdentifyList(QWidget* owner, const std::vector<std::int32_t>& hits,
-                               std::function<void()> onClosed) {
-  const std::int32_t kept = chart::catalogue().objects ? chart::catalogue().Vdat_cnt.load() : 0;
-  if (std::none_of(hits.begin(), hits.end(), [kept](std::int32_t i) { return i >= 0 && i < kept; })) return nullptr;
-  auto* dialog = new IdentifyList(owner, hits, std::move(onClosed));
+                               const std::vector<chart::DrawnOrbitMark>& orbits, std::function<void()> onClosed) {
+  const std::int32_t kept = keptCount();
+  if (std::none_of(hits.begin(), hits.end(), [&](std::int32_t i) { return listable(i, kept, orbits.size()); }))
+    return nullptr;
+  auto* dialog = new IdentifyList(owner, hits, orbits, std::move(onClosed));
   dialog->adjustSize();
   dialog->show();
   return dialog;
@@ -104,6 +142,10 @@ void installIdentifyList(ChartWindow* window) {
       if (!o) break;
       drawn.push_back({o->chartX, o->chartY, static_cast<std::int32_t>(o - cat.objects.get())});
     }
+    // The orbit bodies were drawn over the objects: they follow them.
+    identifyOrbitMarks() = chart::lastChartOrbitMarks();
+    const std::vector<chart::DrawnOrbitMark>& orbits = identifyOrbitMarks();
+    for (std::size_t k = 0; k < orbits.size(); ++k) drawn.push_back({orbits[k].pel.x, orbits[k].pel.y, orbitReference(k)});
     return drawn;
   };
   QPointer<ChartWindow> chartWindow(window);
@@ -113,7 +155,7 @@ void installIdentifyList(ChartWindow* window) {
       if (chartWindow) chartWindow->update(r);
     };
     chart::markPosition(chart::positionMarker(), x, y, chartWindow->height(), repaint);
-    IdentifyList* list = openIdentifyList(chartWindow, hits, [chartWindow, repaint] {
+    IdentifyList* list = openIdentifyList(chartWindow, hits, identifyOrbitMarks(), [chartWindow, repaint] {
       identifyListOpen() = false;
       chart::markPosition(chart::positionMarker(), 0, 0, chartWindow ? chartWindow->height() : 0, repaint);
     });
