@@ -8,8 +8,8 @@ and measures for each run:
     centre cross and some white stars show),
   - the peak resident memory (VmHWM),
   - the CPU time used over the idle period that follows (60 s by default).
-Goals: first chart within 1.5 s (the splash's one-second tick included), peak resident memory
-at most 100 MiB, idle CPU at most 0.2 % of one core (the clock ticking, the time strip repainted every second).
+Goals: first chart within 0.4 s (the splash closes as soon as the catalogue has loaded), peak
+resident memory at most 50 MiB, idle CPU at most 0.2 % of one core (the clock ticking, the time strip repainted every second).
 
   bench/startup/startup_bench.py [--build DIR] [--runs N] [--idle SECONDS]
 
@@ -27,7 +27,9 @@ import tempfile
 import time
 
 SCREEN_W, SCREEN_H = 1280, 1024
-RED = 0xFF0000FF    # RGBA bytes ff 00 00 ff read as a little-endian word
+# The status and time texts: pure red, or the lighter red of the chart's present colours
+# (RGBA bytes ff 00 00 ff and ff 78 78 ff read as little-endian words).
+REDS = (0xFF0000FF, 0xFF7878FF)
 WHITE = 0xFFFFFFFF
 PROFILE = """[Vyrlume]
 Setup=N
@@ -52,7 +54,7 @@ def screen_words(display):
 
 def chart_on_screen(display):
     words = screen_words(display)
-    return words.count(RED) >= 60 and words.count(WHITE) >= 40
+    return sum(words.count(red) for red in REDS) >= 60 and words.count(WHITE) >= 40
 
 
 def proc_status_kib(pid, key):
@@ -160,8 +162,8 @@ def main():
     worst_rss = max(r["peak_rss_mib"] for r in good)
     worst_cpu = max(r["idle_cpu_percent"] for r in good)
     print(f"\nworst of {len(good)} runs:")
-    print(f"  first chart on screen {worst_first:.3f} s   (goal <= 1.5 s)   {'ok' if worst_first <= 1.5 else 'MISSED'}")
-    print(f"  peak resident memory  {worst_rss:.1f} MiB (goal <= 100 MiB) {'ok' if worst_rss <= 100 else 'MISSED'}")
+    print(f"  first chart on screen {worst_first:.3f} s   (goal <= 0.4 s)   {'ok' if worst_first <= 0.4 else 'MISSED'}")
+    print(f"  peak resident memory  {worst_rss:.1f} MiB (goal <= 50 MiB)  {'ok' if worst_rss <= 50 else 'MISSED'}")
     print(f"  idle CPU              {worst_cpu:.2f} %   (goal <= 0.2 %)   {'ok' if worst_cpu <= 0.2 else 'MISSED'}")
 
 

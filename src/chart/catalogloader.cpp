@@ -1,6 +1,11 @@
 #include "chart/catalogloader.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -10,11 +15,18 @@
 #include "chart/ndxfile.h"
 #include "db/tables.h"
 #include "db/xbase/xbase.h"
+#include "platform/regularfile.h"
 
 namespace vyr::chart {
 namespace {
 
 constexpr const char* kIndexFileMissing = "Unable to open file vyrlume.ndx";
+
+std::string absolutePath(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(path, ec);
+  return ec ? path : full.lexically_normal().string();
+}
 
 void say(const char* text) {
   std::fputs(text, stdout);
@@ -175,9 +187,15 @@ int loadCatalogObjects(Catalogue& cat, const CatalogSources& sources) {
   return 0;
 }
 
-bool loadCatalogIndexFile(Catalogue& cat, const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "r");
-  if (file == nullptr) return false;
+bool loadCatalogIndexFile(Catalogue& cat, const std::string& path, std::string* problem) {
+  const int fd = openRegularFile(path, kMaxCatalogueIndexBytes, problem);
+  if (fd < 0) return false;
+  std::FILE* file = ::fdopen(fd, "r");
+  if (file == nullptr) {
+    if (problem) *problem = std::strerror(errno);
+    ::close(fd);
+    return false;
+  }
   readNdxFile(file, cat);
   std::fclose(file);
   return true;
@@ -194,38 +212,47 @@ void printCatalogCounters(const Catalogue& cat) {
   std::fflush(stdout);
 }
 
-std::string catalogFailureText(CatalogLoadStatus s) {
-  switch (s) {
-    case CatalogLoadStatus::IndexFileMissing: return kIndexFileMissing;
-    case CatalogLoadStatus::AllocationFailed: return "Unable to alloc the catalogue buffers";
-    default: return {};
-  }
-}
-
-CatalogLoadStatus catalogLoaderThread(Catalogue& cat, const CatalogSources& sources) {
+CatalogLoadStatus catalogLoaderThread(Catalogue& cat, const CatalogSources& sources, std::string* failure) {
+  const auto failed = [failure](CatalogLoadStatus status, const std::string& text) {
+    if (failure) *failure = text;
+    return status;
+  };
+  constexpr CatalogLoadStatus kAllocFailed = CatalogLoadStatus::AllocationFailed;
+  const std::string kAllocText = "Unable to alloc the catalogue buffers";
   switch (allocateCatalogue(cat, sources.objectEntries)) {
     case CatalogueAlloc::Ok: break;
-    case CatalogueAlloc::Objects: say("\nUnable to alloc vyrlume.dat"); return CatalogLoadStatus::AllocationFailed;
-    case CatalogueAlloc::Labels: say("\nUnable to alloc vyrlume.ndx"); return CatalogLoadStatus::AllocationFailed;
-    case CatalogueAlloc::Lines: say("\nUnable to alloc vyrlume.lin"); return CatalogLoadStatus::AllocationFailed;
-    case CatalogueAlloc::Boundaries: say("\nUnable to alloc vyrlume.bdy"); return CatalogLoadStatus::AllocationFailed;
+    case CatalogueAlloc::Objects: say("\nUnable to alloc vyrlume.dat"); return failed(kAllocFailed, kAllocText);
+    case CatalogueAlloc::Labels: say("\nUnable to alloc vyrlume.ndx"); return failed(kAllocFailed, kAllocText);
+    case CatalogueAlloc::Lines: say("\nUnable to alloc vyrlume.lin"); return failed(kAllocFailed, kAllocText);
+    case CatalogueAlloc::Boundaries: say("\nUnable to alloc vyrlume.bdy"); return failed(kAllocFailed, kAllocText);
   }
-  const int code = loadCatalogObjects(cat, sources);
+  // Without its object table the sky would be empty, not even the Sun and Moon (they are
+  // records of it): the program ends, naming the file and where a good one comes from.
+  const std::string tableProblem = regularFileProblem(sources.objectTablePath, kMaxTableBytes);
+  const int code = tableProblem.empty() ? loadCatalogObjects(cat, sources) : xbase::e4open;
   if (code != 0) {
     std::printf("VYRDATA_Open=%d\n", code);
     std::fflush(stdout);
-    return CatalogLoadStatus::TableOpenFailed;
+    const std::string why = tableProblem.empty() ? "damaged, or locked by another program" : tableProblem;
+    return failed(CatalogLoadStatus::TableOpenFailed,
+                  "Unable to open the object table " + absolutePath(sources.objectTablePath) + ": " + why +
+                      ". ./run provides the shipped one; another table is named by VyrData= in VYRLUME.INI.");
   }
-  if (!loadCatalogIndexFile(cat, sources.indexFilePath)) {
+  std::string indexProblem;
+  if (!loadCatalogIndexFile(cat, sources.indexFilePath, &indexProblem)) {
+    const std::string text =
+        std::string(kIndexFileMissing) + ": " + absolutePath(sources.indexFilePath) + ": " + indexProblem;
     // The line has no line end of its own: the next line follows on it.
-    std::printf("\n%s", kIndexFileMissing);
+    std::printf("\n%s", text.c_str());
     std::fflush(stdout);
-    return CatalogLoadStatus::IndexFileMissing;
+    return failed(CatalogLoadStatus::IndexFileMissing, text + ". ./run provides the shipped one.");
   }
   printCatalogCounters(cat);
   return CatalogLoadStatus::Loaded;
 }
 
-CatalogLoadStatus catalogLoaderThread() { return catalogLoaderThread(catalogue(), catalogSourcesFromSettings()); }
+CatalogLoadStatus catalogLoaderThread(std::string* failure) {
+  return catalogLoaderThread(catalogue(), catalogSourcesFromSettings(), failure);
+}
 
 }  // namespace vyr::chart

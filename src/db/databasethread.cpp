@@ -1,16 +1,21 @@
 #include "db/databasethread.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <span>
+#include <vector>
 
 #include "settings/settings.h"
 #include "db/busymarks.h"
 #include "db/tables.h"
 #include "db/tabletags.h"
+#include "db/xbase/mdx.h"
 #include "db/xbase/xbase.h"
 #include "platform/messagebox.h"
 #include "platform/messages.h"
+#include "platform/regularfile.h"
+#include "platform/toolpath.h"
 #include "platform/workers.h"
 
 namespace vyr::db {
@@ -60,7 +65,8 @@ void reportTableOpen(int code, const TableNames& n) {
 void reportShortTable(const xbase::Context& ctx, const std::string& path) {
   if (ctx.missingRecords <= 0) return;
   errorBox(path + " is damaged: " + std::to_string(ctx.missingRecords) +
-           " of the records its header counts are missing. Run \"vyrlume-db verify " + path + "\" to check it.");
+           " of the records its header counts are missing. Run \"" + toolPath("vyrlume-db") + " verify " + path +
+           "\" to check it.");
 }
 
 void reportIndexOpen(int code, const TableNames& n) {
@@ -75,12 +81,63 @@ void reportIndexOpen(int code, const TableNames& n) {
   }
 }
 
+// True when each tag holds as many keys as the table has records its filter admits, and no
+// key of a record past the header's count. An index made for another state of the table (the
+// shipped index put beside a table the user added to, or a table cut short) opens without
+// complaint, but a seek then misses records or finds ones that are not there. One pass over
+// the records (read ahead, as the catalogue loader reads them) and one over the index pages:
+// every start can afford it; "vyrlume-db verify" checks each key against its record.
+bool indexMatchesTable(xbase::Table& table) {
+  const auto& tags = table.index()->tags();
+  const long records = xbase::d4recCount(table);
+  std::vector<long> admitted(tags.size(), 0);
+  for (long r = 1; r <= records; ++r) {
+    const char* rec = xbase::d4scan(table, r);
+    if (rec == nullptr) return false;
+    const xbase::RecordView view{rec, r};
+    for (std::size_t t = 0; t < tags.size(); ++t)
+      if (tags[t]->passes(view)) ++admitted[t];
+  }
+  for (std::size_t t = 0; t < tags.size(); ++t) {
+    xbase::Tag& tag = *tags[t];
+    long keys = 0;
+    bool outside = false;
+    const int rc = tag.index->forEach(tag, [&](const std::uint8_t*, long recno) {
+      ++keys;
+      outside = recno < 1 || recno > records;
+      return !outside;
+    });
+    if (rc != 0 || outside) return false;
+    // A unique tag holds one key of the records that share it.
+    if (tag.unique ? keys > admitted[t] : keys != admitted[t]) return false;
+  }
+  return true;
+}
+
+// Opens the production index; one that does not match its table is closed again and treated
+// as a missing one, so the user is offered the reindex as for a missing file.
 template <std::size_t N>
 void openIndex(xbase::Context& ctx, OpenTable<N>& t, const TableNames& names) {
+  // The index file as the engine will look for it: only a regular file is opened (a FIFO
+  // would block the thread); anything else counts as missing.
+  const std::filesystem::path mdx = std::filesystem::path(t.table->path()).replace_extension(".mdx");
+  std::error_code ec;
+  if (std::filesystem::exists(mdx, ec) && !regularFileProblem(mdx.string(), kMaxTableBytes).empty()) {
+    reportIndexOpen(xbase::e4open, names);
+    return;
+  }
   ctx.errorCode = 0;
   t.index = xbase::i4open(*t.table);
   int code = ctx.errorCode;
   if (t.index == nullptr && code == 0) code = xbase::e4index;
+  if (t.index != nullptr && !indexMatchesTable(*t.table)) {
+    xbase::i4close(*t.table);
+    t.index = nullptr;
+    errorBox(std::string(names.mdx) + " does not match " + names.dbf +
+             " (its tags do not hold the table's records) - Select \" Database/Reindex Data Files/" + names.base +
+             "\" to build indexes and continue");
+    return;
+  }
   reportIndexOpen(code, names);
 }
 

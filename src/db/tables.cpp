@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "coord/coordtext.h"
+#include "platform/regularfile.h"
 
 namespace vyr::db {
 
@@ -79,6 +80,11 @@ int openTable(xbase::Context& ctx, const std::string& path, OpenTable<N>& into, 
               const std::array<FieldText, N>& layout) {
   closeTable(into);
   std::memset(&texts, 0, sizeof texts);
+  // The engine opens what it is given: a FIFO would block it, a device would be read without end.
+  if (!regularFileProblem(path, kMaxTableBytes).empty()) {
+    ctx.errorCode = xbase::e4open;
+    return xbase::e4open;
+  }
   into.table = xbase::d4open(ctx, path);
   if (!into.table) return ctx.errorCode != 0 ? ctx.errorCode : xbase::e4open;
   for (std::size_t i = 0; i < N; ++i) {

@@ -1,5 +1,7 @@
 #include "platform/profile.h"
 
+#include "platform/regularfile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,8 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 namespace vyr {
 namespace {
@@ -113,14 +114,11 @@ std::optional<std::string> Profile::unescapeValue(const std::string& text) {
   return out;
 }
 
-std::unique_ptr<Profile> Profile::open(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) return nullptr;
+std::unique_ptr<Profile> Profile::open(const std::string& path, std::string* problem) {
+  const std::optional<std::string> content = readRegularFile(path, kMaxProfileBytes, problem);
+  if (!content) return nullptr;
   std::unique_ptr<Profile> profile(new Profile(path));
-  profile->parse(content.str());
+  profile->parse(*content);
   return profile;
 }
 
@@ -163,7 +161,12 @@ void Profile::parse(const std::string& content) {
     }
     if (bad) {
       ++skipped_;
-      std::printf("vyrlume.ini line %zu skipped: not a setting\n", number);
+      // The file, the line and the mend: a user who edited the file by hand finds the line.
+      std::error_code ec;
+      const std::string where = std::filesystem::absolute(path_, ec).string();
+      std::printf("%s line %zu skipped: not a setting (a line is [Section], Key=value or a ; comment; "
+                  "mend or delete it)\n",
+                  where.c_str(), number);
       std::fflush(stdout);
     }
     lines_.push_back(std::move(line));

@@ -4,7 +4,8 @@
 //
 // String values escape what a line cannot hold (\\ \n \r \t \xHH, and \xHH for a leading or
 // trailing blank). Data values are "hex:" and two lower-case digits per byte, exactly the bytes
-// written. Lines the reader cannot parse are skipped and reported once on standard output; every
+// written. Lines the reader cannot parse are skipped and reported once on standard output (the
+// file's path, the line number and the mend); every
 // line it does not own (comments, other sections, unknown keys) is kept when the file is saved.
 // Each write saves the whole file to a temporary file and renames it over the old one, so a
 // crash never leaves half a profile.
@@ -23,8 +24,9 @@ namespace vyr {
 
 class Profile {
  public:
-  // Opens an existing profile. Fails (nullptr) when the file cannot be read.
-  static std::unique_ptr<Profile> open(const std::string& path);
+  // Opens an existing profile. Fails (nullptr, the reason in *problem) when the file cannot be
+  // read or is no regular file of at most kMaxProfileBytes (a FIFO, a device, a folder).
+  static std::unique_ptr<Profile> open(const std::string& path, std::string* problem = nullptr);
 
   // The key's text, cut to maxChars characters (as a read into a buffer of maxChars + 1).
   // Nothing when the key is missing or holds data.

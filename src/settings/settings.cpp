@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -107,11 +108,21 @@ void applyTimeZone(const std::string& timeZoneText) {
   ::tzset();
 }
 
+std::string profileMissingText(const std::string& profilePath, const std::string& problem) {
+  std::error_code ec;
+  const std::filesystem::path where = std::filesystem::absolute(profilePath, ec);
+  std::string folder = where.parent_path().string();
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return "Unable to open file " + std::string(kProfileFileName) + ": " + where.string() + ": " + problem +
+         ". Start Vyrlume with ./run, which provides one, or copy the shipped data/" + kProfileFileName + " into " +
+         folder + ".";
+}
+
 int readSettings(Settings& out, const char* argv0, const std::string& profilePath, std::string* failure) {
   profileSlot().reset();
   out = Settings{};
-  const auto unreadable = [failure](const char* message) {
-    std::printf("%s\n", message);
+  const auto unreadable = [failure](const std::string& message) {
+    std::printf("%s\n", message.c_str());
     std::fflush(stdout);
     if (failure) *failure = message;
     return 1;
@@ -126,9 +137,10 @@ int readSettings(Settings& out, const char* argv0, const std::string& profilePat
   const std::string defaultLog = out.programDirectory + kDefaultLogTable;
   const std::string defaultImages = out.programDirectory + kDefaultImageDirectory;
 
-  std::unique_ptr<Profile> opened = Profile::open(profilePath);
+  std::string problem;
+  std::unique_ptr<Profile> opened = Profile::open(profilePath, &problem);
   if (!opened) {
-    return unreadable("Unable to open file vyrlume.ini");
+    return unreadable(profileMissingText(profilePath, problem));
   }
   const Profile& profile = *opened;
   profileSlot() = std::move(opened);

@@ -105,6 +105,10 @@ Profile* settingsProfile();
 // when even that cannot be had.
 std::string programDirectoryFrom(const char* argv0);
 
+// The message of a profile that cannot be read: the file's full path, why, and where one
+// comes from (./run, or the shipped data/VYRLUME.INI).
+std::string profileMissingText(const std::string& profilePath, const std::string& problem);
+
 // Reads every setting in the fixed order: derived paths, then the profile file at
 // profilePath, then its keys. Returns 0 on success; 1 when the profile cannot be opened or a
 // mandatory key is missing, after writing that key's message to standard output (and into

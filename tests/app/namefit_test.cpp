@@ -15,6 +15,7 @@
 #include "platform/workers.h"
 #include "resources/resourceids.h"
 #include "settings/settings.h"
+#include "support/tempdir.h"
 
 namespace vyr::app {
 namespace {
@@ -37,9 +38,8 @@ TEST(NameFitCommand, CheckItemRightAfterNames) {
 }
 
 TEST(NameFitCommand, TurnsTheSettingOverSavesItChecksAndRedraws) {
-  const fs::path dir = fs::temp_directory_path() / "vyr_namefit_command";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const support::TempDir scratch("vyr-namefit-command");
+  const fs::path& dir = scratch.path();
   const std::string profile = (dir / "VYRLUME.INI").string();
   std::ofstream(profile) << "[Vyrlume]\nSetup=N\nLat=+30:16:00\nLon=+097:44:00\nTZ=UTC+00UTC\n"
                             "Com=COM1\nZoom=hex:64000000\nObjects=hex:60ea0000\n";
@@ -68,7 +68,6 @@ TEST(NameFitCommand, TurnsTheSettingOverSavesItChecksAndRedraws) {
   EXPECT_FALSE(menu.isChecked(res::IDM_NAME_FIT));
   EXPECT_EQ(plot.getFor(std::chrono::milliseconds(0)), std::optional<int>(UM_REDRAW));
   settings::closeSettingsProfile();
-  fs::remove_all(dir);
 }
 
 }  // namespace

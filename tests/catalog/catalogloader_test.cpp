@@ -1,6 +1,7 @@
 #include "chart/catalogloader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <fstream>
@@ -145,10 +146,14 @@ TEST_F(LoaderTest, EmptyTableStillReadsTheIndexFile) {
 }
 
 TEST_F(LoaderTest, MissingTableEndsTheLoaderWithAnEmptyCatalogue) {
-  ASSERT_EQ(load(), CatalogLoadStatus::TableOpenFailed);
-  // The engine's own report may come first; the loader's line ends the output.
-  EXPECT_TRUE(stdout_.ends_with("VYRDATA_Open=-60\n")) << stdout_;
-  EXPECT_FALSE(endsProgram(CatalogLoadStatus::TableOpenFailed));
+  std::string failure;
+  ASSERT_EQ(catalogLoaderThread(cat_, sources_, &failure), CatalogLoadStatus::TableOpenFailed);
+  // Without its table the sky would be empty, not even the Sun and Moon: the program ends,
+  // naming the file, why, and where a good one comes from.
+  EXPECT_TRUE(endsProgram(CatalogLoadStatus::TableOpenFailed));
+  EXPECT_EQ(failure, "Unable to open the object table " + sources_.objectTablePath +
+                         ": no such file. ./run provides the shipped one; another table is named by VyrData= in "
+                         "VYRLUME.INI.");
   EXPECT_EQ(cat_.Vdat_cnt, 0);
   EXPECT_EQ(cat_.Vndx_cnt, 0);
   EXPECT_EQ(cat_.Vlin_cnt, 0);
@@ -165,9 +170,30 @@ TEST_F(LoaderTest, MissingIndexFileEndsTheProgramAfterTheTableWasRead) {
   makeObjects({object("A")});
   std::remove(sources_.indexFilePath.c_str());
   ASSERT_EQ(load(), CatalogLoadStatus::IndexFileMissing);
-  EXPECT_EQ(stdout_, "\nUnable to open file vyrlume.ndx");
+  EXPECT_EQ(stdout_, "\nUnable to open file vyrlume.ndx: " + sources_.indexFilePath + ": no such file");
   EXPECT_TRUE(endsProgram(CatalogLoadStatus::IndexFileMissing));
   EXPECT_EQ(cat_.Vdat_cnt, 1);
+}
+
+// A FIFO would block the loader for ever and a device would be read without end: the table
+// and vyrlume.ndx are read only as regular files, anything else is named with the reason.
+TEST_F(LoaderTest, OnlyRegularFilesAreRead) {
+  makeObjects({object("A")});
+  for (const bool table : {false, true}) {
+    Catalogue cat;
+    const std::string& path = table ? sources_.objectTablePath : sources_.indexFilePath;
+    const std::string kept = path + ".kept";
+    std::rename(path.c_str(), kept.c_str());
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    std::string failure;
+    testing::internal::CaptureStdout();
+    const CatalogLoadStatus status = catalogLoaderThread(cat, sources_, &failure);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, table ? CatalogLoadStatus::TableOpenFailed : CatalogLoadStatus::IndexFileMissing);
+    EXPECT_NE(failure.find(path + ": not a regular file"), std::string::npos) << failure;
+    std::remove(path.c_str());
+    std::rename(kept.c_str(), path.c_str());
+  }
 }
 
 }  // namespace

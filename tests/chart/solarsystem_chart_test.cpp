@@ -127,11 +127,11 @@ TEST(ChartTool, FailuresGoToStandardErrorWithStatusOne) {
     std::string args;
     const char* message;
   } cases[] = {
-      {" --profile /nonexistent/VYRLUME.INI", "Unable to open file vyrlume.ini"},
+      {" --profile /nonexistent/VYRLUME.INI", "Unable to open file VYRLUME.INI: /nonexistent/VYRLUME.INI: no such file"},
       {" --size 0x10", "bad --size"},
       {" --mode sideways", "bad --mode"},
       {" --program-dir /nonexistent --profile " + std::string(VYR_SOURCE_DIR) + "/data/VYRLUME.INI",
-       "cannot open"},
+       "Unable to open the object table /nonexistent/VyrData.dbf: no such file"},
   };
   for (const Case& c : cases) {
     const auto [status, err] = runForStatus(tool + c.args);

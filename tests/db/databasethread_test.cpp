@@ -191,9 +191,12 @@ TEST_F(DatabaseThreadTest, TableCutShortIsReportedWithItsFileAndTheCheck) {
     const std::size_t before = boxes_.boxes().size();
     run();
     const auto texts = boxes_.texts();
-    ASSERT_EQ(texts.size(), before + 1) << logCut;
-    EXPECT_EQ(texts.back(), cut + " is damaged: 1 of the records its header counts are missing. Run \"vyrlume-db verify " +
-                                cut + "\" to check it.");
+    // The index still holds the record cut off: it is offered for a reindex as well.
+    ASSERT_EQ(texts.size(), before + 2) << logCut;
+    EXPECT_EQ(texts[before], cut + " is damaged: 1 of the records its header counts are missing. Run \"" VYR_BINARY_DIR
+                                   "/bin/vyrlume-db verify " + cut + "\" to check it.");
+    EXPECT_EQ(texts[before + 1].rfind(logCut ? "VyrLogf.mdx does not match VyrLogf.dbf" : "VyrData.mdx does not match VyrData.dbf", 0), 0u)
+        << texts[before + 1];
     EXPECT_NE(stdout_.find("records, the file holds"), std::string::npos) << stdout_;
   }
 }

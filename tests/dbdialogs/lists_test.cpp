@@ -8,6 +8,7 @@
 #include "app/window/identifylist.h"
 #include "app/start/programhelp.h"
 #include "app/database/objectdetail.h"
+#include "platform/gui/fixedfont.h"
 #include "app/database/querydialog.h"
 #include "app/database/selectionlist.h"
 #include "dialogfixture.h"
@@ -113,7 +114,12 @@ TEST_F(ListsTest, TheListShowsTheFilledLinesUnderTheHeaderInAFixedFont) {
   EXPECT_EQ(list->windowTitle(), "Database Selection List");
   QListWidget* box = listIn(list, res::IDC_LIST_BOX);
   EXPECT_EQ(lines(box), (std::vector<std::string>{kM42, kM45, kNgc7000, kSunNow, kEnd}));
-  EXPECT_TRUE(QFontInfo(box->font()).fixedPitch());
+  // What the columns need: every character of the lines and of the header has one advance
+  // (Qt's fixed-pitch flag says no for some monospaced families, such as Noto Sans Mono).
+  QString shown = QString::fromUtf8(db::kListHeader);
+  for (int i = 0; i < box->count(); ++i) shown += box->item(i)->text();
+  EXPECT_TRUE(gui::sameAdvance(box->font(), shown)) << QFontInfo(box->font()).family().toStdString();
+  EXPECT_TRUE(gui::sameAdvance(box->font(), gui::listCharacters()));
   bool headed = false;
   for (QLabel* l : list->findChildren<QLabel*>()) headed |= l->text().toStdString() == db::kListHeader;
   EXPECT_TRUE(headed);

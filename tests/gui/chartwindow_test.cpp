@@ -20,6 +20,7 @@
 #include "app/window/identify.h"
 #include "app/window/mainwindow.h"
 #include "app/start/startup.h"
+#include "db/busymarks.h"
 #include "chart/canvas.h"
 #include "chart/catalog.h"
 #include "chart/chartdraw.h"
@@ -73,7 +74,9 @@ int runWithWindow(const std::function<void(MainFrame&)>& check) {
   QTimer poller;
   poller.setInterval(20);
   QObject::connect(&poller, &QTimer::timeout, [&] {
-    if (started || QApplication::activeModalWidget()) return;  // the splash closes itself
+    // The splash closes itself; the checks start once the tables are open (a double click
+    // lists objects from them).
+    if (started || QApplication::activeModalWidget() || db::DatabaseBusy) return;
     for (QWidget* w : QApplication::topLevelWidgets()) {
       auto* frame = qobject_cast<MainFrame*>(w);
       if (!frame || !frame->isVisible()) continue;

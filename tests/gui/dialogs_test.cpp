@@ -29,6 +29,7 @@
 #include "app/dialogs/timedialog.h"
 #include "app/start/productinfo.h"
 #include "app/start/programhelp.h"
+#include "app/window/menutree.h"
 #include "app/dialogs/zoomdialog.h"
 #include "chart/catalog.h"
 #include "menufixture.h"
@@ -106,8 +107,8 @@ std::vector<Controls> everyDialog() {
        "Lines Selection",
        {},
        {{2331, "Grid Lines"},
-        {2332, "Constelation Lines"},
-        {2333, "Constelation Boundaries"},
+        {2332, "Constellation Lines"},
+        {2333, "Constellation Boundaries"},
         {2334, "Ecliptic Plane"},
         {2335, "Galactic Plane"},
         {2336, "Meridian"},
@@ -118,7 +119,7 @@ std::vector<Controls> everyDialog() {
        2330,
        "Names Selection",
        {},
-       {{2331, "Constelation Names"},
+       {{2331, "Constellation Names"},
         {2332, "Type 0-9 - Stars"},
         {2333, "Type * - Solar System"},
         {2334, "Type A - Asterisms"},
@@ -189,8 +190,22 @@ TEST_F(Dialogs, EveryControlUnderItsIdentifierWithItsText) {
   ASSERT_NE(control<QSpinBox>(&zoom, 2321), nullptr);
   ASSERT_NE(control<QSlider>(&zoom, 2322), nullptr);
   bool spinLabel = false;
-  for (QLabel* l : zoom.findChildren<QLabel*>()) spinLabel |= l->text() == "Horzontal Degrees";
+  for (QLabel* l : zoom.findChildren<QLabel*>()) spinLabel |= l->text() == "Horizontal Degrees";
   EXPECT_TRUE(spinLabel);
+}
+
+// Texts that were once misspelt on screen: the filter's axis and the Help menu's first item
+// (the Zoom, Lines and Names texts are in the table above).
+TEST_F(Dialogs, TheFilterAndHelpMenuTextsAreSpeltRight) {
+  settings::ObjectFilter record;
+  FilterDialog filter(FilterKind::Display, record, nullptr);
+  QStringList labels;
+  for (QLabel* l : filter.findChildren<QLabel*>()) labels << l->text();
+  EXPECT_TRUE(labels.contains("Right Ascension")) << labels.join('|').toStdString();
+  std::string helpContents;
+  for (const MenuEntry& e : menuTree())
+    if (e.id == IDM_HELP_CONTENTS) helpContents = e.label;
+  EXPECT_EQ(helpContents, "Help ~Contents...");
 }
 
 TEST_F(Dialogs, EscClosesAndDestroysOtherKeysGoNoFurther) {
@@ -598,7 +613,7 @@ TEST_F(Dialogs, F1ShowsTheDialogsOwnPanel) {
   for (const Controls& c : everyDialog()) makers.push_back(c.make);
   settings::ObjectFilter filter;
   makers.push_back([&] { return new FilterDialog(FilterKind::Display, filter, nullptr); });
-  makers.push_back([] { return new ProductInfoDialog(nullptr, false, false, {}); });
+  makers.push_back([] { return new ProductInfoDialog(nullptr, false, false); });
   for (const Maker& make : makers) {
     BoxRecorder boxes;
     QPointer<QDialog> d = show(make());
@@ -609,6 +624,28 @@ TEST_F(Dialogs, F1ShowsTheDialogsOwnPanel) {
     EXPECT_TRUE(boxes.boxes().empty()) << d->objectName().toStdString();
     EXPECT_FALSE(destroyed(d));
     delete d.data();
+  }
+}
+
+// The help window closes from its Close button, Esc and Ctrl+W, wherever its focus is.
+TEST_F(Dialogs, HelpWindowClosesFromItsButtonEscAndCtrlW) {
+  ProgramHelp help(QString::fromUtf8(VYR_SOURCE_DIR "/data/Vyrlume.Hlp"), nullptr);
+  ASSERT_TRUE(help.available());
+  gui::HelpWindow* window = help.window();
+  const std::vector<std::function<void()>> closers = {
+      [&] { window->findChild<QPushButton*>("HelpClose")->click(); },
+      [&] { QTest::keyClick(window->findChild<QWidget*>("HelpText"), Qt::Key_Escape); },
+      [&] { QTest::keyClick(window->findChild<QWidget*>("HelpText"), Qt::Key_W, Qt::ControlModifier); },
+      [&] { QTest::keyClick(window->findChild<QWidget*>("HelpIndex"), Qt::Key_Escape); },
+  };
+  for (std::size_t i = 0; i < closers.size(); ++i) {
+    // Shown and made active without running the event loop: a paint would convert the window's
+    // backing store over Qt's own thread pool, whose locks ThreadSanitizer cannot see.
+    help.contents();
+    QApplication::setActiveWindow(window);
+    window->findChild<QWidget*>("HelpText")->setFocus();
+    closers[i]();
+    EXPECT_FALSE(window->isVisible()) << i;
   }
 }
 

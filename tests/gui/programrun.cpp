@@ -31,7 +31,26 @@ void fillProgramFolder(const std::string& folder, const std::string& profile, co
   }
 }
 
-RunResult runProgramIn(const std::string& folder, const WindowCheck& check, const std::vector<std::string>& arguments) {
+namespace {
+
+class SplashWatch : public QObject {
+ public:
+  explicit SplashWatch(bool& seen) : seen_(seen) { qApp->installEventFilter(this); }
+  ~SplashWatch() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->objectName() == QString::number(res::IDD_PRODUCT_INFO))
+      seen_ = true;
+    return false;
+  }
+
+ private:
+  bool& seen_;
+};
+
+}  // namespace
+
+RunResult runProgramIn(const std::string& folder, const WindowCheck& check, const std::vector<std::string>& arguments,
+                       bool tablesFirst) {
   const fs::path before = fs::current_path();
   fs::current_path(folder);
 
@@ -53,14 +72,16 @@ RunResult runProgramIn(const std::string& folder, const WindowCheck& check, cons
       }
     }
   });
+  // The splash of a later run may close before the answerer's next round: its showing is seen
+  // as it happens.
+  SplashWatch splashWatch(run.splashSeen);
   bool exitChosen = false;
   QTimer poller;
   poller.setInterval(20);
   QObject::connect(&poller, &QTimer::timeout, [&] {
-    // The window shows while the database thread may still be opening the tables; a table
-    // it finds damaged is reported in a box from there. Exit waits until the tables are open
-    // or reported, on a loaded machine as on an idle one.
-    if (exitChosen || QApplication::activeModalWidget() || db::DatabaseBusy) return;
+    // The check starts once the tables are open (or reported), so that it sees the boxes of
+    // the start and finds the database ready.
+    if (exitChosen || QApplication::activeModalWidget() || (tablesFirst && db::DatabaseBusy)) return;
     for (QWidget* w : QApplication::topLevelWidgets()) {
       auto* frame = qobject_cast<MainFrame*>(w);
       if (!frame || !frame->isVisible()) continue;

@@ -1,7 +1,7 @@
 // The whole program run headless in a program folder of its own: runVyrlume with that folder
 // as its directory and current directory, modal boxes answered and recorded, the splash let
-// through, a check run once the main window shows and the tables are open, then Exit from the
-// menu.
+// through, a check run once the main window shows and the tables are open, then Exit from
+// the menu.
 #pragma once
 
 #include <QStringList>
@@ -37,7 +37,9 @@ void fillProgramFolder(const std::string& folder, const std::string& profile, co
 
 // Runs the program in the folder, with the given command-line arguments after the program's
 // path. The first-run splash is answered with Ok, every message box with its default button.
+// tablesFirst: the check waits until the tables are open (or reported); without it Exit
+// follows the window at once.
 RunResult runProgramIn(const std::string& folder, const WindowCheck& check = {},
-                       const std::vector<std::string>& arguments = {});
+                       const std::vector<std::string>& arguments = {}, bool tablesFirst = true);
 
 }  // namespace vyr::app

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -16,6 +17,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -25,6 +27,7 @@
 #include "settings/settings.h"
 #include "app/start/startup.h"
 #include "chart/viewstate.h"
+#include "db/xbase/xbase.h"
 #include "platform/gui/helpwindow.h"
 #include "platform/semaphores.h"
 #include "db/recordedits.h"
@@ -46,11 +49,11 @@ using DirectoryChange = std::function<void(const fs::path&)>;
 // leaveOut names one shipped data file the program directory is to lack; change may alter the
 // program directory before the start.
 RunResult runProgram(const std::string& profile, const std::string& leaveOut = "", WindowCheck check = {},
-                     DirectoryChange change = {}) {
+                     DirectoryChange change = {}, bool tablesFirst = true) {
   const support::TempDir scratch("vyr-gui-startup");
   fillProgramFolder(scratch.path().string(), profile, leaveOut);
   if (change) change(scratch.path());
-  return runProgramIn(scratch.path().string(), check);
+  return runProgramIn(scratch.path().string(), check, {}, tablesFirst);
 }
 
 std::string without(const std::string& key) {
@@ -76,10 +79,17 @@ bool anyWindowVisible() {
 TEST(Startup, MissingProfileEndsWithItsBoxAndNoMainWindow) {
   const RunResult run = runProgram("");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "\nBeg Vyrlume\nUnable to open file vyrlume.ini\nInitialization Error\n");
+  ASSERT_EQ(run.boxes.size(), 1);
+  const std::string message = run.boxes[0].toStdString();
+  EXPECT_EQ(run.out, "\nBeg Vyrlume\n" + message + "\nInitialization Error\n");
+  // Where it was looked for, why it failed, and where one comes from.
+  EXPECT_EQ(message.rfind("Unable to open file VYRLUME.INI: /", 0), 0u) << message;
+  EXPECT_NE(message.find("/VYRLUME.INI: no such file. Start Vyrlume with ./run, which provides one, or copy the "
+                         "shipped data/VYRLUME.INI into /"),
+            std::string::npos)
+      << message;
   EXPECT_FALSE(run.splashSeen);
   EXPECT_FALSE(run.windowShown);
-  EXPECT_EQ(run.boxes, QStringList{"Unable to open file vyrlume.ini"});
   EXPECT_FALSE(anyWindowVisible());
 }
 
@@ -142,21 +152,78 @@ TEST(Startup, FirstRunWaitsForOkThenShowsTheNotice) {
   EXPECT_TRUE(run.windowShown);
 }
 
-TEST(Startup, MissingHelpIsReportedOnceAndStartGoesOn) {
-  const RunResult run = runProgram(kProfile, "Vyrlume.Hlp", [](MainFrame& frame) {
-    frame.command(res::IDM_HELP_CONTENTS);  // does nothing without help
+// The start names the missing help file; the first ask for help says so once more (the start's
+// box may have gone unseen), later ones do nothing.
+// Ok pressed while the catalogue still loads keeps the splash until the load ends; the
+// loader's end then closes it without a further press.
+TEST(Startup, OkBeforeTheLoadEndsKeepsTheSplashUntilTheLoadEnds) {
+  std::promise<void> gate;
+  std::shared_future<void> opened = gate.get_future().share();
+  const ThreadBody kept = threadBodies().catalogLoader;
+  threadBodies().catalogLoader = [kept, opened] {
+    opened.wait();
+    kept();
+  };
+  bool shownAfterOk = false;
+  QTimer watch;
+  watch.setInterval(20);
+  int ticks = 0;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    const bool splash = modal && modal->objectName() == QString::number(res::IDD_PRODUCT_INFO);
+    // The answerer of the run presses Ok every 20 ms; a few rounds later the splash is there still.
+    if (++ticks == 15) {
+      shownAfterOk = splash;
+      gate.set_value();
+    }
   });
+  watch.start();
+  const RunResult run = runProgram(without("Setup") + "Setup=Y\n");
+  watch.stop();
+  threadBodies().catalogLoader = kept;
+  if (ticks < 15) gate.set_value();
+  EXPECT_TRUE(shownAfterOk);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.boxes, QStringList{"Unable to load Vyrlume.hlp."});
+  EXPECT_TRUE(run.windowShown);
 }
 
-TEST(Startup, MissingIndexFileEndsWithStatusOneAndItsBoxAfterTheLoader) {
-  const RunResult run = runProgram(kProfile, "vyrlume.ndx");
-  EXPECT_EQ(run.status, 1);
-  // The loader's line has no line end: the end line follows on it.
-  EXPECT_NE(run.out.find("\nUnable to open file vyrlume.ndxEnd Vyrlume\n"), std::string::npos) << run.out;
-  EXPECT_FALSE(run.windowShown);
-  EXPECT_EQ(run.boxes, QStringList{"Unable to open file vyrlume.ndx"});
+TEST(Startup, MissingHelpIsReportedAtTheStartAndAtTheFirstAskAndStartGoesOn) {
+  const RunResult run = runProgram(kProfile, "Vyrlume.Hlp", [](MainFrame& frame) {
+    frame.command(res::IDM_HELP_CONTENTS);
+    QTest::keyClick(frame.chart(), Qt::Key_F1);
+    frame.command(res::IDM_HELP_INDEX);
+  });
+  EXPECT_EQ(run.status, 0);
+  ASSERT_EQ(run.boxes.size(), 2) << run.boxes.join("|").toStdString();
+  EXPECT_TRUE(run.boxes[0].startsWith("Unable to load Vyrlume.Hlp: /")) << run.boxes[0].toStdString();
+  EXPECT_TRUE(run.boxes[0].endsWith("/Vyrlume.Hlp: no such file.")) << run.boxes[0].toStdString();
+  EXPECT_TRUE(run.boxes[1].startsWith("No help is available: Vyrlume.Hlp could not be read (/"))
+      << run.boxes[1].toStdString();
+}
+
+// A missing object table or vyrlume.ndx ends the start with status 1 and a box that names
+// the file by its full path, the reason and where a good one comes from.
+TEST(Startup, MissingCatalogueFilesEndWithStatusOneAndABoxNamingThePath) {
+  const struct {
+    const char* leaveOut;
+    const char* box;  // up to the folder
+    const char* after;
+  } cases[] = {
+      {"vyrlume.ndx", "Unable to open file vyrlume.ndx: /", "/vyrlume.ndx: no such file. ./run provides the shipped one."},
+      {"VyrData.dbf", "Unable to open the object table /",
+       "/VyrData.dbf: no such file. ./run provides the shipped one; another table is named by VyrData= in "
+       "VYRLUME.INI."},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = runProgram(kProfile, c.leaveOut);
+    EXPECT_EQ(run.status, 1) << c.leaveOut;
+    EXPECT_FALSE(run.windowShown) << c.leaveOut;
+    ASSERT_EQ(run.boxes.size(), 1) << c.leaveOut;
+    const std::string box = run.boxes[0].toStdString();
+    EXPECT_EQ(box.rfind(c.box, 0), 0u) << box;
+    EXPECT_TRUE(box.ends_with(c.after)) << box;
+    EXPECT_TRUE(run.out.ends_with("End Vyrlume\n")) << run.out;
+  }
 }
 
 TEST(Startup, ObjectTableCutShortIsShownInABoxAndTheProgramGoesOn) {
@@ -166,17 +233,42 @@ TEST(Startup, ObjectTableCutShortIsShownInABoxAndTheProgramGoesOn) {
   });
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.windowShown);
-  ASSERT_EQ(run.boxes.size(), 1) << run.boxes.join("|").toStdString();
+  // The index still holds the records cut off: it is offered for a reindex as well.
+  ASSERT_EQ(run.boxes.size(), 2) << run.boxes.join("|").toStdString();
+  EXPECT_TRUE(run.boxes[1].startsWith("VyrData.mdx does not match")) << run.boxes[1].toStdString();
   EXPECT_TRUE(run.boxes[0].contains("/VyrData.dbf is damaged: ")) << run.boxes[0].toStdString();
-  EXPECT_TRUE(run.boxes[0].contains("vyrlume-db verify ")) << run.boxes[0].toStdString();
+  // The tool by its full path, beside the program, so that the command runs as shown.
+  EXPECT_TRUE(run.boxes[0].contains("Run \"" VYR_BINARY_DIR "/bin/vyrlume-db verify ")) << run.boxes[0].toStdString();
   EXPECT_NE(run.out.find("records, the file holds"), std::string::npos) << run.out;
 }
 
-// One start and Exit, timed. The start's only waits are the splash's one-second tick and the
+// The shipped index beside a table that was changed after it (a record added without it):
+// the index opens but misses the new record, so the start treats it as missing and offers
+// the reindex.
+TEST(Startup, AnIndexThatDoesNotMatchItsTableIsTreatedAsMissing) {
+  const RunResult run = runProgram(kProfile, "", {}, [](const fs::path& dir) {
+    xbase::Context ctx;
+    xbase::code4init(ctx);
+    std::unique_ptr<xbase::Table> table = xbase::d4open(ctx, (dir / "VyrData.dbf").string());
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(xbase::d4append_start(*table), 0);
+    xbase::f4assign(*xbase::d4field(*table, "DNAME1"), "ZZ NEW OBJECT");
+    ASSERT_EQ(xbase::d4append(*table), 0);
+    ASSERT_EQ(xbase::d4close(table), 0);
+  });
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.windowShown);
+  ASSERT_EQ(run.boxes.size(), 1) << run.boxes.join("|").toStdString();
+  EXPECT_TRUE(run.boxes[0].startsWith("VyrData.mdx does not match VyrData.dbf")) << run.boxes[0].toStdString();
+  EXPECT_TRUE(run.boxes[0].contains("Reindex Data Files/VyrData")) << run.boxes[0].toStdString();
+}
+
+// One start and Exit, timed. The start's only waits are the catalogue's load and the
 // workers' hand-shakes; a hand-shake that lost its post shows as a semaphore time-out.
 TEST(Startup, OneStartWaitsOutNoSemaphoreTimeOut) {
   const auto begin = std::chrono::steady_clock::now();
-  const RunResult run = runProgram(kProfile);
+  // Exit as soon as the window is there: the tables' opening is no hand-shake of the start.
+  const RunResult run = runProgram(kProfile, "", {}, {}, false);
   const auto took = std::chrono::steady_clock::now() - begin;
   EXPECT_EQ(run.status, 0);
   EXPECT_LT(took, kSemaphoreWait) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
@@ -229,7 +321,7 @@ TEST(Startup, WithoutADisplayTheProgramSaysSoInOneLineAndEndsWithStatusOne) {
   } cases[] = {
       {":99999", true, "\nBeg Vyrlume\nEnd Vyrlume\n", true},
       {nullptr, true, "\nBeg Vyrlume\nEnd Vyrlume\n", true},
-      {":99999", false, "\nBeg Vyrlume\nUnable to open file vyrlume.ini\nInitialization Error\n", false},
+      {":99999", false, "\nBeg Vyrlume\nUnable to open file VYRLUME.INI: ", false},
   };
   const std::string program = std::string(VYR_BINARY_DIR) + "/bin/vyrlume";
   for (const auto& c : cases) {
@@ -264,7 +356,13 @@ TEST(Startup, WithoutADisplayTheProgramSaysSoInOneLineAndEndsWithStatusOne) {
     const std::string label = std::string(c.display ? c.display : "(unset)") + (c.withProfile ? "" : " no profile");
     ASSERT_TRUE(WIFEXITED(status)) << label << ": ended by signal " << WTERMSIG(status) << "\n" << err;
     EXPECT_EQ(WEXITSTATUS(status), 1) << label;
-    EXPECT_EQ(fileText(dir.file("out")), c.out) << label;
+    const std::string out = fileText(dir.file("out"));
+    if (c.withProfile) {
+      EXPECT_EQ(out, c.out) << label;
+    } else {  // the profile's message names the folder of the run
+      EXPECT_EQ(out.rfind(c.out, 0), 0u) << label << ": " << out;
+      EXPECT_TRUE(out.ends_with("\nInitialization Error\n")) << label << ": " << out;
+    }
     if (c.errorLine) {
       EXPECT_EQ(err.rfind("vyrlume: cannot open a window", 0), 0u) << label << ": " << err;
       EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << label << ": " << err;
@@ -396,6 +494,39 @@ TEST(ChartWindow, KeysMoveTheCentreInManualMode) {
     view.mode = chart::kModeTelescope;
     press(Qt::Key_Left);
     EXPECT_NEAR(view.centreRaHours.load(), 23.95f, 1e-4);
+  });
+  EXPECT_EQ(run.status, 0);
+}
+
+// F1 on a highlighted menu item shows its panel and closes the menu; back on the chart, the
+// arrow keys move it again without a click (the menu bar kept the keyboard once).
+TEST(ChartWindow, ArrowsMoveTheChartAfterF1OnAMenuItem) {
+  const RunResult run = runProgram(kProfile, "", [](MainFrame& frame) {
+    chart::ViewState& view = chart::viewState();
+    view.mode = chart::kModeManual;
+    view.centreRaHours = 6.0f;
+    view.centreDecDegrees = 0.0f;
+    view.zoomDegrees = 30.0f;
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    frame.chart()->setFocus();
+    QTest::keyClick(frame.chart(), Qt::Key_S, Qt::AltModifier);
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_F1);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    QWidget* help = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "HelpWindow" && w->isVisible()) help = w;
+    ASSERT_NE(help, nullptr);
+    help->close();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_Right);
+    EXPECT_NEAR(view.centreRaHours.load(), 5.9f, 1e-3) << focus->metaObject()->className();
   });
   EXPECT_EQ(run.status, 0);
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vyr::support {
 namespace {
@@ -43,6 +44,22 @@ TEST(TempDir, AFolderThatCannotBeMadeIsAnError) {
   } else {
     ::unsetenv("TMPDIR");
   }
+}
+
+// A folder named by hand under the temporary folder is shared by two runs of the suite at
+// once, and one run removes it under the other: every test takes its folder from TempDir.
+TEST(TempDir, NoTestNamesAFolderOfItsOwnUnderTheTemporaryFolder) {
+  std::vector<std::string> offenders;
+  const std::string needle = std::string("temp_directory_") + "path()";  // not found in this file
+  for (const auto& entry : fs::recursive_directory_iterator(fs::path(VYR_SOURCE_DIR) / "tests")) {
+    const fs::path& p = entry.path();
+    if (!entry.is_regular_file() || (p.extension() != ".cpp" && p.extension() != ".h")) continue;
+    if (p.parent_path().filename() == "support") continue;
+    std::ifstream in(p);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.find(needle) != std::string::npos) offenders.push_back(p.string());
+  }
+  EXPECT_TRUE(offenders.empty()) << offenders.front();
 }
 
 }  // namespace

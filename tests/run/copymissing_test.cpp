@@ -49,4 +49,32 @@ TEST(CopyMissing, AddsWhatIsMissingKeepsWhatIsThereAndRunsAgain) {
   }
 }
 
+// A table and its index are copied together or not at all: the shipped index beside the
+// user's changed table would not find the user's records.
+TEST(CopyMissing, ATableAndItsIndexGoTogetherOrNotAtAll) {
+  const vyr::support::TempDir dir("vyr-copy-pairs");
+  const fs::path src = dir / "data";
+  fs::create_directories(src);
+  for (const char* name : {"VyrData.dbf", "VyrData.mdx", "VyrLogf.dbf", "VyrLogf.mdx"})
+    std::ofstream(src / name) << "shipped " << name;
+  const struct {
+    const char* userHas;   // the one file of the object table's pair the user has, or none
+    bool pairCopied;
+  } cases[] = {{nullptr, true}, {"VyrData.dbf", false}, {"VyrData.mdx", false}};
+  for (const auto& c : cases) {
+    const fs::path dst = dir / (std::string("user-") + (c.userHas ? c.userHas : "none"));
+    fs::create_directories(dst);
+    if (c.userHas) std::ofstream(dst / c.userHas) << "the user's";
+    ASSERT_EQ(copyMissing(src, dst), 0);
+    for (const char* name : {"VyrData.dbf", "VyrData.mdx"}) {
+      const bool own = c.userHas && std::string(name) == c.userHas;
+      const std::string expected = own ? "the user's" : c.pairCopied ? std::string("shipped ") + name : "";
+      EXPECT_EQ(fs::exists(dst / name), !expected.empty()) << name << " with " << (c.userHas ? c.userHas : "none");
+      if (!expected.empty()) EXPECT_EQ(text(dst / name), expected) << name;
+    }
+    // The other pair is untouched by it.
+    EXPECT_EQ(text(dst / "VyrLogf.mdx"), "shipped VyrLogf.mdx");
+  }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // pseudo-terminal, bytes both ways, stale input discarded, and a vanished device told apart
 // from a quiet one.
 #include "scope/serialport.h"
+#include "support/tempdir.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -95,7 +96,8 @@ TEST(SerialPort, OpensOnlyWhatExists) {
 }
 
 TEST(SerialPort, AFileIsNoSerialDevice) {
-  const auto path = std::filesystem::temp_directory_path() / "vyr_scope_not_a_port";
+  const support::TempDir scratch("vyr-scope-not-a-port");
+  const auto path = scratch / "file";
   std::ofstream(path) << "keep me";
   SerialPort port;
   ASSERT_TRUE(port.open(path.string()));
@@ -105,7 +107,6 @@ TEST(SerialPort, AFileIsNoSerialDevice) {
   std::string text;
   std::getline(in, text);
   EXPECT_EQ(text, "keep me");
-  std::filesystem::remove(path);
 }
 
 TEST(SerialPort, LineSettingsOnAPseudoTerminal) {

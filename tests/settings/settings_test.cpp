@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "support/tempdir.h"
 
@@ -63,8 +66,47 @@ TEST_F(SettingsFile, MissingFileIsFatal) {
   settings::Settings s;
   const auto [status, out] = read(s);
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(out, "Unable to open file vyrlume.ini\n");
+  EXPECT_EQ(out, "Unable to open file VYRLUME.INI: " + path_ +
+                     ": no such file. Start Vyrlume with ./run, which provides one, or copy the shipped "
+                     "data/VYRLUME.INI into " + dir_.path().string() + "/.\n");
   EXPECT_EQ(settings::settingsProfile(), nullptr);
+}
+
+// A FIFO would block the start for ever and /dev/zero would fill the memory: the profile is
+// read only as a regular file of a sensible size, anything else is named with the reason.
+TEST_F(SettingsFile, OnlyARegularFileOfASensibleSizeIsRead) {
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    const char* reason;
+  } cases[] = {
+      {"fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "not a regular file"},
+      {"device", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, "not a regular file"},
+      {"folder", [](const std::string& p) { fs::create_directory(p); }, "a folder, not a file"},
+      {"huge", [](const std::string& p) { std::ofstream(p) << std::string(kComplete) << std::string(2 << 20, ';'); },
+       "larger than 1 MiB"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(path_);
+    c.make(path_);
+    settings::Settings s;
+    const auto [status, out] = read(s);
+    EXPECT_EQ(status, 1) << c.name;
+    EXPECT_EQ(out.rfind("Unable to open file VYRLUME.INI: " + path_ + ": " + c.reason + ".", 0), 0u)
+        << c.name << ": " << out;
+  }
+}
+
+// A line the reader cannot use is named with the file's path, its number and the mend.
+TEST_F(SettingsFile, ABrokenLineIsNamedWithTheFileItsNumberAndTheMend) {
+  write(std::string(kComplete) + "this is no setting\n");
+  settings::Settings s;
+  const auto [status, out] = read(s);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(out.find(path_ + " line 10 skipped: not a setting (a line is [Section], Key=value or a ; comment; "
+                             "mend or delete it)\n"),
+            std::string::npos)
+      << out;
 }
 
 TEST_F(SettingsFile, EachMandatoryKeyHasItsOwnMessage) {

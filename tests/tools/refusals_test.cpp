@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <iterator>
 #include <string>
+
+#include "support/tempdir.h"
 
 namespace {
 
@@ -139,6 +143,24 @@ TEST(ToolRefusals, TheFirstAndLastServedInstantsArePlaced) {
       EXPECT_EQ(r.out.rfind("Sun ", 0), 0u) << r.out;
       EXPECT_NE(r.out.find("\nComet "), std::string::npos) << r.out;
     }
+  }
+}
+
+// A FIFO or a device in the profile's place is refused at once with the reason: the chart
+// tool neither waits for a writer nor reads /dev/zero without end (timeout ends a hang).
+TEST(ToolRefusals, AProfileThatIsNoRegularFileIsRefusedAtOnce) {
+  const vyr::support::TempDir dir("vyr-tools-profile");
+  const std::string fifo = dir.file("VYRLUME.INI");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& profile : {fifo, std::string("/dev/zero")}) {
+    const int status = std::system(("timeout 60 " + kBin + "vyrlume-chart --out " + dir.file("never.png") +
+                                    " --profile " + profile + " >/dev/null 2>" + dir.file("err"))
+                                       .c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << profile;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << profile;
+    std::ifstream in(dir.file("err"));
+    const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(err.find(profile + ": not a regular file"), std::string::npos) << err;
   }
 }
 

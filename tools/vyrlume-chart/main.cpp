@@ -42,6 +42,8 @@
 #include "chart/chartdraw.h"
 #include "chart/palette.h"
 #include "chart/finderchart.h"
+#include <filesystem>
+
 #include "db/observedobjects.h"
 #include "coord/coordtext.h"
 #include "chart/plotthread.h"
@@ -51,6 +53,7 @@
 #include "ephem/charttime.h"
 #include "ephem/solarsystem.h"
 #include "ephem/timescales.h"
+#include "platform/installlayout.h"
 #include "toolargs.h"
 
 namespace {
@@ -258,8 +261,18 @@ int main(int argc, char** argv) {
   QGuiApplication application(argc, argv);
 
   // The settings, as the program reads them (its program directory decides the data paths).
-  std::string programPath = o.programDir.empty() ? std::string(argv[0])
-                                                 : o.programDir + (o.programDir.back() == '/' ? "" : "/") + "vyrlume";
+  // Installed, the tables are the user's (once the program has filled the user's folder) or
+  // the shipped ones, and so is the profile unless one is named or lies in this folder.
+  std::string programDir = o.programDir;
+  if (const auto layout = installedLayout(); layout && programDir.empty()) {
+    std::error_code ec;
+    programDir = std::filesystem::exists(layout->userData + settings::kProfileFileName, ec) ? layout->userData
+                                                                                            : layout->sharedData;
+    if (o.profile == settings::kProfileFileName && !std::filesystem::exists(o.profile, ec))
+      o.profile = programDir + settings::kProfileFileName;
+  }
+  std::string programPath = programDir.empty() ? std::string(argv[0])
+                                               : programDir + (programDir.back() == '/' ? "" : "/") + "vyrlume";
   settings::Settings& settings = settings::programSettings();
   const int read = withStdoutOnStderr(
       [&] { return settings::readSettings(settings, programPath.c_str(), o.profile); });
@@ -268,16 +281,11 @@ int main(int argc, char** argv) {
   settings.site.constants = settings::computeSiteConstants(settings.site.latitude, settings.site.longitude);
 
   // The catalogue, loaded in this thread with the loader's own steps and messages.
-  const chart::CatalogLoadStatus load = withStdoutOnStderr(
-      [&] { return chart::catalogLoaderThread(chart::catalogue(), chart::catalogSourcesFromSettings()); });
-  switch (load) {
-    case chart::CatalogLoadStatus::Loaded: break;
-    case chart::CatalogLoadStatus::TableOpenFailed:
-      return fail("cannot open the object table " + settings.objectTablePath);
-    case chart::CatalogLoadStatus::AllocationFailed: return fail("cannot allocate the catalogue");
-    case chart::CatalogLoadStatus::IndexFileMissing:
-      return fail("cannot open " + settings.catalogueIndexPath);
-  }
+  std::string loadFailure;
+  const chart::CatalogLoadStatus load = withStdoutOnStderr([&] {
+    return chart::catalogLoaderThread(chart::catalogue(), chart::catalogSourcesFromSettings(), &loadFailure);
+  });
+  if (load != chart::CatalogLoadStatus::Loaded) return fail(loadFailure);
 
   // The instant, as the program's chart clock gives it: UT seconds since 1970, of which the
   // drawing takes its ephemeris time and sidereal time the same way PlotThread does.

@@ -9,10 +9,12 @@
 // from UT ("+1", "-5", "+5:30") or a zone the C library knows ("Europe/London",
 // "CST+06CDT"); without it, the zone of the environment. --type keeps the display types
 // given (0-9 stars, * solar system, A B C D G O P Q X). --data is the folder with
-// VyrData.dbf and VyrLogf.dbf (default: the tool's own folder); the comets and minor
+// VyrData.dbf and VyrLogf.dbf (default: the tool's own folder, or installed, the user's data
+// folder once the program has filled it, else the shipped data); the comets and minor
 // planets of VyrOrbs.dbf there are planned too. --help prints the usage; a
 // refused argument is named with the reason on standard error and the status is 1.
 #include <cctype>
+#include <filesystem>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +28,7 @@
 #include "db/tonight.h"
 #include "db/xbase/xbase.h"
 #include "ephem/timescales.h"
+#include "platform/installlayout.h"
 #include "toolargs.h"
 
 namespace {
@@ -219,7 +222,17 @@ int main(int argc, char** argv) {
   }
   const int utcOffset = offset ? *offset : zoneOffsetMinutes(*o.date);
 
-  const std::string dir = o.dataDir.empty() ? toolFolder(argv[0]) : o.dataDir;
+  // Installed, the tables are the user's once the program has filled the user's folder, else
+  // the shipped ones; from a build folder they lie beside the tool.
+  std::string dir = o.dataDir;
+  if (dir.empty()) {
+    dir = toolFolder(argv[0]);
+    if (const auto layout = installedLayout()) {
+      std::error_code ec;
+      dir = std::filesystem::exists(layout->userData + "VyrData.dbf", ec) ? layout->userData : layout->sharedData;
+      if (!dir.empty() && dir.back() == '/') dir.pop_back();
+    }
+  }
   xbase::Context ctx;
   xbase::code4init(ctx);
   db::ObjectTable objects;

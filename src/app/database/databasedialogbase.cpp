@@ -1,7 +1,6 @@
 #include "app/database/databasedialogbase.h"
 
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,6 +11,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
+
+#include "platform/gui/fixedfont.h"
 
 namespace vyr::app {
 namespace {
@@ -79,7 +80,7 @@ QLineEdit* DatabaseDialog::entry(int id, int chars) {
 QListWidget* DatabaseDialog::listBox(int id) {
   auto* list = new QListWidget(this);
   list->setObjectName(QString::number(id));
-  list->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  list->setFont(gui::fixedListFont());
   return list;
 }
 

@@ -15,11 +15,11 @@ namespace {
 
 using namespace settings;
 
-constexpr const char* kLineTexts[] = {"Grid Lines",     "Constelation Lines", "Constelation Boundaries",
+constexpr const char* kLineTexts[] = {"Grid Lines",     "Constellation Lines", "Constellation Boundaries",
                                       "Ecliptic Plane", "Galactic Plane",     "Meridian",
                                       "Horizon"};
 constexpr const char* kNameTexts[] = {
-    "Constelation Names",     "Type 0-9 - Stars",        "Type * - Solar System",      "Type A - Asterisms",
+    "Constellation Names",     "Type 0-9 - Stars",        "Type * - Solar System",      "Type A - Asterisms",
     "Type B - Bright Nebula", "Type C - Globular Clusters", "Type D - Dark Nebula",    "Type G - Galaxies",
     "Type O - Open Clusters", "Type P - Planetary Nebula", "Type Q - Quasars",         "Type X - Nonexistent"};
 

@@ -74,7 +74,7 @@ FilterDialog::FilterDialog(FilterKind kind, settings::ObjectFilter& record, QWid
   setWindowTitle(filterTitle(kind));
 
   auto* grid = new QGridLayout(this);
-  grid->addWidget(new QLabel("Right Ascention", this), 0, 0, 1, 2);
+  grid->addWidget(new QLabel("Right Ascension", this), 0, 0, 1, 2);
   grid->addWidget(new QLabel("Declination", this), 0, 2, 1, 2);
   grid->addWidget(new QLabel("Lo", this), 1, 0);
   grid->addWidget(new QLabel("Hi", this), 1, 1);

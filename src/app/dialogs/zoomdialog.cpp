@@ -43,7 +43,7 @@ ZoomDialog::ZoomDialog(QWidget* owner) : ModelessDialog(res::IDD_ZOOM, "Zoom Par
 
   spin_ = new QSpinBox(this);
   spin_->setObjectName(QString::number(res::IDC_ZOOM_SPIN));
-  auto* label = new QLabel(QStringLiteral("Horzontal Degrees"), this);
+  auto* label = new QLabel(QStringLiteral("Horizontal Degrees"), this);
   label->setBuddy(spin_);
   auto* row = new QHBoxLayout;
   row->addWidget(spin_);

@@ -16,9 +16,8 @@ namespace vyr::app {
 
 QIcon programIcon() { return QIcon(QPixmap(kProgramIconXpm)); }
 
-ProductInfoDialog::ProductInfoDialog(QWidget* owner, bool startupPhase, bool firstRun,
-                                     std::function<void()> waitForLoader)
-    : QDialog(owner), startupPhase_(startupPhase), firstRun_(firstRun), waitForLoader_(std::move(waitForLoader)) {
+ProductInfoDialog::ProductInfoDialog(QWidget* owner, bool startupPhase, bool firstRun, bool catalogueLoadedAlready)
+    : QDialog(owner), startupPhase_(startupPhase), firstRun_(firstRun), loaded_(catalogueLoadedAlready) {
   setObjectName(QString::number(res::IDD_PRODUCT_INFO));
   setWindowTitle(QString::fromUtf8(res::kProductBanner));
   setModal(true);
@@ -52,26 +51,34 @@ ProductInfoDialog::ProductInfoDialog(QWidget* owner, bool startupPhase, bool fir
   connect(ok, &QPushButton::clicked, this, &ProductInfoDialog::onOk);
   layout->addWidget(ok, 0, Qt::AlignHCenter);
 
-  if (startupPhase_) {
-    timer_.setInterval(1000);
-    connect(&timer_, &QTimer::timeout, this, &ProductInfoDialog::onTimer);
-    timer_.start();
-  }
 }
 
-void ProductInfoDialog::onTimer() {
-  if (!startupPhase_ || firstRun_) return;
-  timer_.stop();
-  if (waitForLoader_) waitForLoader_();
+void ProductInfoDialog::catalogueLoaded() {
+  loaded_ = true;
+  if (isVisible()) closeWhenDone();
+}
+
+void ProductInfoDialog::closeWhenDone() {
+  if (!startupPhase_ || !loaded_) return;
+  if (firstRun_ && !okPressed_) return;
   accept();
+}
+
+void ProductInfoDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Loaded before the splash was shown: it goes at once, from the loop exec() runs.
+  if (startupPhase_ && loaded_)
+    QMetaObject::invokeMethod(this, &ProductInfoDialog::closeWhenDone, Qt::QueuedConnection);
 }
 
 void ProductInfoDialog::onOk() {
-  if (startupPhase_) {
-    timer_.stop();
-    if (waitForLoader_) waitForLoader_();
+  if (!startupPhase_) {
+    accept();
+    return;
   }
-  accept();
+  // Pressed while the catalogue still loads: the splash stays until the loader's notice.
+  okPressed_ = true;
+  closeWhenDone();
 }
 
 void ProductInfoDialog::keyPressEvent(QKeyEvent* event) {
@@ -85,7 +92,6 @@ void ProductInfoDialog::keyPressEvent(QKeyEvent* event) {
 
 void ProductInfoDialog::closeEvent(QCloseEvent* event) {
   // Closed from the system menu: at once, loaded or not.
-  timer_.stop();
   event->accept();
   done(QDialog::Rejected);
 }

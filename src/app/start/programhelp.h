@@ -18,13 +18,14 @@ namespace vyr::app {
 class ProgramHelp : public QObject {
   Q_OBJECT
  public:
-  // Loads the help file; when it cannot be loaded shows "Unable to load Vyrlume.hlp." and
-  // help stays unavailable.
+  // Loads the help file; when it cannot be loaded shows "Unable to load Vyrlume.Hlp: " with
+  // its path and the reason, and help stays unavailable: the first help command or F1 then
+  // says so once more, later ones do nothing.
   ProgramHelp(const QString& helpFilePath, QWidget* frame);
   ~ProgramHelp() override;
 
   bool available() const { return window_ != nullptr; }
-  // The help commands; each does nothing while help is unavailable and reports "Unable to
+  // The help commands; each does nothing while help is unavailable (see above) and reports "Unable to
   // display Help Item." when the panel is not in the file.
   void contents();
   void index();
@@ -40,9 +41,16 @@ class ProgramHelp : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Closes the open menus and gives the keyboard back to the chart.
+  void leaveMenus();
+  // True when help can be shown; otherwise says so, once.
+  bool ready();
+
   QPointer<gui::HelpWindow> window_;
   QPointer<QWidget> frame_;
   std::function<int()> highlighted_;
+  QString missing_;  // the help file's path and why it could not be read
+  bool missingSaid_ = false;
 };
 
 }  // namespace vyr::app

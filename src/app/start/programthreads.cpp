@@ -51,7 +51,12 @@ void postQuit(QueueSlot& slot, WorkerThread& worker) {
 
 ThreadBodies defaultThreadBodies() {
   ThreadBodies bodies;
-  bodies.catalogLoader = [] { catalogLoadStatus() = chart::catalogLoaderThread(); };
+  bodies.catalogLoader = [] {
+    std::string failure;
+    const chart::CatalogLoadStatus status = chart::catalogLoaderThread(&failure);
+    catalogLoadFailure() = failure;
+    catalogLoadStatus() = status;
+  };
   bodies.plot = [] {
     setCurrentThreadPriority(PriorityClass::Regular, -10);
     chart::plotThread();
@@ -69,6 +74,11 @@ ThreadBodies defaultThreadBodies() {
 std::atomic<chart::CatalogLoadStatus>& catalogLoadStatus() {
   static std::atomic<chart::CatalogLoadStatus> status{chart::CatalogLoadStatus::Loaded};
   return status;
+}
+
+std::string& catalogLoadFailure() {
+  static std::string text;
+  return text;
 }
 
 ThreadBodies& threadBodies() {
@@ -97,13 +107,18 @@ ProgramThreads& programThreads() {
   return threads;
 }
 
-void startInitialWorkers() {
+void startInitialWorkers(const std::function<void()>& loaderEnded) {
   ProgramThreads& t = programThreads();
   const ThreadBodies& bodies = threadBodies();
   // The plot thread's start set-up, before any worker runs: the clock's first tick then
   // always comes after it.
   chart::preparePlotStart();
-  t.catalogLoader.start("loader", bodies.catalogLoader);
+  catalogLoadFailure().clear();
+  const ThreadBody loader = bodies.catalogLoader;
+  t.catalogLoader.start("loader", [loader, loaderEnded] {
+    if (loader) loader();
+    if (loaderEnded) loaderEnded();
+  });
   t.plot.start("plot", bodies.plot);
   t.clock.start("clock", bodies.clock);
 }

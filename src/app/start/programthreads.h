@@ -33,8 +33,12 @@ struct ThreadBodies {
 ThreadBodies& threadBodies();
 ThreadBodies defaultThreadBodies();
 // What the program-wide catalogue loader ended with; the start-up reads it once the loader
-// has ended (a missing "vyrlume.ndx" or buffers that cannot be had end the program).
+// has ended (a missing object table or "vyrlume.ndx", or buffers that cannot be had, end the
+// program).
 std::atomic<chart::CatalogLoadStatus>& catalogLoadStatus();
+// The loader's message for a failure (path, reason, mend); written by the loader before it
+// ends, read only after waitForCatalogLoader().
+std::string& catalogLoadFailure();
 
 class WorkerThread {
  public:
@@ -62,7 +66,9 @@ struct ProgramThreads {
 ProgramThreads& programThreads();
 
 // The workers of a start: CatalogLoaderThread, PlotThread and ClockThread, each at its priority.
-void startInitialWorkers();
+// loaderEnded runs on the loader's thread once its body has ended (the start-up posts its
+// notice to the GUI thread from there).
+void startInitialWorkers(const std::function<void()>& loaderEnded = {});
 // Waits until CatalogLoaderThread has ended (at once if it already has).
 void waitForCatalogLoader();
 // DatabaseOpenThread, started once the catalogue has loaded (it opens the tables the loader read).

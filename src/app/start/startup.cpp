@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -27,6 +28,8 @@
 #include "chart/viewstate.h"
 #include "ephem/chartclock.h"
 #include "platform/gui/guibridge.h"
+#include "platform/guipost.h"
+#include "platform/installlayout.h"
 #include "platform/messagebox.h"
 #include "platform/semaphores.h"
 #include "resources/resourceids.h"
@@ -117,7 +120,7 @@ void resetSemaphores() {
 void clientDestroyed() {
   shutdownWorkers();
   // VLOGSEM lives for the whole process here; nothing waits on it any more.
-  if (!settings::closeSettingsProfile()) say("Unable to close file vyrlume.ini\n");
+  if (!settings::closeSettingsProfile()) say("Unable to close file VYRLUME.INI\n");
 }
 
 // Once a start: the site keys of the profile that are read otherwise than meant, named in one
@@ -158,9 +161,23 @@ int runVyrlume(int argc, char** argv) {
     return 1;
   }
 
+  // Installed: the user's folder is filled from the shipped files it lacks, and the program
+  // runs there as it runs in the folder ./run prepares; help and vyrlume.ndx are read where
+  // they were installed.
+  std::string programPath = argc > 0 && argv[0] ? argv[0] : "";
+  const std::optional<InstalledLayout> layout = installedLayout();
+  if (layout) {
+    for (const std::string& line :
+         fillUserFolder(layout->sharedData, layout->userData, {settings::kHelpFileName, settings::kCatalogueIndexName}))
+      say((line + "\n").c_str());
+    if (::chdir(layout->userData.c_str()) != 0) say(("Unable to enter the folder " + layout->userData + "\n").c_str());
+    programPath = layout->userData + "vyrlume";
+  }
+
   settings::Settings& s = settings::programSettings();
   std::string failure;
-  if (settings::readSettings(s, argc > 0 ? argv[0] : nullptr, settings::kProfileFileName, &failure) != 0) {
+  if (settings::readSettings(s, programPath.empty() ? nullptr : programPath.c_str(), settings::kProfileFileName,
+                             &failure) != 0) {
     say("Initialization Error\n");
     // Started from a desktop menu nobody sees standard output: where a window can be shown,
     // the reason is shown in a box as well.
@@ -169,6 +186,10 @@ int runVyrlume(int argc, char** argv) {
     gui::GuiBridge bridge;
     errorBox(failure);
     return 1;
+  }
+  if (layout) {
+    s.helpFilePath = layout->sharedData + settings::kHelpFileName;
+    s.catalogueIndexPath = layout->sharedData + settings::kCatalogueIndexName;
   }
   if (const std::optional<std::string> bad = applyMountOption(argc, argv)) {
     say("Initialization Error\n");
@@ -238,11 +259,24 @@ int runVyrlume(int argc, char** argv) {
   };
 
   resetSemaphores();
-  startInitialWorkers();
+  // The loader's end reaches the GUI thread as a notice; the state it finds is shared, so a
+  // notice that arrives after this start has ended (its splash gone) touches nothing freed.
+  struct LoadNotice {
+    bool loaded = false;
+    QPointer<ProductInfoDialog> splash;
+  };
+  const auto notice = std::make_shared<LoadNotice>();
+  startInitialWorkers([notice] {
+    postToGui([notice] {
+      notice->loaded = true;
+      if (notice->splash) notice->splash->catalogueLoaded();
+    });
+  });
 
-  // The splash: closes itself once the catalogue is loaded, unless this is the first run.
+  // The splash: closes itself as soon as the catalogue is loaded, unless this is the first run.
   {
-    ProductInfoDialog splash(frame->chart(), true, s.firstRun(), waitForCatalogLoader);
+    ProductInfoDialog splash(frame->chart(), true, s.firstRun(), notice->loaded);
+    notice->splash = &splash;
     splash.exec();
   }
   if (s.firstRun()) firstRunBox(res::kProductBanner, kFirstRunText);
@@ -250,7 +284,7 @@ int runVyrlume(int argc, char** argv) {
   waitForCatalogLoader();
   const chart::CatalogLoadStatus loaded = catalogLoadStatus().load();
   if (chart::endsProgram(loaded)) {
-    errorBox(chart::catalogFailureText(loaded));
+    errorBox(catalogLoadFailure());
     return cleanUp(chart::kCatalogFailureExitStatus);
   }
   startDatabaseThread();

@@ -92,7 +92,7 @@ constexpr MenuEntry kTree[] = {
     {0, IDM_TELESCOPE, "", K::Separator, true, false},
     {IDM_TELESCOPE_SETUP, IDM_TELESCOPE, "Set~up...", K::Command, false, false},
     {IDM_HELP, 0, "~Help", K::Submenu, false, false},
-    {IDM_HELP_CONTENTS, IDM_HELP, "Help ~Contents..", K::Command, false, false},
+    {IDM_HELP_CONTENTS, IDM_HELP, "Help ~Contents...", K::Command, false, false},
     {IDM_HELP_INDEX, IDM_HELP, "Help ~Index...", K::Command, false, false},
     {IDM_USING_HELP, IDM_HELP, "~Using Help...", K::Command, false, false},
     {0, IDM_HELP, "", K::Separator, false, false},

@@ -1,20 +1,18 @@
 #include "platform/gui/helpwindow.h"
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/regularfile.h"
 #include "resources/resourceids.h"
 
 namespace vyr::gui {
 namespace {
-
-// Help files are small; anything far larger is not ours.
-constexpr qint64 kMaxHelpFileBytes = 4 * 1024 * 1024;
 
 const char* const kUsingHelpHtml =
     "<h2>Using Help</h2>"
@@ -23,7 +21,8 @@ const char* const kUsingHelpHtml =
     "<p><b>Contents</b> lists the panels in the order of the menu; <b>Index</b> lists them "
     "alphabetically.</p>"
     "<p>Press <b>F1</b> while a menu item is highlighted to read about that item, or in the "
-    "chart window to read about the window itself.</p>";
+    "chart window to read about the window itself.</p>"
+    "<p><b>Close</b>, <b>Esc</b> or <b>Ctrl+W</b> closes the help window.</p>";
 
 QString stripTags(QString text) {
   static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
@@ -65,13 +64,18 @@ QList<HelpPanel> parseHelpPanels(const QString& html) {
   return panels;
 }
 
-std::optional<QList<HelpPanel>> HelpWindow::load(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  if (file.size() > kMaxHelpFileBytes) return std::nullopt;
-  const QByteArray bytes = file.read(kMaxHelpFileBytes);
-  QList<HelpPanel> panels = parseHelpPanels(QString::fromUtf8(bytes));
-  if (panels.isEmpty()) return std::nullopt;
+std::optional<QList<HelpPanel>> HelpWindow::load(const QString& path, QString* problem) {
+  std::string why;
+  const std::optional<std::string> bytes = readRegularFile(path.toStdString(), kMaxHelpBytes, &why);
+  if (!bytes) {
+    if (problem) *problem = QString::fromStdString(why);
+    return std::nullopt;
+  }
+  QList<HelpPanel> panels = parseHelpPanels(QString::fromUtf8(bytes->data(), static_cast<qsizetype>(bytes->size())));
+  if (panels.isEmpty()) {
+    if (problem) *problem = QStringLiteral("it holds no help panel");
+    return std::nullopt;
+  }
   return panels;
 }
 
@@ -110,6 +114,13 @@ HelpWindow::HelpWindow(QList<HelpPanel> panels, QWidget* parent)
   addButton(tr("Back"), QStringLiteral("HelpBack"), [this] { browser_->backward(); });
   addButton(tr("Using Help"), QStringLiteral("HelpUsing"), [this] { showUsingHelp(); });
   buttons->addStretch();
+  addButton(tr("Close"), QStringLiteral("HelpClose"), [this] { close(); });
+  // Esc and Ctrl+W close it as they close a dialog or a document window.
+  for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+    auto* shortcut = new QShortcut(keys, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+  }
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(buttons);
   layout->addWidget(browser_);

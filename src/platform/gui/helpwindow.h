@@ -1,7 +1,7 @@
 // The help window over the help file "Vyrlume.Hlp": one UTF-8 HTML file in which every
 // panel is a <section id="NNNNN"> with a heading. The window shows one panel at a time,
 // follows links between panels ("#21110"), and offers the contents, an index of the panel
-// titles and a page on using help.
+// titles and a page on using help. Close, Esc and Ctrl+W close it.
 //
 // Thread: GUI only.
 #pragma once
@@ -32,8 +32,9 @@ class HelpWindow : public QWidget {
   static constexpr int kIndexPage = -1;
   static constexpr int kUsingHelpPage = -2;
 
-  // Nothing when the file is missing, unreadable or holds no panel.
-  static std::optional<QList<HelpPanel>> load(const QString& path);
+  // Nothing when the file is missing, unreadable, no regular file of at most kMaxHelpBytes,
+  // or holds no panel; the reason then goes into *problem.
+  static std::optional<QList<HelpPanel>> load(const QString& path, QString* problem = nullptr);
 
   explicit HelpWindow(QList<HelpPanel> panels, QWidget* parent = nullptr);
 
