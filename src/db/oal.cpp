@@ -6,6 +6,7 @@
 #include <libxml/xmlwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -276,6 +277,39 @@ struct Entry {
 
 }  // namespace
 
+std::optional<OalEntryTime> readEntryTime(const std::string& date, const std::string& time) {
+  int yy, mm, dd, h, mi;
+  char name[16] = "";
+  if (date.size() != 6 || std::sscanf(date.c_str(), "%2d%2d%2d", &yy, &mm, &dd) != 3) return std::nullopt;
+  const int fields = std::sscanf(time.c_str(), "%2d:%2d %15s", &h, &mi, name);
+  if (fields < 2 || mm < 1 || mm > 12 || dd < 1 || dd > 31 || h < 0 || h > 23 || mi < 0 || mi > 59) return std::nullopt;
+  OalEntryTime t;
+  t.fields.tm_year = windowYear(yy) - 1900;
+  t.fields.tm_mon = mm - 1;
+  t.fields.tm_mday = dd;
+  t.fields.tm_hour = h;
+  t.fields.tm_min = mi;
+  t.zone = name;
+  return t;
+}
+
+bool isUniversalZoneName(const std::string& zone) {
+  return zone == "UT" || zone == "UTC" || zone == "GMT" || zone == "Z";
+}
+
+bool writeOalDocument(const std::string& path, const std::string& xml) {
+  const std::string temp = path + ".new";
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(xml.data(), 1, xml.size(), f) == xml.size() && std::fflush(f) == 0 && fsync(fileno(f)) == 0;
+  ok = std::fclose(f) == 0 && ok;
+  if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
+  const int saved = errno;
+  std::remove(temp.c_str());
+  errno = saved;
+  return false;
+}
+
 OalClock oalClockForZone(const std::string& zone) {
   std::string standard, summer;
   int hours = 0;
@@ -290,21 +324,13 @@ OalClock oalClockForZone(const std::string& zone) {
   }
   OalClock clock;
   clock.toUtc = [standard, summer, hours](const std::string& date, const std::string& time) -> std::optional<std::time_t> {
-    int yy, mm, dd, h, mi;
-    char name[16] = "";
-    if (date.size() != 6 || std::sscanf(date.c_str(), "%2d%2d%2d", &yy, &mm, &dd) != 3) return std::nullopt;
-    const int fields = std::sscanf(time.c_str(), "%2d:%2d %15s", &h, &mi, name);
-    if (fields < 2 || mm < 1 || mm > 12 || dd < 1 || dd > 31 || h > 23 || mi > 59) return std::nullopt;
-    std::tm tm{};
-    tm.tm_year = windowYear(yy) - 1900;
-    tm.tm_mon = mm - 1;
-    tm.tm_mday = dd;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
+    const auto entry = readEntryTime(date, time);
+    if (!entry) return std::nullopt;
+    std::tm tm = entry->fields;
     const std::time_t local = timegm(&tm);
-    const std::string z = name;
+    const std::string& z = entry->zone;
     long west = 0;
-    if (z == "UT" || z == "UTC" || z == "GMT" || z == "Z") west = 0;
+    if (isUniversalZoneName(z)) west = 0;
     else if (!summer.empty() && z == summer) west = (hours - 1) * 3600L;
     else west = hours * 3600L;  // the standard zone, and a name the profile does not know
     return local + west;
@@ -331,19 +357,11 @@ OalClock oalClockForZone(const std::string& zone) {
 OalClock oalClockForProcessZone() {
   OalClock clock;
   clock.toUtc = [](const std::string& date, const std::string& time) -> std::optional<std::time_t> {
-    int yy, mm, dd, h, mi;
-    char name[16] = "";
-    if (date.size() != 6 || std::sscanf(date.c_str(), "%2d%2d%2d", &yy, &mm, &dd) != 3) return std::nullopt;
-    const int fields = std::sscanf(time.c_str(), "%2d:%2d %15s", &h, &mi, name);
-    if (fields < 2 || mm < 1 || mm > 12 || dd < 1 || dd > 31 || h > 23 || mi > 59) return std::nullopt;
-    std::tm tm{};
-    tm.tm_year = windowYear(yy) - 1900;
-    tm.tm_mon = mm - 1;
-    tm.tm_mday = dd;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    const std::string z = name;
-    if (z == "UT" || z == "UTC" || z == "GMT" || z == "Z") return timegm(&tm);
+    const auto entry = readEntryTime(date, time);
+    if (!entry) return std::nullopt;
+    std::tm tm = entry->fields;
+    const std::string& z = entry->zone;
+    if (isUniversalZoneName(z)) return timegm(&tm);
     tzset();
     tm.tm_isdst = z == tzname[1] ? 1 : z == tzname[0] ? 0 : -1;
     const std::time_t t = mktime(&tm);
