@@ -64,9 +64,10 @@ int modeTextX(int mode, int width) {
 
 namespace {
 
-// The status line: the telescope's report in Telescope mode, else the centre's coordinates.
+// The status line: the telescope's report in Telescope mode, else (and before the first
+// report) the centre's coordinates.
 std::string statusLine(const Frame& frame, std::string_view telescopeReport) {
-  if (frame.mode == kModeTelescope) return std::string(telescopeReport);
+  if (frame.mode == kModeTelescope && !telescopeReport.empty()) return std::string(telescopeReport);
   return statusText(frame.centreRaHours, frame.centreDecDegrees);
 }
 

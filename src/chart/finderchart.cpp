@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "chart/colours.h"
+#include "db/codepage.h"
 #include "chart/projection.h"
 #include "chart/referencelines.h"
 #include "chart/symbols.h"
@@ -199,6 +200,12 @@ struct PlacedText {
 
 bool overlaps(const std::vector<QRectF>& taken, const QRectF& box) {
   return std::any_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(box); });
+}
+
+// A catalogue text (the tables' code page 437) as the page writes it.
+QString tableText(std::string_view bytes) {
+  const std::string utf8 = db::toUtf8(bytes);
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 // Survey numbers without a common name crowd a printed chart out of its names: they are
@@ -400,7 +407,7 @@ void drawFinderChart(QPainter& p, const QRectF& page, Catalogue& cat, const Find
     }
     const SymbolLabel label = symbolLabel(view, o->displayType, objectName(*o), objectCommonName(*o));
     if (label.text.empty() || !worthNaming(label.text, frame.zoomDegrees)) continue;
-    const QString text = QString::fromLatin1(label.text.data(), static_cast<int>(trimmed(label.text).size()));
+    const QString text = tableText(trimmed(label.text));
     placeName(c, r, text, request.style == FinderStyle::Print ? ink.names : QColor(label.colour ? label.colour : CLR_WHITE));
   }
   // The orbit table's comets and minor planets where the screen chart draws them, over the
@@ -415,7 +422,7 @@ void drawFinderChart(QPainter& p, const QRectF& page, Catalogue& cat, const Find
     p.setBrush(orbitInk);
     p.drawEllipse(c, r, r);
     if (d.mark.comet) p.drawLine(c, c + QPointF(unit * 3.0, -unit * 2.0));
-    if (orbitNames) placeName(c, r, QString::fromLatin1(d.mark.name.c_str()), request.style == FinderStyle::Print ? ink.names : QColor(CLR_WHITE));
+    if (orbitNames) placeName(c, r, QString::fromStdString(d.mark.name), request.style == FinderStyle::Print ? ink.names : QColor(CLR_WHITE));
   }
   // Constellation names.
   QFont conFont = nameFont;
@@ -428,7 +435,7 @@ void drawFinderChart(QPainter& p, const QRectF& page, Catalogue& cat, const Find
     const ConstellationLabel& l = cat.labels[i];
     const auto pel = constellationLabelPel(frame, l.raHours, l.decDegrees, l.mirroredRaHours, l.mirroredDecDegrees);
     if (!pel) continue;
-    const QString text = QString::fromLatin1(l.name).trimmed();
+    const QString text = tableText(l.name).trimmed();
     const QPointF at = finderPagePoint(layout, frame, pel->x, pel->y);
     const QRectF box(at.x(), at.y() - conMetrics.ascent(), conMetrics.horizontalAdvance(text), conMetrics.height());
     if (!layout.chart.contains(box) || overlaps(taken, box)) continue;

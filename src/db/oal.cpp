@@ -6,6 +6,7 @@
 #include <libxml/xmlwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,8 @@
 
 #include "coord/coordtext.h"
 #include "db/codepage.h"
+#include "db/fieldchecks.h"
+#include "db/tabletags.h"
 #include "db/fieldchecks.h"
 #include "settings/settings.h"
 #include "db/xbase/mdx.h"
@@ -274,6 +277,39 @@ struct Entry {
 
 }  // namespace
 
+std::optional<OalEntryTime> readEntryTime(const std::string& date, const std::string& time) {
+  int yy, mm, dd, h, mi;
+  char name[16] = "";
+  if (date.size() != 6 || std::sscanf(date.c_str(), "%2d%2d%2d", &yy, &mm, &dd) != 3) return std::nullopt;
+  const int fields = std::sscanf(time.c_str(), "%2d:%2d %15s", &h, &mi, name);
+  if (fields < 2 || mm < 1 || mm > 12 || dd < 1 || dd > 31 || h < 0 || h > 23 || mi < 0 || mi > 59) return std::nullopt;
+  OalEntryTime t;
+  t.fields.tm_year = windowYear(yy) - 1900;
+  t.fields.tm_mon = mm - 1;
+  t.fields.tm_mday = dd;
+  t.fields.tm_hour = h;
+  t.fields.tm_min = mi;
+  t.zone = name;
+  return t;
+}
+
+bool isUniversalZoneName(const std::string& zone) {
+  return zone == "UT" || zone == "UTC" || zone == "GMT" || zone == "Z";
+}
+
+bool writeOalDocument(const std::string& path, const std::string& xml) {
+  const std::string temp = path + ".new";
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(xml.data(), 1, xml.size(), f) == xml.size() && std::fflush(f) == 0 && fsync(fileno(f)) == 0;
+  ok = std::fclose(f) == 0 && ok;
+  if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
+  const int saved = errno;
+  std::remove(temp.c_str());
+  errno = saved;
+  return false;
+}
+
 OalClock oalClockForZone(const std::string& zone) {
   std::string standard, summer;
   int hours = 0;
@@ -288,21 +324,13 @@ OalClock oalClockForZone(const std::string& zone) {
   }
   OalClock clock;
   clock.toUtc = [standard, summer, hours](const std::string& date, const std::string& time) -> std::optional<std::time_t> {
-    int yy, mm, dd, h, mi;
-    char name[16] = "";
-    if (date.size() != 6 || std::sscanf(date.c_str(), "%2d%2d%2d", &yy, &mm, &dd) != 3) return std::nullopt;
-    const int fields = std::sscanf(time.c_str(), "%2d:%2d %15s", &h, &mi, name);
-    if (fields < 2 || mm < 1 || mm > 12 || dd < 1 || dd > 31 || h > 23 || mi > 59) return std::nullopt;
-    std::tm tm{};
-    tm.tm_year = windowYear(yy) - 1900;
-    tm.tm_mon = mm - 1;
-    tm.tm_mday = dd;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
+    const auto entry = readEntryTime(date, time);
+    if (!entry) return std::nullopt;
+    std::tm tm = entry->fields;
     const std::time_t local = timegm(&tm);
-    const std::string z = name;
+    const std::string& z = entry->zone;
     long west = 0;
-    if (z == "UT" || z == "UTC" || z == "GMT" || z == "Z") west = 0;
+    if (isUniversalZoneName(z)) west = 0;
     else if (!summer.empty() && z == summer) west = (hours - 1) * 3600L;
     else west = hours * 3600L;  // the standard zone, and a name the profile does not know
     return local + west;
@@ -329,19 +357,11 @@ OalClock oalClockForZone(const std::string& zone) {
 OalClock oalClockForProcessZone() {
   OalClock clock;
   clock.toUtc = [](const std::string& date, const std::string& time) -> std::optional<std::time_t> {
-    int yy, mm, dd, h, mi;
-    char name[16] = "";
-    if (date.size() != 6 || std::sscanf(date.c_str(), "%2d%2d%2d", &yy, &mm, &dd) != 3) return std::nullopt;
-    const int fields = std::sscanf(time.c_str(), "%2d:%2d %15s", &h, &mi, name);
-    if (fields < 2 || mm < 1 || mm > 12 || dd < 1 || dd > 31 || h > 23 || mi > 59) return std::nullopt;
-    std::tm tm{};
-    tm.tm_year = windowYear(yy) - 1900;
-    tm.tm_mon = mm - 1;
-    tm.tm_mday = dd;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    const std::string z = name;
-    if (z == "UT" || z == "UTC" || z == "GMT" || z == "Z") return timegm(&tm);
+    const auto entry = readEntryTime(date, time);
+    if (!entry) return std::nullopt;
+    std::tm tm = entry->fields;
+    const std::string& z = entry->zone;
+    if (isUniversalZoneName(z)) return timegm(&tm);
     tzset();
     tm.tm_isdst = z == tzname[1] ? 1 : z == tzname[0] ? 0 : -1;
     const std::time_t t = mktime(&tm);
@@ -732,7 +752,11 @@ OalImport readOal(const std::string& text, const std::string& schemaPath) {
         in.notes.push_back(o.context + ": the place is given for " + equinox + ", not J2000.0: left out");
       }
     }
-    o.constellation = cut(trimmed(nodeText(child(target, "constellation"))), 3);
+    // Abbreviations as the table writes them ("CYG" and "cyg" are Cyg).
+    o.constellation = trimmed(nodeText(child(target, "constellation")));
+    for (std::size_t k = 0; k < o.constellation.size(); ++k)
+      o.constellation[k] = static_cast<char>(k ? std::tolower(static_cast<unsigned char>(o.constellation[k]))
+                                               : std::toupper(static_cast<unsigned char>(o.constellation[k])));
     for (const char* m : {"apparentMag", "visMag"})
       if (xmlNode* mag = child(target, m)) o.magnitude = parseNumber(trimmed(nodeText(mag)));
     const TypeOf type = displayTypeOf(target ? attribute(target, "type", "http://www.w3.org/2001/XMLSchema-instance") : "", o.magnitude);
@@ -829,6 +853,24 @@ OalApplied applyOalImport(Table& objects, Table& log, const OalImport& in, const
                                "in J2000.0 to add it with: skipped");
       continue;
     }
+    // The log keeps two-digit years read as 1950-2049: a date outside would come back a
+    // century off. The local date's year is the UTC year or one either side.
+    const auto [date, time] = options.clock.toLocal ? options.clock.toLocal(o.beginUtc)
+                                                     : std::make_pair(std::string(), std::string());
+    {
+      std::tm utc{};
+      gmtime_r(&o.beginUtc, &utc);
+      const int twoDigits = date.size() == 6 ? std::atoi(date.substr(0, 2).c_str()) : -1;
+      int localYear = utc.tm_year + 1900;
+      for (int y : {localYear - 1, localYear + 1})
+        if (((y % 100) + 100) % 100 == twoDigits) localYear = y;
+      if (localYear < kFirstWindowYear || localYear > kFirstWindowYear + 99) {
+        result.skipped.push_back(o.context + ": its date lies outside the years the log keeps (" +
+                                 std::to_string(kFirstWindowYear) + " to " + std::to_string(kFirstWindowYear + 99) +
+                                 "): skipped");
+        continue;
+      }
+    }
     const std::string objectName = isKnown ? matched : o.targetName;
     std::string why, record;
     if (!isKnown && added.insert(o.targetName).second) {
@@ -854,10 +896,24 @@ OalApplied applyOalImport(Table& objects, Table& log, const OalImport& in, const
         result.error = o.context + ": " + why + "; nothing was imported";
         return result;
       }
+      // The checks the object detail applies: a constellation the table does not know is left
+      // blank; anything else that would not read back keeps the observation out.
+      auto problems = storedRecordProblems(objects, TableKind::Objects, record.data());
+      const std::size_t con = static_cast<std::size_t>(objectField("DCON"));
+      if (!problems.empty() && problems.front().field == con && problems.size() == 1) {
+        result.skipped.push_back(o.context + ": " + problems.front().message + ": the new object's constellation is left blank");
+        const auto& info = objects.fields()[con]->info;
+        record.replace(static_cast<std::size_t>(info.offset), static_cast<std::size_t>(info.width),
+                       static_cast<std::size_t>(info.width), ' ');
+        problems.clear();
+      }
+      if (!problems.empty()) {
+        result.skipped.push_back(o.context + ": " + problems.front().message + ": skipped");
+        added.erase(o.targetName);
+        continue;
+      }
       newObjects.push_back(record);
     }
-    const auto [date, time] = options.clock.toLocal ? options.clock.toLocal(o.beginUtc)
-                                                     : std::make_pair(std::string(), std::string());
     const int messier = messierNumber(objectName) ? messierNumber(objectName) : messierNumber(o.targetName);
     int aliasMessier = 0;
     for (const std::string& a : o.aliases) aliasMessier = aliasMessier ? aliasMessier : messierNumber(a);
@@ -873,6 +929,13 @@ OalApplied applyOalImport(Table& objects, Table& log, const OalImport& in, const
       result.error = o.context + ": " + why + "; nothing was imported";
       return result;
     }
+    if (const auto problems = storedRecordProblems(log, TableKind::Log, record.data()); !problems.empty()) {
+      result.skipped.push_back(o.context + ": " + problems.front().message + ": skipped");
+      continue;
+    }
+    if (o.image.size() > 12)
+      result.skipped.push_back(o.context + ": the image name \"" + cut(o.image, 40) +
+                               "\" is longer than the log's 12 characters: kept as \"" + cut(o.image, 12) + "\"");
     entries.push_back(record);
   }
   // The objects first: an entry whose object failed to be added would point at nothing.

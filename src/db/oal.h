@@ -51,6 +51,20 @@ struct OalClock {
   std::function<std::pair<std::string, std::string>(std::time_t utc)> toLocal;
 };
 
+// A log entry's OBDATE "yymmdd" and OBTIME "HH:MM ZZZ" as calendar fields (the year read in
+// the window 1950-2049) and the zone's name; nothing when they cannot be read.
+struct OalEntryTime {
+  std::tm fields{};
+  std::string zone;
+};
+std::optional<OalEntryTime> readEntryTime(const std::string& date, const std::string& time);
+// "UT", "UTC", "GMT" and "Z": a time that needs no zone.
+bool isUniversalZoneName(const std::string& zone);
+
+// Writes a document whole or not at all: a new file beside path, synced, renamed over it.
+// False (errno telling why) when it could not be written; nothing is left behind then.
+bool writeOalDocument(const std::string& path, const std::string& xml);
+
 // The clock of a three-group time-zone text ("CST+06CDT": the standard zone's name, hours
 // west of Greenwich, the summer zone's name): a time named by the standard zone is that many
 // hours behind UT, one named by the summer zone an hour less, "UT", "UTC" and "GMT" none.

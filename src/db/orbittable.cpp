@@ -36,7 +36,7 @@ std::string dateText(double jd) {
   const long day = b - d - static_cast<long>(30.6001 * e);
   const long month = e < 14 ? e - 1 : e - 13;
   const long year = month > 2 ? c - 4716 : c - 4715;
-  char text[16];
+  char text[64];
   std::snprintf(text, sizeof text, "%04ld%02ld%02ld", year, month, day);
   return text;
 }

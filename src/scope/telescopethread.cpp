@@ -5,6 +5,7 @@
 #include "platform/msgqueue.h"
 #include "platform/semaphores.h"
 #include "platform/workers.h"
+#include "scope/serialport.h"
 
 namespace vyr::scope {
 namespace {
@@ -51,8 +52,21 @@ void takeReport(const TelescopeHooks& hooks, const PositionReport& report) {
   if (hooks.followsTelescope()) workerQueues().plot.post(UM_REDRAW);
 }
 
-// The loop from the open link to UM_QUIT. Returns true when the link was lost.
-bool serve(MessageQueue& queue, Mount& mount, const TelescopeHooks& hooks) {
+// The link as the user knows it: the port with its device when the name is no path
+// ("COM1 (/dev/ttyS0)"), the device and server for INDI.
+std::string linkLabel(const MountChoice& choice) {
+  const std::string name = mountName(choice);
+  if (choice.link == MountLink::Indi) return name;
+  const std::optional<std::string> device = portDevicePath(choice.port);
+  return device && *device != choice.port ? name + " (" + *device + ")" : name;
+}
+
+// The loop from the open link to UM_QUIT. Returns true when the link was lost. A link that
+// has sent no report kNoReportTimeout after it opened is said so once; it stays open, so a
+// controller switched on later is followed as soon as it reports.
+bool serve(MessageQueue& queue, Mount& mount, const TelescopeHooks& hooks, const std::string& label) {
+  const auto silentUntil = std::chrono::steady_clock::now() + kNoReportTimeout;
+  bool heard = false;
   for (int last = 0; last != UM_QUIT; last = queue.tryGet().value_or(0)) {
     if (last == UM_SEND) {
       mount.perform(telescopeCommand().get());
@@ -62,6 +76,12 @@ bool serve(MessageQueue& queue, Mount& mount, const TelescopeHooks& hooks) {
     }
     const MountPoll got = mount.poll(kPollPeriod);
     for (const PositionReport& report : got.reports) takeReport(hooks, report);
+    if (!got.reports.empty()) {
+      heard = true;
+    } else if (!heard && std::chrono::steady_clock::now() >= silentUntil) {
+      heard = true;  // said once
+      hooks.say(kNoReports + label + kNoReportsHint);
+    }
     for (const std::string& message : got.messages) hooks.say(message);
     if (got.lost) return true;
   }
@@ -101,12 +121,14 @@ void telescopeThread(const TelescopeStart& start) {
   const MountAbilities abilities = mount->abilities();
   setLink({true, start.mount.link, abilities});
   hooks.portOpen(true, abilities, start.mount.link);
-  // Until the first report the telescope is taken to point at the chart's meridian, at the
-  // south pole.
-  hooks.position(hooks.centreRaHours(), -90.0f);
+  // Until the first good report the telescope is taken to point at the chart's centre, so
+  // Telescope mode keeps the chart where it was (and a Disconnect before any report leaves
+  // it there); a report of an earlier link is no report of this one.
+  setReport({});
+  hooks.position(hooks.centreRaHours(), hooks.centreDecDegrees());
   hooks.chartMode(ChartModeChange::FollowTelescope);
 
-  const bool lost = serve(queue, *mount, hooks);
+  const bool lost = serve(queue, *mount, hooks, linkLabel(start.mount));
   setLink({false, start.mount.link, {}});
   hooks.portOpen(false, {}, start.mount.link);
   mount.reset();

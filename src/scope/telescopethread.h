@@ -5,8 +5,9 @@
 // The thread opens the link its start names, switches the chart to Telescope mode and then
 // works the link in periods of 100 ms: on UM_SEND it hands TelescopeCommand to the mount and
 // posts "\sem32\C14SEM"; every position report moves the telescope's position; UM_QUIT ends
-// it. A device or server that vanishes ends it as a Disconnect would, with one message
-// naming the link.
+// it. Until the first report the chart stays where it was; a link silent for
+// kNoReportTimeout is said so once and kept. A device or server that vanishes ends it as a
+// Disconnect would, with one message naming the link.
 //
 // Writers of the command use sendCommand (telescopesequences.h), which keeps the hand-shake.
 #pragma once
@@ -26,6 +27,11 @@ inline constexpr std::chrono::milliseconds kPollPeriod{100};
 inline constexpr const char* kUnableToOpen = "Unable to Open ";
 inline constexpr const char* kUnableToSetup = "Unable to Setup ";
 inline constexpr const char* kConnectionLost = "Connection Lost on ";
+// Said once when an open link has sent no report this long after Connect (the key-code
+// controller reports twice a second); the link stays open.
+inline constexpr std::chrono::seconds kNoReportTimeout{5};
+inline constexpr const char* kNoReports = "No reports from the telescope on ";
+inline constexpr const char* kNoReportsHint = ": is it connected and switched on?";
 
 // The command to hand to the mount at the next UM_SEND.
 class TelescopeCommand {

@@ -204,7 +204,7 @@ std::string foreignDocument() {
   <targets>
     <target id="t1" xsi:type="oal:deepSkyGX"><datasource>Elsewhere</datasource><name>Sculptor Dwarf X</name>
       <position><ra unit="deg">15.0392</ra><dec unit="deg">-33.7089</dec></position>
-      <constellation>Scl</constellation><visMag>8.6</visMag></target>
+      <constellation>SCL</constellation><visMag>8.6</visMag></target>
     <target id="t2" xsi:type="oal:deepSkyPN"><datasource>Elsewhere</datasource><name>M 57</name></target>
   </targets>
   <scopes/><eyepieces/><lenses/><filters/><imagers/>
@@ -212,6 +212,8 @@ std::string foreignDocument() {
     <seeing>2</seeing><result><description>Faint glow.</description></result></observation>
   <observation><observer>o1</observer><target>t2</target><begin>2025-09-01T22:30:00Z</begin>
     <result><description>Ring seen at once.</description></result></observation>
+  <observation><observer>o1</observer><target>t2</target><begin>1901-03-01T22:30:00Z</begin>
+    <result><description>Before the log's years.</description></result></observation>
 </oal:observations>
 )";
 }
@@ -223,10 +225,12 @@ TEST_F(Oal, ATargetTheObjectTableLacksIsAddedOrSkippedAsAsked) {
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("Sculptor Dwarf X"), std::string::npos) << "the skipped observation is named: " << r.out;
   EXPECT_NE(r.out.find("1 observations added, 0 new objects"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("observation 3 (M 57): its date lies outside"), std::string::npos) << r.out;
 
   r = run(tool("oal-import '" + log + "' '" + dir_.file("foreign.xml") + "'"));
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("2 observations added, 1 new objects"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("observation 3 (M 57): its date lies outside"), std::string::npos) << "a date the log cannot hold is named: " << r.out;
   const Outcome objects = run(kTool + " seek '" + dir_.file("VyrData.dbf") + "' DNAME1 'Sculptor Dwarf X'");
   EXPECT_EQ(objects.out.rfind("0\t", 0), 0u) << "found: " << objects.out;
   for (const char* table : {"VyrData.dbf", "VyrLogf.dbf"}) {
@@ -238,6 +242,8 @@ TEST_F(Oal, ATargetTheObjectTableLacksIsAddedOrSkippedAsAsked) {
   EXPECT_NE(entries.out.find("Sculptor Dwarf X,250901,15:10 CDT,2"), std::string::npos) << entries.out;
   EXPECT_NE(entries.out.find("M 57,250901,17:30 CDT"), std::string::npos) << entries.out;
   EXPECT_NE(entries.out.find(",057,"), std::string::npos) << entries.out;
+  const Outcome object = run(kTool + " export '" + dir_.file("VyrData.dbf") + "' DNAME1 | grep '^Sculptor'");
+  EXPECT_NE(object.out.find(",G,GALXY,Scl,"), std::string::npos) << "the abbreviation as the table writes it: " << object.out;
 }
 
 }  // namespace

@@ -77,9 +77,11 @@ TEST_F(Exchange, TheExportChartDialogWritesTheChartAsAPage) {
   ASSERT_NE(d, nullptr);
   for (int id : {res::IDC_EXPORT_FORMAT, res::IDC_EXPORT_PAGE, res::IDC_EXPORT_STYLE})
     EXPECT_NE(d->findChild<QComboBox*>(QString::number(id)), nullptr) << id;
-  for (const QLabel* label : d->findChildren<QLabel*>())
-    if (label->text().contains('&'))
+  for (const QLabel* label : d->findChildren<QLabel*>()) {
+    if (label->text().contains('&')) {
       EXPECT_NE(label->buddy(), nullptr) << "a label shows its '&' without a buddy: " << label->text().toStdString();
+    }
+  }
   const std::string pdf = dir_.file("chart.pdf");
   EXPECT_EQ(d->exportTo(pdf), "");
   EXPECT_EQ(read(pdf).substr(0, 5), "%PDF-");

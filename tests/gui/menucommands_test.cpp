@@ -20,6 +20,7 @@
 #include "chart/catalog.h"
 #include "chart/projection.h"
 #include "app/window/menucommands.h"
+#include "platform/critsec.h"
 #include "app/start/programthreads.h"
 #include "../scope/simulator.h"
 #include "app/window/slewrequest.h"
@@ -427,7 +428,12 @@ TEST_F(MenuCommands, DisconnectLeavesManualModeAndEndsTelescopeModeInClockMode) 
   Ticks ticks;
   installTelescopeLink(frame());
   scope::testing::Simulator sim({"--start", "12.25", "45"});
-  settings::programSettings().site.telescopePort = sim.devicePath();
+  {
+    // Under the critical section, as the settings' own writers store: the workers take
+    // their snapshots of the settings under it.
+    CriticalSection guard;
+    settings::programSettings().site.telescopePort = sim.devicePath();
+  }
   ASSERT_FALSE(settings::programSettings().site.telescopePort.empty());
   auto connected = [&] { return QTest::qWaitFor([&] { return menu().isEnabled(IDM_DISCONNECT); }, 10000); };
   auto disconnected = [&] {
@@ -456,7 +462,12 @@ TEST_F(MenuCommands, DisconnectLeavesManualModeAndEndsTelescopeModeInClockMode) 
 
   // Connect again, Telescope mode from the menu, Disconnect: Clock mode at the telescope.
   scope::testing::Simulator again({"--start", "12.25", "45"});
-  settings::programSettings().site.telescopePort = again.devicePath();
+  {
+    // Under the critical section, as the settings' own writers store: the workers take
+    // their snapshots of the settings under it.
+    CriticalSection guard;
+    settings::programSettings().site.telescopePort = again.devicePath();
+  }
   frame().command(IDM_CONNECT);
   ASSERT_TRUE(connected());
   frame().command(IDM_MANUAL);

@@ -1,9 +1,16 @@
 // The telescope link end to end over a real pseudo-terminal with vyrlume-scope-sim: Connect,
 // the reports followed in Telescope mode, Begin with its prompts, a slew, Esc, End and
 // Disconnect, byte for byte as the simulator received them; a port that does not exist; a
-// device that vanishes; reports in Manual mode that do not wait for a drawing.
+// device that vanishes; a port with nothing answering; reports in Manual mode that do not
+// wait for a drawing.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -160,6 +167,74 @@ TEST(TelescopeLink, AVanishedDeviceEndsTheLinkAsDisconnectWouldAndConnectWorksAg
   Simulator again({"--start", "3", "4"});
   Connection connection(chart, again.devicePath());
   EXPECT_TRUE(eventually([&] { return chart.at(3.0f, 4.0f); }));
+}
+
+// A serial line with nothing on it: a pseudo-terminal whose master side stays silent until
+// the test writes a report into it (the controller switched on late).
+struct SilentLine {
+  SilentLine() {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0) slave = ptsname(master);
+    termios line{};
+    tcgetattr(master, &line);
+    cfmakeraw(&line);
+    tcsetattr(master, TCSANOW, &line);
+  }
+  ~SilentLine() {
+    if (master >= 0) ::close(master);
+  }
+  bool send(const std::string& bytes) const {
+    return ::write(master, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  }
+  int master = -1;
+  std::string slave;
+};
+
+TEST(TelescopeLink, ASilentPortKeepsTheChartWhereItWasSaysSoOnceAndStillFollowsALateController) {
+  FakeChart chart;
+  chart.hooks.chartCentreDecDegrees = [] { return 33.5f; };
+  chart.startDrawing();
+  SilentLine line;
+  ASSERT_FALSE(line.slave.empty());
+  Connection connection(chart, line.slave);
+
+  // Telescope mode without a report: the telescope is taken to be at the chart's centre, not
+  // at the south pole, and the status line has no stale report to show.
+  ASSERT_TRUE(eventually([&] { return chart.saw("follow"); }));
+  EXPECT_TRUE(chart.at(7.25f, 33.5f));
+  EXPECT_EQ(telescopeReport(), "");
+  const std::string silent = "tell: " + std::string(kNoReports) + line.slave + kNoReportsHint;
+  ASSERT_TRUE(eventually([&] { return chart.saw(silent); }));
+  EXPECT_TRUE(telescopeLink().up);
+  EXPECT_TRUE(chart.at(7.25f, 33.5f));
+
+  // The controller is switched on: its first report moves the chart.
+  std::string report(43, ' ');
+  report += "05:34.7 +22:01";
+  report.resize(kReportChars, ' ');
+  ASSERT_TRUE(line.send(report));
+  ASSERT_TRUE(eventually([&] { return chart.at(5.578333f, 22.016667f); }));
+  EXPECT_TRUE(eventually([&] { return positionColumns(chart.lastDrawn()) == "05:34.7 +22:01"; }));
+
+  disconnectTelescope(chart.hooks);
+  ASSERT_TRUE(eventually([&] { return connection.ended(); }));
+  const std::vector<std::string> events = chart.events();
+  EXPECT_EQ(std::count(events.begin(), events.end(), silent), 1);
+  EXPECT_TRUE(chart.saw("clock"));
+  EXPECT_TRUE(chart.at(5.578333f, 22.016667f));
+}
+
+TEST(TelescopeLink, ADisconnectBeforeAnyReportLeavesTheChartWhereItWas) {
+  FakeChart chart;
+  chart.hooks.chartCentreDecDegrees = [] { return -12.0f; };
+  SilentLine line;
+  ASSERT_FALSE(line.slave.empty());
+  Connection connection(chart, line.slave);
+  ASSERT_TRUE(eventually([&] { return chart.saw("follow"); }));
+  disconnectTelescope(chart.hooks);
+  ASSERT_TRUE(eventually([&] { return connection.ended(); }));
+  EXPECT_TRUE(chart.saw("clock"));
+  EXPECT_TRUE(chart.at(7.25f, -12.0f));
 }
 
 TEST(TelescopeLink, OutsideTelescopeModeReportsAndCommandsDoNotWaitForADrawing) {

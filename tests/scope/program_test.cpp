@@ -26,6 +26,7 @@
 #include "resources/resourceids.h"
 #include "scope/telescopesequences.h"
 #include "scope/telescopethread.h"
+#include "platform/critsec.h"
 #include "settings/settings.h"
 #include "simulator.h"
 #include "support/tempdir.h"
@@ -96,7 +97,12 @@ TEST(TelescopeInTheProgram, FollowsTheSimulatorAndEndsTheLinkFirstAtExit) {
     sim.emplace(std::vector<std::string>{"--start", std::to_string(betelgeuse->raHours),
                                         std::to_string(betelgeuse->decDegrees), "--rate", "40"});
     // The port named in memory, as the Location dialog leaves it.
-    settings::programSettings().site.telescopePort = sim->devicePath();
+    {
+      // Under the critical section, as the settings' own writers store: the workers take
+      // their snapshots of the settings under it.
+      CriticalSection guard;
+      settings::programSettings().site.telescopePort = sim->devicePath();
+    }
     EXPECT_TRUE(menuShowsPortOpen(menu, false));
 
     menu.action(res::IDM_CONNECT)->trigger();

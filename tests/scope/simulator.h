@@ -8,7 +8,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,11 +35,20 @@ class Simulator {
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    // Forked rather than spawned, for the parent-death signal: a test process that ends
+    // without its destructors (a sanitizer's halt, a crash) takes the simulator with it,
+    // instead of leaving it to hold the test runner's output pipe open. Between fork and exec
+    // only system calls. The signal follows the forking thread: create the simulator on the
+    // thread that outlives it (the test's main thread).
+    const pid_t parent = ::getpid();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (::getppid() != parent) ::_exit(127);  // the parent ended before the signal was set
+      ::dup2(out[1], STDOUT_FILENO);
+      ::execve(argv[0], argv.data(), environ);
+      ::_exit(127);
+    }
     ::close(out[1]);
     reader_ = std::thread([this, fd = out[0]] { readLines(fd); });
   }

@@ -22,6 +22,7 @@
 #include "programchecks.h"
 #include "resources/resourceids.h"
 #include "scope/telescopethread.h"
+#include "platform/critsec.h"
 #include "settings/settings.h"
 #include "simulator.h"
 #include "support/tempdir.h"
@@ -80,7 +81,12 @@ TEST(SlewFromTheSelectionList, CentresTheChartAloneUntilTheTelescopeIsConnectedT
     // The telescope points at Betelgeuse, slowly enough for reports on the way.
     sim.emplace(std::vector<std::string>{"--start", std::to_string(betelgeuse->raHours),
                                         std::to_string(betelgeuse->decDegrees), "--rate", "4"});
-    settings::programSettings().site.telescopePort = sim->devicePath();
+    {
+      // Under the critical section, as the settings' own writers store: the workers take
+      // their snapshots of the settings under it.
+      CriticalSection guard;
+      settings::programSettings().site.telescopePort = sim->devicePath();
+    }
 
     // Database/Query by Name 1 from M 42: M 42, M 43, M 44 (Praesepe).
     menu.action(res::IDM_MANUAL)->trigger();

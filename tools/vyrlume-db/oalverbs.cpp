@@ -49,20 +49,6 @@ std::unique_ptr<Table> openTable(Context& ctx, const std::string& path, bool rea
   return d4open(ctx, path);
 }
 
-// The document written whole or not at all: a new file beside the target, synced, renamed over it.
-bool writeWhole(const std::string& path, const std::string& text) {
-  const std::string temp = path + ".new";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0 && fsync(fileno(f)) == 0;
-  ok = std::fclose(f) == 0 && ok;
-  if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
-  const int saved = errno;
-  std::remove(temp.c_str());
-  errno = saved;
-  return false;
-}
-
 void printNotes(const std::vector<std::string>& notes) {
   for (const std::string& n : notes) std::fprintf(stderr, "vyrlume-db: note: %s\n", n.c_str());
 }
@@ -157,7 +143,7 @@ int runOalVerb(const std::vector<std::string>& all, const char* argv0) {
       rc = fail("oal-export: " + out.error);
     } else if (a.out.empty()) {
       std::fwrite(out.xml.data(), 1, out.xml.size(), stdout);
-    } else if (!writeWhole(a.out, out.xml)) {
+    } else if (!db::writeOalDocument(a.out, out.xml)) {
       rc = fail("oal-export: " + a.out + " cannot be written (" + std::strerror(errno) + ")");
     } else {
       std::fprintf(stderr, "vyrlume-db: %d observations written to %s\n", out.observations, a.out.c_str());

@@ -242,7 +242,8 @@ int main(int argc, char** argv) {
   std::vector<db::PlanObject> list = db::readPlanObjects(objects, texts);
   db::closeTable(objects);
   // The comets and minor planets of the orbit table beside it, when there is one.
-  for (db::PlanObject& o : db::orbitPlanObjects(db::readOrbits(db::orbitTablePath(dataPath)))) list.push_back(std::move(o));
+  for (db::PlanObject& body : db::orbitPlanObjects(db::readOrbits(db::orbitTablePath(dataPath))))
+    list.push_back(std::move(body));
   db::LogTable log;
   db::LogFields logTexts{};
   db::Observations observations;

@@ -25,17 +25,6 @@ namespace {
 constexpr const char* kBusy =
     "The observing log is in use (a list, a detail, a purge or a reindex): close it or let it finish, then try again.";
 
-bool writeWhole(const std::string& path, const std::string& text) {
-  const std::string temp = path + ".new";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0 && fsync(fileno(f)) == 0;
-  ok = std::fclose(f) == 0 && ok;
-  if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
-  std::remove(temp.c_str());
-  return false;
-}
-
 // The clock of the site's IANA zone (summer time on the right dates), or the profile's old
 // three-group rule where no zone is set.
 db::OalClock siteClock(const settings::Settings& settings) {
@@ -43,17 +32,12 @@ db::OalClock siteClock(const settings::Settings& settings) {
   if (zone.empty() || !zoneNameKnown(zone)) return db::oalClockForZone(settings.site.timeZoneText);
   db::OalClock clock;
   clock.toUtc = [zone](const std::string& date, const std::string& time) -> std::optional<std::time_t> {
-    int yy, mm, dd, h, mi;
-    char name[16] = "";
-    if (date.size() != 6 || std::sscanf(date.c_str(), "%2d%2d%2d", &yy, &mm, &dd) != 3) return std::nullopt;
-    if (std::sscanf(time.c_str(), "%2d:%2d %15s", &h, &mi, name) < 2) return std::nullopt;
-    const int year = yy < 50 ? 2000 + yy : 1900 + yy;
-    const std::string z = name;
-    if (z == "UT" || z == "UTC" || z == "GMT") {
-      std::tm tm{};
-      tm.tm_year = year - 1900, tm.tm_mon = mm - 1, tm.tm_mday = dd, tm.tm_hour = h, tm.tm_min = mi;
-      return timegm(&tm);
-    }
+    const auto entry = db::readEntryTime(date, time);
+    if (!entry) return std::nullopt;
+    std::tm tm = entry->fields;
+    const std::string& z = entry->zone;
+    if (db::isUniversalZoneName(z)) return timegm(&tm);
+    const int year = tm.tm_year + 1900, mm = tm.tm_mon + 1, dd = tm.tm_mday, h = tm.tm_hour, mi = tm.tm_min;
     const auto t = siteInstantOfLocal(year, mm, dd, h, mi, 0, zone);
     if (!t) return std::nullopt;
     // Of an hour that occurs twice, the one the entry's zone name says.
@@ -102,7 +86,7 @@ std::string exportLogOal(const std::string& path) {
   const db::OalExport out =
       db::exportOal(*objects.table, *log.table, exportOptions(settings::programSettings()));
   if (!out.error.empty()) return "Nothing was exported: " + out.error + ".";
-  if (!writeWhole(path, out.xml)) return "Nothing was exported: " + path + " cannot be written (" + std::strerror(errno) + ").";
+  if (!db::writeOalDocument(path, out.xml)) return "Nothing was exported: " + path + " cannot be written (" + std::strerror(errno) + ").";
   std::string text = std::to_string(out.observations) + " observations written to " + path + ".";
   if (!out.notes.empty()) text += "\nNot written:" + notesText(out.notes);
   return text;

@@ -101,12 +101,12 @@ IdentifyList::IdentifyList(QWidget* owner, std::vector<std::int32_t> hits, std::
   if (list_->count() > 0) list_->setCurrentRow(0);
   // A line follows its object's changes made in a detail dialog.
   followObjectChanges(this, [this](const ObjectChange& change) {
-    const chart::Catalogue& cat = chart::catalogue();
-    const std::int32_t kept = keptCount();
+    const chart::Catalogue& catalogue = chart::catalogue();
+    const std::int32_t keptObjects = keptCount();
     for (std::size_t row = 0; row < hits_.size() && static_cast<int>(row) < list_->count(); ++row) {
       // An orbit body's line stands for no record.
-      if (orbitOfReference(hits_[row]) || hits_[row] < 0 || hits_[row] >= kept) continue;
-      if (cat.objects[static_cast<std::size_t>(hits_[row])].recordNumber != change.recordNumber) continue;
+      if (orbitOfReference(hits_[row]) || hits_[row] < 0 || hits_[row] >= keptObjects) continue;
+      if (catalogue.objects[static_cast<std::size_t>(hits_[row])].recordNumber != change.recordNumber) continue;
       QListWidgetItem* item = list_->item(static_cast<int>(row));
       item->setText(fieldText(identifyLine(change.fields), objectCodePage()));
       QFont font = list_->font();
