@@ -133,7 +133,9 @@ TEST(PlotThread, EndsCleanlyWhileDrawing) {
 // not at every drawing; back inside the served years the Sun is drawn again.
 TEST(PlotThread, AChartTimeBeyondTheEphemerisIsToldOnceAndTheBodiesLeftOut) {
   Catalogue& cat = catalogue();
-  if (!cat.objects) ASSERT_EQ(allocateCatalogue(cat, 4), CatalogueAlloc::Ok);
+  if (!cat.objects) {
+    ASSERT_EQ(allocateCatalogue(cat, 4), CatalogueAlloc::Ok);
+  }
   CatalogObject& sun = cat.objects[0];
   std::memset(&sun, 0, sizeof sun);
   sun.recordNumber = 1;

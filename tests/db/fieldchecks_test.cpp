@@ -21,8 +21,11 @@ TEST(LogDates, TypedFormsBecomeTheStoredTwoDigitYearInItsWindow) {
   for (const Case& c : cases) {
     std::string obdate, why;
     EXPECT_EQ(obdateOf(c.typed, obdate, why), c.obdate != nullptr) << c.typed << ": " << why;
-    if (c.obdate) EXPECT_EQ(obdate, c.obdate) << c.typed;
-    if (!c.obdate) EXPECT_NE(why.find(std::string(c.typed).substr(0, 4)), std::string::npos) << why;
+    if (c.obdate) {
+      EXPECT_EQ(obdate, c.obdate) << c.typed;
+    } else {
+      EXPECT_NE(why.find(std::string(c.typed).substr(0, 4)), std::string::npos) << why;
+    }
   }
 }
 

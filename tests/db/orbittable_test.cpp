@@ -57,8 +57,11 @@ TEST(OrbitTable, ImportsAllOrNothing) {
   EXPECT_EQ(again.replaced, 1);
   bodies = readOrbits(path);
   ASSERT_EQ(bodies.size(), 2u);
-  for (const ephem::MpcOrbit& b : bodies)
-    if (b.name == "(1) Ceres") EXPECT_DOUBLE_EQ(b.epochJd, ephem::julianDateFromCalendar(2027, 2, 1.0));
+  for (const ephem::MpcOrbit& b : bodies) {
+    if (b.name == "(1) Ceres") {
+      EXPECT_DOUBLE_EQ(b.epochJd, ephem::julianDateFromCalendar(2027, 2, 1.0));
+    }
+  }
 
   // A refused file leaves the table as it was.
   const OrbitImport refused = importOrbits(path, "not an orbit\n");

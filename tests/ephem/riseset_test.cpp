@@ -252,10 +252,11 @@ TEST_F(RiseSetReference, PolarCasesNamed) {
     // The reference finds no crossing either.
     const Site s{k.what, k.lat, k.eastLon};
     const int flags = SE_BIT_NO_REFRACTION | SE_BIT_DISC_CENTER;
-    if (k.sun != DayCase::kRisesOrSets)
+    if (k.sun != DayCase::kRisesOrSets) {
       EXPECT_TRUE(std::isnan(sweEvent(n.startJdUt, SE_SUN, nullptr, SE_CALC_RISE | flags, s, kSunRiseAltitudeDeg)) ||
                   sweEvent(n.startJdUt, SE_SUN, nullptr, SE_CALC_RISE | flags, s, kSunRiseAltitudeDeg) > n.startJdUt + 1.0)
           << k.what;
+    }
   }
   // Edinburgh's darkest at midsummer is civil twilight (the Sun stays above -11 degrees); its darkness in December is astronomical.
   EphemerisContext context;

@@ -91,7 +91,9 @@ TEST(InstallLayout, TheFirstStartFillsTheUserFolderAndNeverOverwrites) {
     EXPECT_EQ(said.size(), c.lines) << c.name << ": " << (said.empty() ? "" : said.front());
     for (const auto& [name, content] : c.after) {
       EXPECT_EQ(fs::exists(user / name), !content.empty()) << c.name << ": " << name;
-      if (!content.empty()) EXPECT_EQ(text(user / name), content) << c.name << ": " << name;
+      if (!content.empty()) {
+        EXPECT_EQ(text(user / name), content) << c.name << ": " << name;
+      }
     }
     // No temporary file is left, and a second start changes nothing.
     for (const auto& e : fs::recursive_directory_iterator(user))

@@ -70,7 +70,9 @@ TEST(CopyMissing, ATableAndItsIndexGoTogetherOrNotAtAll) {
       const bool own = c.userHas && std::string(name) == c.userHas;
       const std::string expected = own ? "the user's" : c.pairCopied ? std::string("shipped ") + name : "";
       EXPECT_EQ(fs::exists(dst / name), !expected.empty()) << name << " with " << (c.userHas ? c.userHas : "none");
-      if (!expected.empty()) EXPECT_EQ(text(dst / name), expected) << name;
+      if (!expected.empty()) {
+        EXPECT_EQ(text(dst / name), expected) << name;
+      }
     }
     // The other pair is untouched by it.
     EXPECT_EQ(text(dst / "VyrLogf.mdx"), "shipped VyrLogf.mdx");
