@@ -25,7 +25,7 @@ TEST(PortDevicePath, Names) {
   const Case cases[] = {
       {"COM1", "/dev/ttyS0"},     {"COM9", "/dev/ttyS8"},     {"com2", "/dev/ttyS1"},
       {"USB0", "/dev/ttyUSB0"},   {"USB9", "/dev/ttyUSB9"},   {"ACM0", "/dev/ttyACM0"},
-      {"acm3", "/dev/ttyACM3"},   {"/dev/pts/7", "/dev/pts/7"}, {"/tmp/vyrlume-scope", "/tmp/vyrlume-scope"},
+      {"acm3", "/dev/ttyACM3"},   {"/dev/pts/7", "/dev/pts/7"}, {"/run/user/1000/scope-link", "/run/user/1000/scope-link"},
       {"COM0", nullptr},          {"COM10", nullptr},         {"USB", nullptr},
       {"USBX", nullptr},          {"LPT1", nullptr},          {"", nullptr},
       {"dev/ttyS0", nullptr},     {"COM1 ", nullptr},         {"../etc", nullptr},

@@ -34,8 +34,14 @@ std::string slurp(const std::string& path) {
 }
 
 // Runs a tool of bin/ with its arguments (no shell words in them) and collects what it says.
+// The scratch folder of this test program, for what the tools print and would write.
+const vyr::support::TempDir& scratch() {
+  static const vyr::support::TempDir dir("vyr-tools");
+  return dir;
+}
+
 ToolRun run(const std::string& toolAndArgs) {
-  const std::string stem = "/tmp/vyrlume-tools-" + std::to_string(getpid());
+  const std::string stem = scratch().file("run");
   const int status = std::system((kBin + toolAndArgs + " >" + stem + ".out 2>" + stem + ".err").c_str());
   ToolRun r;
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -45,7 +51,7 @@ ToolRun run(const std::string& toolAndArgs) {
 }
 
 const std::string kSite = " --lat +30:16:00 --lon +097:44:00";
-const std::string kOut = " --out /tmp/vyrlume-tools-never.png";
+const std::string kOut = " --out " + scratch().file("never.png");
 const std::string kOutside = "outside 1600-01-01 to 2399-12-31 UT, the years the ephemeris serves";
 
 TEST(ToolRefusals, HelpGoesToStandardOutputWithStatusZero) {

@@ -1,6 +1,9 @@
 #include "toolargs.h"
 
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <cstddef>
 
 namespace vyr::tools {
@@ -83,6 +86,24 @@ bool asksForHelp(int argc, char** argv) {
     if (a == "--help" || a == "-h") return true;
   }
   return false;
+}
+
+double unixSecondsOf(const CivilInstant& t) {
+  std::tm tm{};
+  tm.tm_year = t.year - 1900;
+  tm.tm_mon = t.month - 1;
+  tm.tm_mday = t.day;
+  tm.tm_hour = t.hour;
+  tm.tm_min = t.minute;
+  tm.tm_sec = t.second;
+  return static_cast<double>(timegm(&tm));
+}
+
+std::optional<double> parseNumber(const char* text) {
+  char* end = nullptr;
+  const double v = std::strtod(text, &end);
+  if (end == text || *end != '\0' || !std::isfinite(v)) return std::nullopt;
+  return v;
 }
 
 }  // namespace vyr::tools

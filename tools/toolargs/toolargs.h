@@ -34,6 +34,12 @@ int daysInMonth(int year, int month);
 // above 60 is refused, not carried into the next day.
 Parsed<CivilInstant> parseInstant(std::string_view text);
 
+// The instant as UT seconds since 1970 (the calendar's Gregorian fields, as timegm reads them).
+double unixSecondsOf(const CivilInstant& t);
+
+// A whole argument as a finite number; nothing for text around it, no digits, or inf and nan.
+std::optional<double> parseNumber(const char* text);
+
 // The words of a refusal, for "TOOL: WORDS" on standard error.
 std::string badValue(std::string_view option, std::string_view value, std::string_view reason);
 std::string missingValue(std::string_view option, std::string_view form);

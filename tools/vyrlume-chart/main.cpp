@@ -103,10 +103,9 @@ void usage(std::FILE* to) {
 }
 
 std::optional<float> number(const char* text) {
-  char* end = nullptr;
-  const float v = std::strtof(text, &end);
-  if (end == text || *end != '\0' || !std::isfinite(v)) return std::nullopt;
-  return v;
+  const auto v = tools::parseNumber(text);
+  if (!v || !std::isfinite(static_cast<float>(*v))) return std::nullopt;
+  return static_cast<float>(*v);
 }
 
 // Parses the command line; the refusal's words, or nothing when it is fine.
@@ -291,15 +290,7 @@ int main(int argc, char** argv) {
   // drawing takes its ephemeris time and sidereal time the same way PlotThread does.
   double instant = ephem::realClockSeconds();
   if (o.utc) {
-    const tools::CivilInstant& t = *o.utc;
-    std::tm tm{};
-    tm.tm_year = t.year - 1900;
-    tm.tm_mon = t.month - 1;
-    tm.tm_mday = t.day;
-    tm.tm_hour = t.hour;
-    tm.tm_min = t.minute;
-    tm.tm_sec = t.second;
-    instant = static_cast<double>(timegm(&tm));
+    instant = tools::unixSecondsOf(*o.utc);
   }
   const chart::ChartMoment moment{instant,
                                   chart::siderealSecondsAt(instant, settings.site.longitude.signedArcSeconds())};

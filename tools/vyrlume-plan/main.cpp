@@ -64,13 +64,6 @@ void usage(std::FILE* to) {
       to);
 }
 
-std::optional<double> number(const char* text) {
-  char* end = nullptr;
-  const double v = std::strtod(text, &end);
-  if (end == text || *end != '\0' || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
-
 // "+1", "-5", "+5:30", "5.5": minutes east of Greenwich; nothing when the text is no offset.
 std::optional<int> offsetMinutes(const std::string& text) {
   int sign = 1, hours = 0, minutes = 0;
@@ -88,7 +81,7 @@ std::optional<int> offsetMinutes(const std::string& text) {
     minutes = (text[i] - '0') * 10 + (text[i + 1] - '0');
     i += 2;
   } else if (i < text.size() && text[i] == '.') {
-    const std::optional<double> v = number(text.substr(digits).c_str());
+    const std::optional<double> v = tools::parseNumber(text.substr(digits).c_str());
     if (!v) return std::nullopt;
     minutes = static_cast<int>(std::lround((*v - hours) * 60.0));
     i = text.size();
@@ -122,7 +115,7 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
     auto numberOf = [&](const char* form, double low, double high, std::optional<double>& into) -> std::optional<std::string> {
       const std::optional<std::string> v = value(form);
       if (!v) return tools::missingValue(a, form);
-      const std::optional<double> n = number(v->c_str());
+      const std::optional<double> n = tools::parseNumber(v->c_str());
       if (!n || *n < low || *n > high) return tools::badValue(a, *v, "not a number from " + std::to_string(int(low)) + " to " + std::to_string(int(high)));
       into = n;
       return std::nullopt;

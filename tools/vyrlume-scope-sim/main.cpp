@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "controller.h"
+#include "toolargs.h"
 #include "lx200controller.h"
 
 namespace {
@@ -64,14 +65,6 @@ void usage() {
                "                         [--horizon DEC_DEGREES]\n");
 }
 
-std::optional<double> number(const char* text) {
-  char* end = nullptr;
-  errno = 0;
-  const double value = std::strtod(text, &end);
-  if (end == text || *end != '\0' || errno != 0) return std::nullopt;
-  return value;
-}
-
 std::optional<Options> parseOptions(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
@@ -89,16 +82,16 @@ std::optional<Options> parseOptions(int argc, char** argv) {
       else if (fault == "noise") options.fault = Lx200Fault::Noise;
       else return std::nullopt;
     } else if (arg == "--horizon" && i + 1 < argc) {
-      const auto dec = number(argv[++i]);
+      const auto dec = vyr::tools::parseNumber(argv[++i]);
       if (!dec || !(*dec >= -90.0 && *dec <= 90.0)) return std::nullopt;
       options.horizon = *dec;
     } else if (arg == "--rate" && i + 1 < argc) {
-      const auto rate = number(argv[++i]);
+      const auto rate = vyr::tools::parseNumber(argv[++i]);
       if (!rate || !(*rate > 0.0 && *rate <= 3600.0)) return std::nullopt;
       options.rate = *rate;
     } else if (arg == "--start" && i + 2 < argc) {
-      const auto ra = number(argv[++i]);
-      const auto dec = number(argv[++i]);
+      const auto ra = vyr::tools::parseNumber(argv[++i]);
+      const auto dec = vyr::tools::parseNumber(argv[++i]);
       if (!ra || !dec || !(*ra >= 0.0 && *ra < 24.0) || !(*dec >= -90.0 && *dec <= 90.0)) return std::nullopt;
       options.start = {*ra, *dec};
     } else {

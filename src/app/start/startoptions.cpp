@@ -29,16 +29,7 @@ tools::Parsed<double> startInstant(const tools::CivilInstant& t, bool universal,
   if (t.year < ephem::kEarliestChartYear || t.year > ephem::kLatestChartYear)
     return {std::nullopt, "outside the years " + std::to_string(ephem::kEarliestChartYear) + " to " +
                               std::to_string(ephem::kLatestChartYear) + " the chart can show"};
-  if (universal) {
-    std::tm tm{};
-    tm.tm_year = t.year - 1900;
-    tm.tm_mon = t.month - 1;
-    tm.tm_mday = t.day;
-    tm.tm_hour = t.hour;
-    tm.tm_min = t.minute;
-    tm.tm_sec = t.second;
-    return {static_cast<double>(timegm(&tm)), {}};
-  }
+  if (universal) return {tools::unixSecondsOf(t), {}};
   const auto local = siteInstantOfLocal(t.year, t.month, t.day, t.hour, t.minute, t.second, zoneName);
   if (!local) return {std::nullopt, "the site's clocks skip that local time (summer time starts)"};
   return {static_cast<double>(*local), {}};
